@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every system package the build, the tests and the cross builds need.
+# Idempotent: packages already installed are skipped, and apt is not touched at all when
+# nothing is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config clang-format
+  # tests, fuzzing and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # USB: the bridge on libusb, the emulated adapter through umockdev
+  libusb-1.0-0-dev umockdev libumockdev-dev
+  # the program and the command-line tool
+  qt6-base-dev libcli11-dev fonts-dejavu-core
+  # window tests and screenshots under a virtual display
+  xvfb xauth xdotool imagemagick
+  # Windows build of the bridge, tested under wine (never wine32: it breaks wine here)
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all packages present"
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "setup: missing packages: ${missing[*]}" >&2
+  echo "setup: run as root (or: sudo apt-get install ${missing[*]})" >&2
+  exit 1
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"
