@@ -1,0 +1,36 @@
+// The five camera accesses. Each is one complete I2C transaction through the adapter that the
+// settings select; none shows a message. Call ConnectLink once before the first access.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "seams.h"
+
+namespace t9l53 {
+
+// 0 success; 0x1000 failure; for the maker's dongle 0x1000 | (sign-extended bridge status).
+using AccessStatus = std::int32_t;
+inline constexpr AccessStatus kAccessOk = 0;
+inline constexpr AccessStatus kAccessFailed = 0x1000;
+
+using SerialNumber = std::array<std::uint8_t, 16>;
+using EepromChunk = std::array<std::uint8_t, 16>;
+
+AccessStatus ReadCameraRegister(std::uint8_t registerNumber, std::uint8_t& value);
+AccessStatus WriteCameraRegister(std::uint8_t registerNumber, std::uint8_t value);
+AccessStatus ReadSerialNumber(SerialNumber& serial);
+AccessStatus ReadEepromPage(std::uint8_t page, std::uint8_t offset, EepromChunk& data);
+AccessStatus WriteEepromPage(std::uint8_t page, std::uint8_t offset, const EepromChunk& data);
+
+// Reads settings.cfg from the working directory into the link settings and opens or tests the
+// adapter; failures are shown through ShowMessage with `owner`. Returns -1 when the settings
+// file cannot be opened, otherwise 0 (also after a failed connection).
+int ConnectLink(MessageOwner owner);
+// The same, reading the settings from `path` (the command-line tool's --settings); messages
+// name the path as given.
+int ConnectLinkWithSettings(MessageOwner owner, const char* path);
+// Closes what ConnectLink left open. Called once at program end.
+void CloseLink();
+
+}  // namespace t9l53

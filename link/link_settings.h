@@ -1,0 +1,29 @@
+// The adapter in use and the values of settings.cfg.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace t9l53 {
+
+enum DongleKind : std::int32_t {
+    I2CKESTRONEL = 0,     // the maker's USB dongle through busbridge
+    I2CBIRD = 1,          // i2capi32, "I2cBird" interface
+    I2CFT4222 = 2,        // FT4222 through FTDI's libraries
+    I2CKESTRONEL_NG = 3,  // next-generation dongle: recognised, no transport
+};
+
+struct LinkSettings {
+    DongleKind dongle = I2CKESTRONEL;
+    std::int32_t speed = 100000;  // bit/s
+    std::uint8_t device = 0x70;   // 8-bit form of the camera's I2C address
+    std::int32_t debug = 0;       // FT4222: not 0 opens and closes around every access
+};
+
+// The display name of a kind ("Kestronel I2C Dongle", ...); unknown kinds give "".
+std::string_view DongleDisplayName(std::int32_t kind);
+
+// The settings in force for this run (defaults until ConnectLink has read the file).
+const LinkSettings& CurrentLinkSettings();
+
+}  // namespace t9l53
