@@ -1,0 +1,27 @@
+#include <cstdio>
+#include <memory>
+
+#include "camera_reads.h"
+#include "output_format.h"
+#include "subcommands.h"
+#include "tool_messages.h"
+
+namespace t9l53 {
+
+Subcommand AddDumpCommand(CLI::App& app) {
+    CLI::App* command = app.add_subcommand(
+        "dump", "Read all 110 rows in table order and print name, register, value and maximum");
+    auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json, "Print a JSON array instead of an aligned table");
+    return {command, [json] {
+                CameraParameterTable& table = TheParameterTable();
+                if (const int status = ReadAllRows(table); status != kExitSuccess) {
+                    return status;
+                }
+                const ParameterRows& rows = table.Rows();
+                std::fputs((*json ? FormatDumpJson(rows) : FormatDumpTable(rows)).c_str(), stdout);
+                return static_cast<int>(kExitSuccess);
+            }};
+}
+
+}  // namespace t9l53

@@ -1,0 +1,54 @@
+#include <cstdio>
+
+#include "camera_link.h"
+#include "camera_reads.h"
+#include "link_settings.h"
+#include "output_format.h"
+#include "subcommands.h"
+#include "tool_messages.h"
+
+namespace t9l53 {
+namespace {
+
+int ReadIdentity(CameraInfo& info) {
+    CameraParameterTable& table = TheParameterTable();
+    const std::pair<ParameterId, std::uint8_t*> fields[] = {
+        {FirmwareMajor, &info.firmwareMajor},
+        {FirmwareMinor, &info.firmwareMinor},
+        {CameraType, &info.cameraType},
+        {FrameRate, &info.frameRate},
+    };
+    for (const auto& [id, field] : fields) {
+        if (const int status = ReadRow(table, *table.FindById(id), *field);
+            status != kExitSuccess) {
+            return status;
+        }
+    }
+    const AccessStatus status = ReadSerialNumber(info.serial);
+    return status == kAccessOk ? kExitSuccess
+                               : ReportCameraFailure("Reading serial number", status);
+}
+
+}  // namespace
+
+Subcommand AddInfoCommand(CLI::App& app) {
+    CLI::App* command = app.add_subcommand("info",
+                                           "Print the firmware version, camera type, frame rate, "
+                                           "serial number and the adapter in use");
+    auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json, "Print one JSON object instead of aligned lines");
+    return {command, [json] {
+                const LinkSettings& settings = CurrentLinkSettings();
+                CameraInfo info;
+                info.adapter = DongleDisplayName(settings.dongle);
+                info.address = settings.device;
+                info.speed = settings.speed;
+                if (const int status = ReadIdentity(info); status != kExitSuccess) {
+                    return status;
+                }
+                std::fputs((*json ? FormatInfoJson(info) : FormatInfoText(info)).c_str(), stdout);
+                return static_cast<int>(kExitSuccess);
+            }};
+}
+
+}  // namespace t9l53

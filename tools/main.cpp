@@ -1,0 +1,70 @@
+// t9l53ctl: the camera's settings, identity, EEPROM and maintenance commands from the shell, on
+// the same link, table and file code as the window.
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "camera_link.h"
+#include "link_session.h"
+#include "subcommands.h"
+#include "tool_messages.h"
+#include "wait_scale.h"
+
+namespace {
+
+using namespace t9l53;
+
+int Run(int argc, char** argv) {
+    CLI::App app{"Control a T9L53 camera through the adapter named in settings.cfg.", "t9l53ctl"};
+    app.require_subcommand(1, 1);
+    app.fallthrough();
+    std::string settingsPath;
+    CLI::Option* settingsOption =
+        app.add_option("--settings", settingsPath,
+                       "Settings file to read instead of settings.cfg in the working directory");
+
+    const std::vector<Subcommand> subcommands = {
+        AddInfoCommand(app),
+        AddGetCommand(app),
+        AddSetCommand(app),
+        AddDumpCommand(app),
+    };
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        return status == 0 ? kExitSuccess : kExitBadInput;
+    }
+
+    const auto waitScale = ParseWaitScale(std::getenv(kWaitScaleVariable));
+    if (!waitScale) {
+        return ReportBadInput(std::string(kWaitScaleVariable) + " must be a number from 0 to 100");
+    }
+    if (*waitScale != 1.0) {
+        InstallScaledSleep(*waitScale);
+    }
+    InstallMessagePrinter();
+
+    const std::optional<std::string> settings =
+        settingsOption->count() > 0 ? std::optional<std::string>(settingsPath) : std::nullopt;
+    int status = ConnectForTool(settings);
+    if (status == kExitSuccess) {
+        for (const Subcommand& subcommand : subcommands) {
+            if (subcommand.parser->parsed()) {
+                status = subcommand.run();
+            }
+        }
+    }
+    CloseLink();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return Run(argc, argv);
+}

@@ -1,0 +1,41 @@
+// How the tool prints what it read: aligned columns for people, JSON for scripts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "camera_parameter_table.h"
+
+namespace t9l53 {
+
+using TextTable = std::vector<std::vector<std::string>>;
+
+// One line per row; every column but the last padded to its widest cell plus two blanks.
+std::string FormatAlignedTable(const TextTable& table);
+
+// A JSON string literal of `text` (quotes, backslashes and control characters escaped).
+std::string JsonString(std::string_view text);
+
+// The dump: name, register, value and maximum of each row, in the order given.
+std::string FormatDumpTable(const ParameterRows& rows);
+std::string FormatDumpJson(const ParameterRows& rows);
+
+// What `info` reports.
+struct CameraInfo {
+    std::uint8_t firmwareMajor = 0;
+    std::uint8_t firmwareMinor = 0;
+    std::uint8_t cameraType = 0;
+    std::uint8_t frameRate = 0;
+    std::array<std::uint8_t, 16> serial{};
+    std::string adapter;       // the dongle's display name
+    std::uint8_t address = 0;  // 8-bit form
+    std::int32_t speed = 0;    // bit/s
+};
+std::string FormatInfoText(const CameraInfo& info);
+std::string FormatInfoJson(const CameraInfo& info);
+
+}  // namespace t9l53

@@ -1,0 +1,74 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "camera_link.h"
+#include "camera_reads.h"
+#include "number_arguments.h"
+#include "subcommands.h"
+#include "tool_messages.h"
+
+namespace t9l53 {
+namespace {
+
+constexpr const char* kRegisterHelp =
+    "A parameter name in any case (e.g. Brightness) or a register number (e.g. 0x00 or 0)";
+
+int GetRegister(const std::string& which) {
+    CameraParameterTable& table = TheParameterTable();
+    const RowChoice choice = ChooseRow(table, which);
+    if (choice.row == nullptr) {
+        return ReportBadInput(choice.error);
+    }
+    std::uint8_t value = 0;
+    if (const int status = ReadRow(table, *choice.row, value); status != kExitSuccess) {
+        return status;
+    }
+    std::printf("%s\n", HexByte(value).c_str());
+    return kExitSuccess;
+}
+
+int SetRegister(const std::string& which, const std::string& valueText) {
+    CameraParameterTable& table = TheParameterTable();
+    const RowChoice choice = ChooseRow(table, which);
+    if (choice.row == nullptr) {
+        return ReportBadInput(choice.error);
+    }
+    const auto value = ParseNumber(valueText);
+    if (!value) {
+        return ReportBadInput("'" + valueText + "' is not a value (write 0x1F or 31)");
+    }
+    if (const auto refusal = RefuseValue(*choice.row, *value)) {
+        return ReportBadInput(*refusal);
+    }
+    const auto byte = static_cast<std::uint8_t>(*value);
+    table.Store(choice.row->id, byte);
+    const AccessStatus status = WriteCameraRegister(choice.row->registerNumber, byte);
+    if (status != kAccessOk) {
+        return ReportCameraFailure("Writing register " + HexByte(choice.row->registerNumber),
+                                   status);
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
+Subcommand AddGetCommand(CLI::App& app) {
+    CLI::App* command = app.add_subcommand("get", "Read one register and print its value as 0xNN");
+    auto which = std::make_shared<std::string>();
+    command->add_option("register", *which, kRegisterHelp)->required();
+    return {command, [which] { return GetRegister(*which); }};
+}
+
+Subcommand AddSetCommand(CLI::App& app) {
+    CLI::App* command =
+        app.add_subcommand("set", "Write one register; values above the row's maximum are refused");
+    auto which = std::make_shared<std::string>();
+    auto value = std::make_shared<std::string>();
+    command->add_option("register", *which, kRegisterHelp)->required();
+    command->add_option("value", *value, "The value: 0x1F (hexadecimal) or 31 (decimal)")
+        ->required();
+    return {command, [which, value] { return SetRegister(*which, *value); }};
+}
+
+}  // namespace t9l53

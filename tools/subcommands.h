@@ -1,0 +1,27 @@
+// The subcommands of t9l53ctl. Each Add function declares one subcommand on `app` and returns
+// what to run when the command line chose it (after the link is connected).
+#pragma once
+
+#include <functional>
+
+#include <CLI/CLI.hpp>
+
+namespace t9l53 {
+
+struct Subcommand {
+    CLI::App* parser = nullptr;
+    std::function<int()> run;  // returns the exit status
+};
+
+Subcommand AddInfoCommand(CLI::App& app);
+Subcommand AddGetCommand(CLI::App& app);
+Subcommand AddSetCommand(CLI::App& app);
+Subcommand AddDumpCommand(CLI::App& app);
+Subcommand AddSaveRegistersCommand(CLI::App& app);
+Subcommand AddLoadRegistersCommand(CLI::App& app);
+Subcommand AddSaveEepromCommand(CLI::App& app);
+Subcommand AddWriteEepromCommand(CLI::App& app);
+Subcommand AddMaintenanceCommand(CLI::App& app);
+Subcommand AddScanCommand(CLI::App& app);
+
+}  // namespace t9l53

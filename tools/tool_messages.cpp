@@ -1,0 +1,35 @@
+#include "tool_messages.h"
+
+#include <cstdio>
+#include <string>
+
+#include "seams.h"
+
+namespace t9l53 {
+
+void Report(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    std::fprintf(stderr, "t9l53ctl: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+}
+
+int ReportCameraFailure(std::string_view what, AccessStatus status) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(status));
+    Report(std::string(what) + " failed " + hex);
+    return kExitCameraFailed;
+}
+
+int ReportBadInput(std::string_view text) {
+    Report(text);
+    return kExitBadInput;
+}
+
+void InstallMessagePrinter() {
+    SetMessageFunction(
+        [](MessageOwner, const std::string& text, const std::string&) { Report(text); });
+}
+
+}  // namespace t9l53
