@@ -3,6 +3,7 @@
 
 #include "camera_reads.h"
 #include "output_format.h"
+#include "result_stream.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
@@ -19,7 +20,8 @@ Subcommand AddDumpCommand(CLI::App& app) {
                     return status;
                 }
                 const ParameterRows& rows = table.Rows();
-                std::fputs((*json ? FormatDumpJson(rows) : FormatDumpTable(rows)).c_str(), stdout);
+                std::fputs((*json ? FormatDumpJson(rows) : FormatDumpTable(rows)).c_str(),
+                           ResultStream());
                 return static_cast<int>(kExitSuccess);
             }};
 }

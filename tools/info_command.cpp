@@ -4,6 +4,7 @@
 #include "camera_reads.h"
 #include "link_settings.h"
 #include "output_format.h"
+#include "result_stream.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
@@ -46,7 +47,8 @@ Subcommand AddInfoCommand(CLI::App& app) {
                 if (const int status = ReadIdentity(info); status != kExitSuccess) {
                     return status;
                 }
-                std::fputs((*json ? FormatInfoJson(info) : FormatInfoText(info)).c_str(), stdout);
+                std::fputs((*json ? FormatInfoJson(info) : FormatInfoText(info)).c_str(),
+                           ResultStream());
                 return static_cast<int>(kExitSuccess);
             }};
 }

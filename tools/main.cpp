@@ -9,6 +9,7 @@
 
 #include "camera_link.h"
 #include "link_session.h"
+#include "result_stream.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 #include "wait_scale.h"
@@ -21,16 +22,18 @@ int Run(int argc, char** argv) {
     CLI::App app{"Control a T9L53 camera through the adapter named in settings.cfg.", "t9l53ctl"};
     app.require_subcommand(1, 1);
     app.fallthrough();
+    app.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return "t9l53ctl: " + std::string(error.what()) +
+               "\nRun with --help for more information.\n";
+    });
     std::string settingsPath;
     CLI::Option* settingsOption =
         app.add_option("--settings", settingsPath,
                        "Settings file to read instead of settings.cfg in the working directory");
 
     const std::vector<Subcommand> subcommands = {
-        AddInfoCommand(app),
-        AddGetCommand(app),
-        AddSetCommand(app),
-        AddDumpCommand(app),
+        AddInfoCommand(app), AddGetCommand(app),  AddSetCommand(app),
+        AddDumpCommand(app), AddScanCommand(app),
     };
 
     try {
@@ -48,6 +51,7 @@ int Run(int argc, char** argv) {
         InstallScaledSleep(*waitScale);
     }
     InstallMessagePrinter();
+    SeparateResults();
 
     const std::optional<std::string> settings =
         settingsOption->count() > 0 ? std::optional<std::string>(settingsPath) : std::nullopt;
@@ -60,6 +64,7 @@ int Run(int argc, char** argv) {
         }
     }
     CloseLink();
+    std::fflush(ResultStream());
     return status;
 }
 

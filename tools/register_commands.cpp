@@ -5,6 +5,7 @@
 #include "camera_link.h"
 #include "camera_reads.h"
 #include "number_arguments.h"
+#include "result_stream.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
@@ -24,7 +25,7 @@ int GetRegister(const std::string& which) {
     if (const int status = ReadRow(table, *choice.row, value); status != kExitSuccess) {
         return status;
     }
-    std::printf("%s\n", HexByte(value).c_str());
+    std::fprintf(ResultStream(), "%s\n", HexByte(value).c_str());
     return kExitSuccess;
 }
 

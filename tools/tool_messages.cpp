@@ -15,10 +15,11 @@ void Report(std::string_view text) {
     std::fflush(stderr);
 }
 
-int ReportCameraFailure(std::string_view what, AccessStatus status) {
+int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_view detail) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(status));
-    Report(std::string(what) + " failed " + hex);
+    Report(std::string(what) + " failed " + hex + (detail.empty() ? "" : ": ") +
+           std::string(detail));
     return kExitCameraFailed;
 }
 

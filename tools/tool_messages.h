@@ -18,8 +18,9 @@ enum ExitStatus : int {
 // "t9l53ctl: text" on standard error; trailing line feeds of `text` are dropped.
 void Report(std::string_view text);
 
-// Reports "`what` failed 0x%X" with the status and returns kExitCameraFailed.
-int ReportCameraFailure(std::string_view what, AccessStatus status);
+// Reports "`what` failed 0x%X" with the status (and ": `detail`" when given) and returns
+// kExitCameraFailed.
+int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_view detail = {});
 
 // Reports `text` and returns kExitBadInput.
 int ReportBadInput(std::string_view text);
