@@ -1,0 +1,60 @@
+#include "camera_startup.h"
+
+#include <cstdio>
+
+#include "seams.h"
+
+namespace t9l53 {
+namespace {
+
+constexpr int kProbeIntervalMs = 100;
+constexpr int kProbeLimitMs = 3500;
+constexpr AccessStatus kAdapterGone = -1;
+
+}  // namespace
+
+std::string FormatTitleLine(const LinkSettings& settings) {
+    std::int32_t speed = settings.speed;
+    // The maker's dongle runs at a fixed low rate whatever the settings say.
+    if (settings.dongle == I2CKESTRONEL && speed > 6400) {
+        speed = 6300;
+    }
+    const std::string dongle(DongleDisplayName(settings.dongle));
+    char title[256];
+    std::snprintf(title, sizeof title,
+                  "GUI Controller for T9L53 camera, Version: %s, Using: %s at address: 0x%02X "
+                  "(%dkHz)",
+                  kProgramVersion, dongle.c_str(), static_cast<unsigned>(settings.device),
+                  static_cast<int>(speed / 1000));
+    return title;
+}
+
+AccessStatus WaitForCamera(const CameraParameterTable& table, std::uint8_t& probeValue) {
+    AccessStatus status = kAccessFailed;
+    for (int elapsed = 0; elapsed < kProbeLimitMs; elapsed += kProbeIntervalMs) {
+        const ParameterEntry* firmware = table.FindById(FirmwareMajor);
+        if (firmware == nullptr) {
+            return kAccessFailed;
+        }
+        status = ReadCameraRegister(firmware->registerNumber, probeValue);
+        if (status == kAccessOk || status == kAdapterGone) {
+            return status;
+        }
+        SleepMs(kProbeIntervalMs);
+    }
+    return status;
+}
+
+AccessStatus ReadAllParameters(CameraParameterTable& table) {
+    for (const ParameterEntry& row : table.Rows()) {
+        std::uint8_t value = 0;
+        const AccessStatus status = ReadCameraRegister(row.registerNumber, value);
+        if (status != kAccessOk) {
+            return status;
+        }
+        table.Store(row.id, value);
+    }
+    return kAccessOk;
+}
+
+}  // namespace t9l53

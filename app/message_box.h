@@ -1,0 +1,8 @@
+#pragma once
+
+namespace t9l53 {
+
+// Makes the program's messages modal boxes with one OK button, owned by the given window.
+void InstallMessageBoxes();
+
+}  // namespace t9l53

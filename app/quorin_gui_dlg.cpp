@@ -1,0 +1,210 @@
+#include "quorin_gui_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+
+#include "about_dlg.h"
+#include "camera_link.h"
+#include "camera_startup.h"
+#include "dialog_units.h"
+#include "program_icon.h"
+#include "window_layout.h"
+
+namespace t9l53 {
+namespace {
+
+QLineEdit* MakeEdit(QWidget* parent, Qt::Alignment alignment, int maxLength) {
+    auto* edit = new QLineEdit(parent);
+    edit->setAlignment(alignment | Qt::AlignVCenter);
+    if (maxLength > 0) {
+        edit->setMaxLength(maxLength);
+    }
+    return edit;
+}
+
+// Partner edits take their binding's text length; the register field is not limited; the
+// data field and the matrix edits take four characters.
+int HexEditLimit(int id) {
+    if (const SliderBinding* binding = FindSliderBinding(id)) {
+        return binding->TextLength();
+    }
+    return id == kRegisterField ? 0 : 4;
+}
+
+QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
+    const QString caption = QString::fromStdString(item.caption);
+    switch (item.kind) {
+        case ControlKind::GroupBox:
+            return new QGroupBox(caption, parent);
+        case ControlKind::Label:
+            return new QLabel(caption, parent);
+        case ControlKind::Slider: {
+            auto* slider = new QSlider(Qt::Horizontal, parent);
+            slider->setTickPosition(QSlider::NoTicks);
+            return slider;
+        }
+        case ControlKind::HexEdit: {
+            return MakeEdit(parent, item.leftAligned ? Qt::AlignLeft : Qt::AlignHCenter,
+                            HexEditLimit(item.id));
+        }
+        case ControlKind::DigitEdit:
+            return MakeEdit(parent, Qt::AlignHCenter, 1);
+        case ControlKind::ValueDisplay:
+        case ControlKind::InfoField: {
+            QLineEdit* edit = MakeEdit(parent, Qt::AlignHCenter, 0);
+            edit->setEnabled(false);
+            return edit;
+        }
+        case ControlKind::SerialField: {
+            QLineEdit* edit = MakeEdit(parent, Qt::AlignHCenter, 0);
+            edit->setReadOnly(true);
+            edit->setFrame(false);
+            return edit;
+        }
+        case ControlKind::CheckBox:
+            return new QCheckBox(caption, parent);
+        case ControlKind::DropDownList:
+            return new QComboBox(parent);
+        case ControlKind::PushButton:
+            return new QPushButton(caption, parent);
+        case ControlKind::FlatButton: {
+            auto* button = new QPushButton(caption, parent);
+            button->setFlat(true);
+            button->setAutoDefault(false);
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(QWidget* parent)
+    : QDialog(parent), table_(TheParameterTable()) {
+    setObjectName(QStringLiteral("102"));
+    setWindowTitle(QStringLiteral("T9L53 Control"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowIcon(ProgramIcon());
+    setFont(DialogFont());
+    CreateControls();
+    ConnectValuePath();
+    ConnectCommandHandlers();
+
+    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(about, &QShortcut::activated, this, &CquoringuiT9L53Dlg::ShowAboutBox);
+}
+
+CquoringuiT9L53Dlg::~CquoringuiT9L53Dlg() = default;
+
+void CquoringuiT9L53Dlg::CreateControls() {
+    const DialogUnits units(font());
+    setFixedSize(units.SizeInPixels(kMainWindowSize));
+    for (const LayoutItem& item : WindowLayout()) {
+        QWidget* control = MakeControl(item, this);
+        control->setGeometry(units.ToPixels(item.rect));
+        control->setAccessibleName(QString::fromStdString(item.AccessibleName()));
+        if (!item.name.empty()) {
+            control->setObjectName(QString::fromStdString(item.name));
+            controls_.emplace(item.name, control);
+        }
+    }
+}
+
+int CquoringuiT9L53Dlg::DoModal() {
+    OnInitDialog();
+    return exec();
+}
+
+bool CquoringuiT9L53Dlg::OnInitDialog() {
+    setWindowIcon(ProgramIcon());
+    ConnectLink(Owner());
+    setWindowTitle(QString::fromStdString(FormatTitleLine(CurrentLinkSettings())));
+
+    std::uint8_t probeValue = 0;
+    if (WaitForCamera(table_, probeValue) != kAccessOk) {
+        ShowMessage(Owner(), "Could not access Camera, continue anyway", "ERROR");
+    } else {
+        table_.Store(FirmwareMajor, probeValue);
+        if (ReadAllParameters(table_) != kAccessOk) {
+            ShowMessage(Owner(), "Could not read registers from Camera", "ERROR");
+        }
+    }
+    RefreshControls(RefreshMode::Initial);
+    return true;
+}
+
+QWidget* CquoringuiT9L53Dlg::Control(int id) const {
+    return Control(std::to_string(id));
+}
+
+QWidget* CquoringuiT9L53Dlg::Control(std::string_view objectName) const {
+    const auto found = controls_.find(std::string(objectName));
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+QSlider* CquoringuiT9L53Dlg::Slider(int id) const {
+    return qobject_cast<QSlider*>(Control(id));
+}
+QLineEdit* CquoringuiT9L53Dlg::Edit(int id) const {
+    return qobject_cast<QLineEdit*>(Control(id));
+}
+QCheckBox* CquoringuiT9L53Dlg::CheckBox(int id) const {
+    return qobject_cast<QCheckBox*>(Control(id));
+}
+QComboBox* CquoringuiT9L53Dlg::List(int id) const {
+    return qobject_cast<QComboBox*>(Control(id));
+}
+QPushButton* CquoringuiT9L53Dlg::Button(int id) const {
+    return qobject_cast<QPushButton*>(Control(id));
+}
+QPushButton* CquoringuiT9L53Dlg::Button(std::string_view objectName) const {
+    return qobject_cast<QPushButton*>(Control(objectName));
+}
+
+MessageOwner CquoringuiT9L53Dlg::Owner() {
+    return static_cast<QWidget*>(this);
+}
+
+void CquoringuiT9L53Dlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        // The first draw of every slider: equal positions write nothing, clamped ones are written.
+        shown_ = true;
+        DrawAllSliders();
+    }
+}
+
+void CquoringuiT9L53Dlg::keyPressEvent(QKeyEvent* event) {
+    // Enter anywhere but on a push button ends the dialog, like Escape and the close box.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CquoringuiT9L53Dlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&About"), this, &CquoringuiT9L53Dlg::ShowAboutBox);
+    menu.exec(event->globalPos());
+}
+
+void CquoringuiT9L53Dlg::ShowAboutBox() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+}  // namespace t9l53

@@ -1,0 +1,103 @@
+// The control dialog: one window with every control bound to the camera's registers.
+//
+// How a slider "draw" is signalled here: the draw handler (SliderDrawn) runs whenever the
+// slider's position changes (QSlider::valueChanged: a drag, a key, or an edit setting it; setting
+// the current position emits nothing), whenever the program sets a position with SetSliderPosition,
+// and once for every slider when the window is first shown. Plain repaints do not run it; they
+// would find the cached value anyway and write nothing.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "camera_parameter_table.h"
+#include "control_catalogue.h"
+#include "seams.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+namespace t9l53 {
+
+enum class RefreshMode { Initial = 0, Reload = 1, Quick = 2 };
+
+class CquoringuiT9L53Dlg : public QDialog {
+  public:
+    explicit CquoringuiT9L53Dlg(QWidget* parent = nullptr);
+    ~CquoringuiT9L53Dlg() override;
+
+    // Initialises (connect, probe, read, refresh) and runs the window modally.
+    int DoModal();
+    // Connects the link, sets the title line, probes and reads the camera, fills the controls.
+    // Runs once, before the window is first shown.
+    bool OnInitDialog();
+
+    // Controls by identifier ("1091"), or by object name for those without one.
+    QWidget* Control(int id) const;
+    QWidget* Control(std::string_view objectName) const;
+    QSlider* Slider(int id) const;
+    QLineEdit* Edit(int id) const;
+    QCheckBox* CheckBox(int id) const;
+    QComboBox* List(int id) const;
+    QPushButton* Button(int id) const;
+    QPushButton* Button(std::string_view objectName) const;
+
+    // The owner to pass to ShowMessage for boxes of this window.
+    MessageOwner Owner();
+    CameraParameterTable& Table() { return table_; }
+
+    // Value-change path.
+    void ApplyParameter(std::uint32_t id, unsigned newValue);
+    void ForceCcrMode(unsigned newValue);
+    void ShowRegisterValue(std::uint8_t registerNumber, std::uint8_t value);
+    void ShowValueBits(std::uint8_t value);
+    void SliderDrawn(const SliderBinding& binding);
+    void PartnerEditChanged(const SliderBinding& binding);
+    // Sets a slider's position from the program and has it redrawn (once the window is shown).
+    void SetSliderPosition(int sliderId, int position);
+    // Redraws every bound slider.
+    void DrawAllSliders();
+
+    // Refresh from the table.
+    void RefreshControls(RefreshMode mode);
+    void UpdateGainControls();
+    void UpdateExposureControls();
+    void ShowCameraInfo();
+    void ShowSerialNumber();
+
+    // Helpers shared by the handlers. None of these runs a check box's or list's handler.
+    void SetDisplay(int displayId, std::uint8_t value);
+    void SetCheckedQuietly(int checkBoxId, bool checked);
+    void SelectQuietly(int listId, int index);
+    void EnableSlider(int sliderId, bool enabled);  // the slider and its partner edit
+    // The exposure group's enabled states from the "Automatic" and "Fixed" boxes.
+    void ApplyExposureEnabling();
+    // The white-balance gains against Speed and Hysteresis, from WB mode "Auto".
+    void ApplyWhiteBalanceEnabling();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void CreateControls();
+    void ConnectValuePath();
+    // The handlers of the mode controls, the register panel, the maintenance commands and the
+    // file buttons attach here (command_handlers.cpp).
+    void ConnectCommandHandlers();
+    void ShowAboutBox();
+    void SetSliderFromRow(const SliderBinding& binding);
+
+    CameraParameterTable& table_;
+    std::unordered_map<std::string, QWidget*> controls_;
+    bool shown_ = false;
+};
+
+}  // namespace t9l53

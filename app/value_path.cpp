@@ -1,0 +1,112 @@
+// The value-change path: every slider, edit, check box and list writes its register here.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "camera_link.h"
+#include "hex_text.h"
+#include "quorin_gui_dlg.h"
+
+namespace t9l53 {
+namespace {
+
+// The text a slider's partner edit shows for a position.
+QString PositionText(const SliderBinding& binding, int position) {
+    return QString::fromStdString(
+        FormatHex(static_cast<unsigned>(position), binding.nineBit ? 3 : 2));
+}
+
+}  // namespace
+
+void CquoringuiT9L53Dlg::ApplyParameter(std::uint32_t id, unsigned newValue) {
+    const auto value = static_cast<std::uint8_t>(newValue % 256);
+    // Redraws arrive with the cached value: they must cost no bus traffic.
+    if (table_.Value(id) == value) {
+        return;
+    }
+    if (value > table_.Maximum(id)) {
+        return;
+    }
+    table_.Store(id, value);
+    const std::uint8_t registerNumber = table_.Register(id);
+    WriteCameraRegister(registerNumber, value);  // a failed write is not retried or reported
+    ShowRegisterValue(registerNumber, value);
+}
+
+void CquoringuiT9L53Dlg::ForceCcrMode(unsigned newValue) {
+    const auto value = static_cast<std::uint8_t>(newValue % 256);
+    table_.Store(CcrMode, value);
+    const std::uint8_t registerNumber = table_.Register(CcrMode);
+    WriteCameraRegister(registerNumber, value);
+    ShowRegisterValue(registerNumber, value);
+}
+
+void CquoringuiT9L53Dlg::ShowRegisterValue(std::uint8_t registerNumber, std::uint8_t value) {
+    Edit(kRegisterField)->setText(QString::fromStdString(FormatHex(registerNumber, 2)));
+    Edit(kDataField)->setText(QString::fromStdString(FormatHex(value, 2)));
+    ShowValueBits(value);
+}
+
+void CquoringuiT9L53Dlg::ShowValueBits(std::uint8_t value) {
+    for (std::size_t bit = 0; bit < kValueBitBoxes.size(); ++bit) {
+        SetCheckedQuietly(kValueBitBoxes[bit], ((value >> bit) & 1U) != 0);
+    }
+}
+
+void CquoringuiT9L53Dlg::SliderDrawn(const SliderBinding& binding) {
+    const int position = Slider(binding.sliderId)->value();
+    Edit(binding.editId)->setText(PositionText(binding, position));
+    if (binding.nineBit) {
+        ApplyParameter(binding.highRow, static_cast<unsigned>(position / 256));
+        ApplyParameter(binding.row, static_cast<unsigned>(position % 256));
+    } else {
+        ApplyParameter(binding.row, static_cast<unsigned>(position));
+    }
+}
+
+void CquoringuiT9L53Dlg::PartnerEditChanged(const SliderBinding& binding) {
+    const QString text = Edit(binding.editId)->text();
+    if (text.size() != binding.TextLength()) {
+        return;  // an entry in progress
+    }
+    const std::optional<unsigned> number = ParseHex(text.toStdString());
+    if (!number) {
+        return;
+    }
+    // A new position redraws the slider, which writes; the current one changes nothing.
+    QSlider* slider = Slider(binding.sliderId);
+    slider->setValue(static_cast<int>(std::min(*number, static_cast<unsigned>(slider->maximum()))));
+}
+
+void CquoringuiT9L53Dlg::SetSliderPosition(int sliderId, int position) {
+    const SliderBinding* binding = FindSliderBinding(sliderId);
+    QSlider* slider = Slider(sliderId);
+    if (binding == nullptr || slider == nullptr) {
+        return;
+    }
+    {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(position);
+    }
+    if (shown_) {
+        SliderDrawn(*binding);
+    }
+}
+
+void CquoringuiT9L53Dlg::DrawAllSliders() {
+    for (const SliderBinding& binding : kSliderBindings) {
+        SliderDrawn(binding);
+    }
+}
+
+void CquoringuiT9L53Dlg::ConnectValuePath() {
+    for (const SliderBinding& binding : kSliderBindings) {
+        connect(Slider(binding.sliderId), &QSlider::valueChanged, this,
+                [this, &binding] { SliderDrawn(binding); });
+        connect(Edit(binding.editId), &QLineEdit::textChanged, this,
+                [this, &binding] { PartnerEditChanged(binding); });
+    }
+}
+
+}  // namespace t9l53
