@@ -50,7 +50,7 @@ class DumpTextReader {
     EepromImage Finish();
 
   private:
-    void Append(char character);
+    void Append(std::string_view characters);
     void EndLine();
     void TakeLine(std::string_view line);
 
