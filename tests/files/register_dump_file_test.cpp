@@ -1,8 +1,10 @@
 #include "register_dump_file.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -247,6 +249,31 @@ TEST_F(RegisterDumpFileTest, ReadOnlyFileIsRefusedUnlessPrivileged) {
     file.Discard();
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(Entries(folder_), std::set<std::string>{"locked.rgf"});
+}
+
+// A program that is running cannot be written, so it is not replaced either.
+TEST_F(RegisterDumpFileTest, RunningProgramIsASharingViolation) {
+    const std::string program = At("program");
+    fs::copy_file("/bin/sleep", program);
+    const std::string before = ReadBytes(program);
+    char* const arguments[] = {const_cast<char*>("program"), const_cast<char*>("30"), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+    const int probe = open(program.c_str(), O_WRONLY);
+    const int probeError = errno;
+    DumpFile file;
+    const FileCause cause = CreateDumpFile(program, file);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (probe >= 0) {
+        close(probe);
+        GTEST_SKIP() << "this system lets a running program be written";
+    }
+    ASSERT_EQ(probeError, ETXTBSY);
+    EXPECT_EQ(cause, FileCause::SharingViolation);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(ReadBytes(program), before);
+    EXPECT_EQ(Entries(folder_), std::set<std::string>{"program"});
 }
 
 // No file may grow past 2000 bytes (a register file fits, an EEPROM file does not), so the write
