@@ -1,60 +1,38 @@
 // The FT4222 kind through the connection step and the accesses, on a scripted FTDI table.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "camera_link.h"
 #include "ft4222_link.h"
-#include "link_reset.h"
+#include "link_session.h"
 #include "scripted_ftdi.h"
 
 namespace t9l53 {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::ScriptedFtdi;
 
-class Ft4222LinkTest : public ::testing::Test {
+class Ft4222LinkTest : public testing::LinkSession {
   protected:
     void SetUp() override {
-        ResetLink();
+        LinkSession::SetUp();
         previousFtdi_ = SetFtdiFunctions(&ftdi_.Table());
-        previousMessages_ = SetMessageFunction(
-            [this](MessageOwner, const std::string& text, const std::string& caption) {
-                messages_.push_back(caption + ": " + text);
-            });
-        char pattern[] = "/tmp/t9l53-ft4222-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
         ftdi_.devices = {{0x1011, "FT4222 A"}, {0x1012, "FT4222 B"}};
     }
     void TearDown() override {
         SetFtdiFunctions(previousFtdi_);
-        SetMessageFunction(previousMessages_);
-        ResetLink();
-        fs::remove_all(folder_);
-    }
-    int Connect(const std::string& settings) {
-        const fs::path path = folder_ / "settings.cfg";
-        std::ofstream(path) << settings;
-        return ConnectLinkWithSettings(nullptr, path.c_str());
+        LinkSession::TearDown();
     }
     std::vector<std::string> CallsAfter(std::size_t first) const {
         return {ftdi_.calls.begin() + static_cast<std::ptrdiff_t>(first), ftdi_.calls.end()};
     }
 
     ScriptedFtdi ftdi_;
-    std::vector<std::string> messages_;
-    fs::path folder_;
 
   private:
     const FtdiFunctions* previousFtdi_ = nullptr;
-    MessageFunction previousMessages_;
 };
 
 TEST_F(Ft4222LinkTest, OnlyExactDescriptionsAreListedInD2xxOrder) {
@@ -70,7 +48,7 @@ TEST_F(Ft4222LinkTest, OnlyExactDescriptionsAreListedInD2xxOrder) {
 
 TEST_F(Ft4222LinkTest, Debug0OpensTheFirstListedDeviceOnceAndClosesAtTheEnd) {
     EXPECT_EQ(Connect("dongle = I2CFT4222\nspeed = 100000\ndevice = 0x70\ndebug = 0\n"), 0);
-    EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_THAT(messages, IsEmpty());
     EXPECT_THAT(ftdi_.calls, ElementsAre("CreateDeviceInfoList", "GetDeviceInfoDetail 0",
                                          "GetDeviceInfoDetail 1", "OpenEx 1011 4", "Init 100"));
     const std::size_t connected = ftdi_.calls.size();
@@ -88,7 +66,7 @@ TEST_F(Ft4222LinkTest, Debug0OpensTheFirstListedDeviceOnceAndClosesAtTheEnd) {
 
 TEST_F(Ft4222LinkTest, Debug1OpensAndClosesAroundEveryAccess) {
     EXPECT_EQ(Connect("dongle = I2CFT4222\ndebug = 1\ndevice = 0x36\n"), 0);
-    EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_THAT(messages, IsEmpty());
     EXPECT_EQ(ftdi_.Count("OpenEx"), 0u);
     const std::size_t connected = ftdi_.calls.size();
     EepromChunk chunk{};
@@ -139,7 +117,7 @@ TEST_F(Ft4222LinkTest, TheSpeedIsPassedInWholeKilohertz) {
 TEST_F(Ft4222LinkTest, Debug0WithNoDeviceFailsToConnectAndNoAccessReachesTheCamera) {
     ftdi_.devices = {{0x31, "USB <-> Serial"}};
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
-    EXPECT_THAT(messages_, ElementsAre("message: Could not connect to I2C Dongle!"));
+    EXPECT_THAT(messages, ElementsAre("message: Could not connect to I2C Dongle!"));
     EXPECT_TRUE(Ft4222Absent());
     const std::size_t connected = ftdi_.calls.size();
     std::uint8_t value = 0x66;
@@ -156,7 +134,7 @@ TEST_F(Ft4222LinkTest, Debug0WithNoDeviceFailsToConnectAndNoAccessReachesTheCame
 TEST_F(Ft4222LinkTest, Debug1WithNoDeviceConnectsQuietlyAndEveryAccessFails) {
     ftdi_.devices.clear();
     EXPECT_EQ(Connect("dongle = I2CFT4222\ndebug = 1\n"), 0);
-    EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_THAT(messages, IsEmpty());
     std::uint8_t value = 0;
     EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
     EXPECT_EQ(WriteCameraRegister(0x00, 1), kAccessFailed);
@@ -167,7 +145,7 @@ TEST_F(Ft4222LinkTest, Debug1WithNoDeviceConnectsQuietlyAndEveryAccessFails) {
 TEST_F(Ft4222LinkTest, AFailedInitAtTheConnectionLeavesTheDeviceForCloseLink) {
     ftdi_.initResult = 1;
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
-    EXPECT_THAT(messages_, ElementsAre("message: Could not connect to I2C Dongle!"));
+    EXPECT_THAT(messages, ElementsAre("message: Could not connect to I2C Dongle!"));
     EXPECT_EQ(ftdi_.Count("Close"), 0u);
     CloseLink();
     EXPECT_EQ(ftdi_.calls.back(), "Close");
@@ -176,7 +154,7 @@ TEST_F(Ft4222LinkTest, AFailedInitAtTheConnectionLeavesTheDeviceForCloseLink) {
 TEST_F(Ft4222LinkTest, AFailedOpenAtTheConnectionIsAConnectionFailureAndNothingToClose) {
     ftdi_.openResult = 3;
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
-    EXPECT_THAT(messages_, ElementsAre("message: Could not connect to I2C Dongle!"));
+    EXPECT_THAT(messages, ElementsAre("message: Could not connect to I2C Dongle!"));
     const std::size_t connected = ftdi_.calls.size();
     CloseLink();
     EXPECT_EQ(ftdi_.calls.size(), connected);
