@@ -45,13 +45,6 @@ void BridgeAccess(benchmark::State& state, bool write) {
     }
 }
 
-void BM_BridgeWriteAccess(benchmark::State& state) {
-    BridgeAccess(state, true);
-}
-void BM_BridgeReadAccess(benchmark::State& state) {
-    BridgeAccess(state, false);
-}
-
 // Discovery and open, without a transfer.
 void BM_BridgeOpenClose(benchmark::State& state) {
     for (auto _ : state) {
@@ -177,13 +170,6 @@ void RawAccess(benchmark::State& state, bool write) {
     }
 }
 
-void BM_RawWriteAccess(benchmark::State& state) {
-    RawAccess(state, true);
-}
-void BM_RawReadAccess(benchmark::State& state) {
-    RawAccess(state, false);
-}
-
 void BM_RawDiscovery(benchmark::State& state) {
     for (auto _ : state) {
         libusb_device* device = RawFind();
@@ -230,10 +216,10 @@ void BM_RawTransferOnly(benchmark::State& state) {
     RawClose(handle);
 }
 
-BENCHMARK(BM_BridgeWriteAccess)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawWriteAccess)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BridgeReadAccess)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawReadAccess)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BridgeAccess, write, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RawAccess, write, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BridgeAccess, read, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RawAccess, read, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BridgeOpenClose)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawDiscovery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawOpenClaimClose)->Unit(benchmark::kMicrosecond);
