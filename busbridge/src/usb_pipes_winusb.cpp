@@ -21,6 +21,11 @@ namespace {
 constexpr GUID kAdapterInterfaceClass = {
     0x080D8566, 0xBF8A, 0x11E0, {0xB2, 0x44, 0x04, 0x4B, 0x80, 0x80, 0x80, 0x03}};
 
+// SetupAPI checks the size fields against its own record layouts: 28 and 5 bytes on 32-bit
+// Windows, 32 and 8 on 64-bit. The headers must agree, or every discovery fails.
+static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == (sizeof(void*) == 4 ? 28 : 32));
+static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == (sizeof(void*) == 4 ? 5 : 8));
+
 constexpr char kDriverFile[] = "drivers/winusb.sys";
 constexpr UCHAR kAdapterPipes[] = {kCommandPipe, kWriteDataPipe, kReadDataPipe, kStatusPipe};
 

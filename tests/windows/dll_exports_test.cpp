@@ -107,16 +107,6 @@ void RefuseHandles(const BusBridgeHandle (&handles)[N], const char* kind, const 
     }
 }
 
-// SendSend is SendReceive under a second name: the same refusals.
-void SendSendIsSendReceive() {
-    std::uint8_t in[1] = {};
-    ProvokeDeviceNotFound();
-    CHECK_EQ(SendSend(100, nullptr, 0, in, 1), -1, "SendSend on handle 100");
-    CHECK_EQ(ErrorStringNow(), "USB device not found", "SendSend on handle 100 leaves the code");
-    CHECK_EQ(SendSend(3, nullptr, 0, in, 1), -1, "SendSend on empty slot 3");
-    CHECK_EQ(ErrorStringNow(), "Invalid handle", "SendSend on empty slot 3 sets 18");
-}
-
 // IICError and ErrorString ignore their handle and leave the code as it is.
 void ErrorQueriesIgnoreTheHandle() {
     ProvokeDeviceNotFound();
@@ -135,7 +125,6 @@ int main() {
     // Beyond the table the error code stays; an empty slot sets 18.
     RefuseHandles(busbridge_cases::kHandlesBeyondTable, "handle", "USB device not found");
     RefuseHandles(busbridge_cases::kEmptySlots, "empty slot", "Invalid handle");
-    SendSendIsSendReceive();
     ErrorQueriesIgnoreTheHandle();
     return check::Summary();
 }

@@ -176,6 +176,9 @@ void ExportsOnAnOpenHandle() {
 
     // The adapter's status byte becomes the error code unchanged.
     for (const auto& text_case : busbridge_cases::kErrorTexts) {
+        if (text_case.code < 0 || text_case.code > 0xFF) {
+            continue;  // no status byte carries it
+        }
         status = static_cast<std::uint8_t>(text_case.code);
         const std::uint8_t data[1] = {0x5A};
         const std::string what = "status byte " + std::to_string(text_case.code);
