@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "busbridge.h"
+#include "export_cases.inc"
 #include "last_error.h"
 #include "recording_pipes.h"
 
@@ -17,6 +18,9 @@ namespace busbridge {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using busbridge_cases::HandleCase;
+using busbridge_cases::kErrorTexts;
+using busbridge_cases::kHandleCases;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::ScopedScriptedAdapter;
@@ -48,55 +52,12 @@ class BridgeExportTest : public ::testing::Test {
     ScopedScriptedAdapter installed{adapter};
 };
 
-// Every export that takes a handle, called on `handle`, reduced to one integer result.
-struct HandleCall {
-    std::string name;
-    std::function<int(BusBridgeHandle)> call;
-    int badHandleResult;
-};
-
-std::vector<HandleCall> EveryHandleCall() {
-    static std::uint8_t data[4];
-    static std::uint16_t versions[6];
-    return {
-        {"SendReceive", [](BusBridgeHandle h) { return SendReceive(h, data, 1, data, 1); }, -1},
-        {"SendSend", [](BusBridgeHandle h) { return SendSend(h, data, 1, data, 1); }, -1},
-        {"Send", [](BusBridgeHandle h) { return Send(h, data, 0, 1); }, -1},
-        {"SendSub", [](BusBridgeHandle h) { return SendSub(h, 2, 0x3000, data, 1, 0); }, -1},
-        {"SendSubInterLeaved",
-         [](BusBridgeHandle h) { return SendSubInterLeaved(h, 1, 0, data, 1); }, -1},
-        {"Receive", [](BusBridgeHandle h) { return Receive(h, data, 0, 1); }, -1},
-        {"ReceiveSub", [](BusBridgeHandle h) { return ReceiveSub(h, 2, 0x3100, data, 1, 0); }, -1},
-        {"ReceiveSubInterLeaved",
-         [](BusBridgeHandle h) { return ReceiveSubInterLeaved(h, 1, 0, data, 1); }, -1},
-        {"BusScan", [](BusBridgeHandle h) { return BusScan(h, data); }, -1},
-        {"GetDeviceAddress", [](BusBridgeHandle h) { return GetDeviceAddress(h, 0, data); }, -1},
-        {"WriteParPortData", [](BusBridgeHandle h) { return WriteParPortData(h, 1); }, -1},
-        {"ReadParPortStatus", [](BusBridgeHandle h) { return int{ReadParPortStatus(h)}; }, 0xFF},
-        {"GetVersions", [](BusBridgeHandle h) { return GetVersions(h, versions, versions + 3); },
-         -1},
-        {"CheckI2CBus", [](BusBridgeHandle h) { return CheckI2CBus(h, data); }, -1},
-        {"SetAddress",
-         [](BusBridgeHandle h) {
-             SetAddress(h, 0x50);
-             return 0;
-         },
-         0},
-        {"IICClose",
-         [](BusBridgeHandle h) {
-             IICClose(h);
-             return 0;
-         },
-         0},
-    };
-}
-
 TEST_F(BridgeExportTest, HandleBeyondTheTableReturnsAtOnceAndKeepsTheCode) {
     Open();
-    for (const HandleCall& c : EveryHandleCall()) {
+    for (const HandleCase& c : kHandleCases) {
         for (BusBridgeHandle handle : {kBeyondTable, 0xFFFFFFFFu}) {
             LastErrorCode = 7;
-            EXPECT_EQ(c.call(handle), c.badHandleResult) << c.name;
+            EXPECT_EQ(c.call(handle), c.refused) << c.name;
             EXPECT_EQ(LastErrorCode, 7) << c.name;
         }
     }
@@ -106,9 +67,9 @@ TEST_F(BridgeExportTest, HandleBeyondTheTableReturnsAtOnceAndKeepsTheCode) {
 
 TEST_F(BridgeExportTest, EmptySlotReturnsTheSameAndSets18) {
     Open();  // handle 0; handle 1 stays empty
-    for (const HandleCall& c : EveryHandleCall()) {
+    for (const HandleCase& c : kHandleCases) {
         LastErrorCode = 7;
-        EXPECT_EQ(c.call(1), c.badHandleResult) << c.name;
+        EXPECT_EQ(c.call(1), c.refused) << c.name;
         EXPECT_EQ(LastErrorCode, 18) << c.name;
         EXPECT_EQ(Text(), "Invalid handle");
     }
@@ -370,41 +331,7 @@ TEST_F(BridgeExportTest, SendSendIsSendReceive) {
 }
 
 TEST_F(BridgeExportTest, ErrorStringCoversEveryCode) {
-    const std::vector<std::pair<std::int16_t, std::string>> expected = {
-        {0, "There are no Errors"},
-        {1, "Illegal LPT port "},
-        {2, "Illegal bit transmission"},
-        {3, "Arbitration lost"},
-        {4, "TIME OUT: during bit transmission"},
-        {5, "TIME OUT: Acknowledge Receiver, IC does not respond"},
-        {6, "Cannot start, lines not free"},
-        {7, "error in IIC constructor"},
-        {8, "could not generate STOP condition"},
-        {9, "IIC Device not available anymore"},
-        {10, "Unrecognised error code"},
-        {11, "USB command error"},
-        {12, "USB write error"},
-        {13, "USB read error"},
-        {14, "IIC Device not present"},
-        {15, "IIC Device not present"},
-        {16, "Not working on this OS"},
-        {17, "GevVersionEx() failed"},
-        {18, "Invalid handle"},
-        {19, "Giveiopar driver missing"},
-        {20, "No lpt device"},
-        {21, "Illegal port number"},
-        {22, "USB device not found"},
-        {23, "Max devices exeeded"},
-        {24, "Unrecognised error code"},
-        {28, "Unrecognised error code"},
-        {32, "Unrecognised error code"},
-        {33, "Maximum data length of 64 exceeded"},
-        {34, "Unrecognised error code"},
-        {255, "Unrecognised error code"},
-        {-1, "Unrecognised error code"},
-        {-32768, "Unrecognised error code"},
-    };
-    for (const auto& [code, text] : expected) {
+    for (const auto& [code, text] : kErrorTexts) {
         LastErrorCode = code;
         char buffer[BUSBRIDGE_TEXT_BUFFER_SIZE];
         std::memset(buffer, 'x', sizeof buffer);
