@@ -15,9 +15,11 @@ namespace {
 constexpr std::uint8_t kDirectionIn = 0x80;
 
 // Requests that need no more than a yes.
+// USBDEVFS_DISCONNECT_CLAIM is the claim of a client that asked for kernel-driver auto-detach;
+// with no kernel driver bound it is a plain claim.
 constexpr unsigned long kAcceptedRequests[] = {
-    USBDEVFS_CLAIMINTERFACE, USBDEVFS_RELEASEINTERFACE, USBDEVFS_CLEAR_HALT,
-    USBDEVFS_RESET,          USBDEVFS_SETINTERFACE,     USBDEVFS_SETCONFIGURATION,
+    USBDEVFS_CLAIMINTERFACE, USBDEVFS_RELEASEINTERFACE, USBDEVFS_CLEAR_HALT,       USBDEVFS_RESET,
+    USBDEVFS_SETINTERFACE,   USBDEVFS_SETCONFIGURATION, USBDEVFS_DISCONNECT_CLAIM,
 };
 
 template <typename T>
