@@ -6,6 +6,7 @@
 #include "ft4222_link.h"
 #include "ftdi_functions.h"
 #include "link_session.h"
+#include "system_library.h"
 
 namespace t9l53 {
 namespace {
@@ -27,6 +28,26 @@ class AbsentLibrariesTest : public testing::LinkSession {
         }
     }
 };
+
+TEST_F(AbsentLibrariesTest, ALibraryInTheWorkingFolderIsNeverLoaded) {
+    // A copy of a loadable library beside the settings file, where a careless lookup finds it.
+    const auto folder = std::filesystem::temp_directory_path() / "t9l53-workdir-library";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"libft4222.so", "libi2capi32.so"}) {
+        std::filesystem::copy_file(FAKE_FT4222_LIBRARY, folder / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    EXPECT_EQ(LoadSystemLibrary("libft4222.so"), nullptr);
+    EXPECT_EQ(LoadSystemLibrary("./libft4222.so"), nullptr);
+    EXPECT_EQ(LoadSystemLibrary((folder / "libft4222.so").c_str()), nullptr);
+    EXPECT_EQ(FtdiLibrary(), nullptr);
+    EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
+    EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
 
 TEST_F(AbsentLibrariesTest, NoFtdiLibraryListsNoDevice) {
     EXPECT_EQ(FtdiLibrary(), nullptr);
