@@ -162,6 +162,21 @@ TEST(EmulatedAdapter, StatusRequestedBeforeTheCommandArrivesWhenItIsDone) {
     libusb_exit(context);
 }
 
+TEST(EmulatedAdapter, ClaimWithKernelDriverAutoDetach) {
+    Hosted hosted = Host();
+    libusb_context* context = nullptr;
+    ASSERT_EQ(libusb_init(&context), 0);
+    libusb_device_handle* handle =
+        libusb_open_device_with_vid_pid(context, kAdapterVendorId, kAdapterProductId);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(libusb_kernel_driver_active(handle, 0), 0);
+    EXPECT_EQ(libusb_set_auto_detach_kernel_driver(handle, 1), 0);
+    EXPECT_EQ(libusb_claim_interface(handle, 0), 0);
+    EXPECT_EQ(libusb_release_interface(handle, 0), 0);
+    libusb_close(handle);
+    libusb_exit(context);
+}
+
 TEST(EmulatedAdapter, StuckPipeEndsInALibusbTimeout) {
     AdapterOptions options;
     options.stuckPipes = {kStatusPipe};
