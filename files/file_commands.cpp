@@ -114,6 +114,7 @@ FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& pat
     // how the file has always been laid out. Register 0x00 has a row, so `previous` is always
     // set by a read before it is repeated.
     std::uint8_t previous = kFailedRegisterValue;
+    int failedReads = 0;
     auto valueOf = [&](std::uint8_t registerNumber) {
         const ParameterEntry* row = table.FindById(table.FindByRegister(registerNumber));
         if (row != nullptr) {
@@ -123,6 +124,7 @@ FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& pat
                 previous = value;
             } else {
                 previous = kFailedRegisterValue;
+                ++failedReads;
             }
         }
         Report(progress, registerNumber + 1, kRegisterCount);
@@ -132,7 +134,9 @@ FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& pat
     if (cause != FileCause::None) {
         return FileFailure(owner, path, cause);
     }
-    return {};
+    FileCommandResult result;
+    result.failedReads = failedReads;
+    return result;
 }
 
 }  // namespace t9l53

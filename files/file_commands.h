@@ -44,6 +44,7 @@ struct FileCommandResult {
     AccessStatus status = kAccessOk;  // the failed access
     int failedChunk = -1;             // EEPROM chunk whose access failed
     unsigned fileError = 0;           // cause code of a file that could not be opened
+    int failedReads = 0;              // register reads that failed while saving (0xFF saved)
 
     bool Succeeded() const { return outcome == FileCommandOutcome::Done; }
 };
@@ -60,7 +61,7 @@ FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
 
 // Writes a register-form dump of registers 0x00 to 0xFF, reading each register that has a row
 // in `table` as its line is written (and storing what was read). Registers without a row repeat
-// the value before them; a failed read gives 0xFF. Read failures are not reported.
+// the value before them; a failed read gives 0xFF. Read failures are not shown, only counted.
 FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& path,
                                       CameraParameterTable& table,
                                       const ProgressFunction& progress = {});

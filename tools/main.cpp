@@ -31,10 +31,13 @@ int Run(int argc, char** argv) {
         app.add_option("--settings", settingsPath,
                        "Settings file to read instead of settings.cfg in the working directory");
 
-    const std::vector<Subcommand> subcommands = {
-        AddInfoCommand(app), AddGetCommand(app),  AddSetCommand(app),
-        AddDumpCommand(app), AddScanCommand(app),
-    };
+    std::vector<Subcommand> subcommands = {AddInfoCommand(app), AddGetCommand(app),
+                                           AddSetCommand(app), AddDumpCommand(app)};
+    for (Subcommand& file : AddFileCommands(app)) {
+        subcommands.push_back(std::move(file));
+    }
+    subcommands.push_back(AddMaintenanceCommand(app));
+    subcommands.push_back(AddScanCommand(app));
 
     try {
         app.parse(argc, argv);

@@ -9,7 +9,16 @@ namespace {
 
 constexpr std::size_t kBarWidth = 32;
 
+// The bar whose line is open; there is one at a time, on the one thread.
+ProgressBar* openBar = nullptr;
+
 }  // namespace
+
+void EndProgressLine() {
+    if (openBar != nullptr) {
+        openBar->Finish();
+    }
+}
 
 bool IsTerminal(std::FILE* stream) {
     return isatty(fileno(stream)) == 1;
@@ -32,6 +41,7 @@ void ProgressBar::Show(std::size_t done, std::size_t total) {
     std::fprintf(out_, "\r%s [%s] %zu/%zu", label_.c_str(), bar.c_str(), done, total);
     std::fflush(out_);
     drawn_ = true;
+    openBar = this;
 }
 
 void ProgressBar::Finish() {
@@ -39,6 +49,9 @@ void ProgressBar::Finish() {
         std::fputc('\n', out_);
         std::fflush(out_);
         drawn_ = false;
+    }
+    if (openBar == this) {
+        openBar = nullptr;
     }
 }
 

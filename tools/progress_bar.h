@@ -10,6 +10,9 @@ namespace t9l53 {
 // True when `stream` is a terminal (a person is watching, not a script or a log file).
 bool IsTerminal(std::FILE* stream);
 
+// Ends the line of the bar being drawn, if any, so that a message can start on a fresh line.
+void EndProgressLine();
+
 class ProgressBar {
   public:
     // A disabled bar draws nothing at all.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -17,10 +18,8 @@ Subcommand AddInfoCommand(CLI::App& app);
 Subcommand AddGetCommand(CLI::App& app);
 Subcommand AddSetCommand(CLI::App& app);
 Subcommand AddDumpCommand(CLI::App& app);
-Subcommand AddSaveRegistersCommand(CLI::App& app);
-Subcommand AddLoadRegistersCommand(CLI::App& app);
-Subcommand AddSaveEepromCommand(CLI::App& app);
-Subcommand AddWriteEepromCommand(CLI::App& app);
+// save-registers, load-registers, save-eeprom, write-eeprom.
+std::vector<Subcommand> AddFileCommands(CLI::App& app);
 Subcommand AddMaintenanceCommand(CLI::App& app);
 Subcommand AddScanCommand(CLI::App& app);
 

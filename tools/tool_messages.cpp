@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "progress_bar.h"
 #include "seams.h"
 
 namespace t9l53 {
@@ -11,6 +12,7 @@ void Report(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
+    EndProgressLine();
     std::fprintf(stderr, "t9l53ctl: %.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(stderr);
 }

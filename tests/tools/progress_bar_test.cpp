@@ -48,6 +48,21 @@ TEST(ProgressBar, DisabledDrawsNothing) {
     EXPECT_EQ(Contents(file.get()), "");
 }
 
+TEST(ProgressBar, AMessageEndsTheOpenLine) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+    ASSERT_TRUE(file);
+    ProgressBar bar(file.get(), "Reading", true);
+    bar.Show(1, 4);
+    EndProgressLine();
+    EndProgressLine();  // nothing open any more
+    std::fputs("message\n", file.get());
+    bar.Show(2, 4);
+    bar.Finish();
+    const std::string head = "\rReading [" + std::string(8, '#') + std::string(24, ' ') + "] 1/4\n";
+    EXPECT_EQ(Contents(file.get()), head + "message\n\rReading [" + std::string(16, '#') +
+                                        std::string(16, ' ') + "] 2/4\n");
+}
+
 TEST(ProgressBar, NotATerminal) {
     std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
     ASSERT_TRUE(file);

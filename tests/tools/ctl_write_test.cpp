@@ -1,0 +1,211 @@
+// t9l53ctl's writing subcommands against the emulated camera: set, load-registers, command.
+#include <gmock/gmock.h>
+
+#include "camera_parameter_table.h"
+#include "ctl_runner.h"
+#include "loadable_rows.h"
+
+namespace t9l53::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+using CtlWrite = CtlTest;
+
+TEST_F(CtlWrite, SetWritesOneRegisterOnce) {
+    const struct {
+        const char* which;
+        const char* value;
+        const char* transaction;
+    } cases[] = {
+        {"Gamma1", "0x11", "W 70 30 03 11"},    // the row's maximum
+        {"brightness", "31", "W 70 30 00 1F"},  // decimal
+        {"0x2B", "0x10", "W 70 30 2B 10"},     {"AnalogCrOffset", "0xff", "W 70 30 79 FF"},
+        {"RegF7", "0", "W 70 30 F7 00"},
+    };
+    for (const auto& c : cases) {
+        const CtlOutcome outcome = Run({"set", c.which, c.value});
+        EXPECT_EQ(outcome.status, 0) << c.which << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_THAT(outcome.trace, ElementsAre(c.transaction)) << c.which;
+    }
+}
+
+TEST_F(CtlWrite, SetThenGetGivesTheValueBack) {
+    const CtlOutcome outcome = RunScript("ctl set Saturation 0x44 && ctl get 0x08");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "0x44\n");
+    EXPECT_THAT(outcome.trace, ElementsAre("W 70 30 08 44", "R 70 31 08 : 44"));
+}
+
+TEST_F(CtlWrite, SetRefusesWhatTheTableDoesNotAllowAndSendsNothing) {
+    const struct {
+        const char* which;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"Gamma1", "0x12",
+         "value 0x12 is outside the range 0x00 to 0x11 of Gamma1 (register 0x03)"},
+        {"Mirror", "4", "value 0x04 is outside the range 0x00 to 0x03 of Mirror (register 0x02)"},
+        {"Brightness", "0x100",
+         "value 0x100 is outside the range 0x00 to 0xFF of Brightness (register 0x00)"},
+        {"0x50", "1", "register 0x50 has no row in the parameter table"},
+        {"0x1FF", "1", "register number 0x1FF is larger than 0xFF"},
+        {"Brightnes", "1", "'Brightnes' is neither a parameter name nor a register number"},
+        {"Brightness", "high", "'high' is not a value (write 0x1F or 31)"},
+        {"Brightness", "-1", "'-1' is not a value (write 0x1F or 31)"},
+    };
+    for (const auto& c : cases) {
+        const CtlOutcome outcome = Run({"set", c.which, c.value});
+        EXPECT_EQ(outcome.status, 2) << c.which << " " << c.value;
+        EXPECT_EQ(outcome.err, std::string("t9l53ctl: ") + c.message + "\n");
+        EXPECT_EQ(outcome.trace.size(), 0u) << c.which << " " << c.value;
+    }
+}
+
+// The register-form data line of registers 16k to 16k + 15 in a saved file.
+std::string& DataLine(std::vector<std::string>& lines, int k) {
+    return lines.at(4 + k);
+}
+
+std::string JoinWithCrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+TEST_F(CtlWrite, LoadRegistersWritesTheControlRowsOfASavedFileInTableOrder) {
+    ASSERT_EQ(Run({"save-registers", "saved.rgf"}).status, 0);
+    auto lines = Lines(ReadText("saved.rgf"));
+    ASSERT_EQ(lines.size(), 20u);
+    DataLine(lines, 0).replace(0, 2, "33");   // Brightness
+    DataLine(lines, 15).replace(0, 2, "5A");  // 0xF0, the command register: not loaded
+    WriteText("edited.rgf", JoinWithCrLf(lines));
+
+    const CtlOutcome outcome = Run({"load-registers", "edited.rgf"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    std::vector<std::string> expected;
+    const CameraParameterTable table;
+    for (const ParameterEntry& row : table.Rows()) {
+        if (IsLoadableRow(row.id)) {
+            const int k = row.registerNumber / 16;
+            const std::string value = DataLine(lines, k).substr(3 * (row.registerNumber % 16), 2);
+            char registerText[3];
+            std::snprintf(registerText, sizeof registerText, "%02X", row.registerNumber);
+            expected.push_back(std::string("W 70 30 ") + registerText + " " + value);
+        }
+    }
+    EXPECT_EQ(outcome.trace, expected);
+    ASSERT_EQ(outcome.trace.size(), 81u);
+    EXPECT_EQ(outcome.trace.front(), "W 70 30 00 33");
+}
+
+TEST_F(CtlWrite, SaveSetLoadRoundTrip) {
+    const CtlOutcome outcome = RunScript(
+        "ctl save-registers before.rgf && ctl set Brightness 0x10 && ctl set Gamma1 0x05 && "
+        "ctl set AeMode 3 && ctl load-registers before.rgf && ctl get Brightness && ctl get Gamma1 "
+        "&& "
+        "ctl get AeMode && ctl save-registers after.rgf");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "0x80\n0x00\n0x00\n");
+    const auto before = Lines(ReadText("before.rgf"));
+    const auto after = Lines(ReadText("after.rgf"));
+    ASSERT_EQ(before.size(), 20u);
+    ASSERT_EQ(after.size(), 20u);
+    EXPECT_EQ(std::vector(before.begin() + 3, before.end()),
+              std::vector(after.begin() + 3, after.end()));
+}
+
+TEST_F(CtlWrite, LoadRegistersRefusesABadFileBeforeWritingAnything) {
+    ASSERT_EQ(Run({"save-registers", "saved.rgf"}).status, 0);
+    auto lines = Lines(ReadText("saved.rgf"));
+    DataLine(lines, 0).replace(9, 2, "12");  // Gamma1, maximum 0x11
+    WriteText("above.rgf", JoinWithCrLf(lines));
+    ASSERT_EQ(Run({"save-eeprom", "eeprom.rgf"}).status, 0);
+
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"above.rgf",
+         "above.rgf: value 0x12 is outside the range 0x00 to 0x11 of Gamma1 (register 0x03); "
+         "nothing written"},
+        {"eeprom.rgf",
+         "eeprom.rgf holds more than 256 values: not a register file (an EEPROM file?)"},
+        {"missing.rgf", "Can't open file missing.rgf, error = 2"},
+    };
+    for (const auto& c : cases) {
+        const CtlOutcome outcome = Run({"load-registers", c.file});
+        EXPECT_EQ(outcome.status, 2) << c.file;
+        EXPECT_EQ(outcome.err, std::string("t9l53ctl: ") + c.message + "\n");
+        EXPECT_EQ(outcome.trace.size(), 0u) << c.file;
+    }
+}
+
+TEST_F(CtlWrite, CommandsWriteTheirCodeAndReadAgainWhereTheWindowDoes) {
+    const struct {
+        const char* name;
+        const char* write;
+        bool reread;
+        const char* notice;
+    } cases[] = {
+        {"store", "W 70 30 F0 01", false, ""},
+        {"recover-factory", "W 70 30 F0 02", true, ""},
+        {"recover-calibration", "W 70 30 F0 04", true,
+         "t9l53ctl: After restoring calibration defaults the camera needs to be rebooted.\n"},
+        {"recover-all", "W 70 30 F0 08", true,
+         "t9l53ctl: After restoring factory defaults the camera needs to be rebooted.\n"},
+        {"restart-current", "W 70 30 F0 10", false, ""},
+        {"restart-stored", "W 70 30 F0 20", true, ""},
+        {"restart-factory", "W 70 30 F0 40", true, ""},
+        {"restart-defaults", "W 70 30 F0 80", true, ""},
+        {"reboot", "W 70 30 F0 99", true, ""},
+        {"reset", "W 70 30 F0 00", true, ""},
+    };
+    for (const auto& c : cases) {
+        const CtlOutcome outcome = Run({"command", c.name});
+        EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, c.notice) << c.name;
+        ASSERT_FALSE(outcome.trace.empty()) << c.name;
+        EXPECT_EQ(outcome.trace.front(), c.write);
+        EXPECT_EQ(outcome.trace.size(), c.reread ? 111u : 1u) << c.name;
+        if (c.reread) {
+            EXPECT_EQ(outcome.trace.back(), "R 70 31 FF : 01") << c.name;
+        }
+    }
+}
+
+TEST_F(CtlWrite, BootloaderWarnsAndTheCameraFallsSilent) {
+    const CtlOutcome outcome = RunScript("ctl command bootloader; ctl get 0");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "t9l53ctl: !!! Camera has been restarted and bootloader is now running !!!\n\n"
+              "The camera will not respond to commands from the \nGUI controller application\n"
+              "t9l53ctl: Reading register 0x00 failed 0x1005\n");
+    EXPECT_THAT(outcome.trace, ElementsAre("W 70 30 F0 A5", "R 70 31 00 : NACK"));
+}
+
+TEST_F(CtlWrite, StoredSettingsSurviveARestart) {
+    const CtlOutcome outcome = RunScript(
+        "ctl set Hue 0x42 && ctl command store && ctl set Hue 0x10 && ctl command restart-stored "
+        "&& ctl get Hue");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "0x42\n");
+}
+
+TEST_F(CtlWrite, AWaitScaleThatIsNoNumberIsRefused) {
+    environment_ = {"T9L53CTL_WAIT_SCALE=fast"};
+    const CtlOutcome outcome = Run({"command", "reboot"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "t9l53ctl: T9L53CTL_WAIT_SCALE must be a number from 0 to 100\n");
+    EXPECT_EQ(outcome.trace.size(), 0u);
+}
+
+}  // namespace
+}  // namespace t9l53::test

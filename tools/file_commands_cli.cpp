@@ -1,0 +1,160 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "camera_link.h"
+#include "camera_reads.h"
+#include "file_commands.h"
+#include "loadable_rows.h"
+#include "number_arguments.h"
+#include "progress_bar.h"
+#include "register_dump_file.h"
+#include "subcommands.h"
+#include "tool_messages.h"
+
+namespace t9l53 {
+namespace {
+
+// The bar is drawn on standard error, and only when a person watches it.
+ProgressFunction BarProgress(ProgressBar& bar) {
+    return [&bar](int done, int total) {
+        bar.Show(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+    };
+}
+
+// The file commands show their own messages; this adds the exit status.
+int ExitStatusOf(const FileCommandResult& result) {
+    switch (result.outcome) {
+        case FileCommandOutcome::Done:
+            return kExitSuccess;
+        case FileCommandOutcome::FileFailed:
+            return kExitBadInput;
+        case FileCommandOutcome::CameraReadFailed:
+        case FileCommandOutcome::CameraWriteFailed:
+            return kExitCameraFailed;
+    }
+    return kExitCameraFailed;
+}
+
+int SaveEeprom(const std::string& path) {
+    ProgressBar bar(stderr, "Reading EEPROM", IsTerminal(stderr));
+    return ExitStatusOf(SaveEepromToFile(nullptr, path, BarProgress(bar)));
+}
+
+int WriteEeprom(const std::string& path) {
+    ProgressBar bar(stderr, "Writing EEPROM", IsTerminal(stderr));
+    const FileCommandResult result = WriteFileToEeprom(nullptr, path, BarProgress(bar));
+    if (result.outcome == FileCommandOutcome::CameraWriteFailed) {
+        const EepromChunkAddress chunk = EepromChunkAt(result.failedChunk);
+        Report("EEPROM write stopped at chunk " + std::to_string(result.failedChunk) + " of " +
+               std::to_string(kEepromChunkCount) + " (page " + HexByte(chunk.page) + ", offset " +
+               HexByte(chunk.offset) + "); the chunks before it are written");
+    }
+    return ExitStatusOf(result);
+}
+
+int SaveRegisters(const std::string& path) {
+    // A camera that does not answer at all would give a file of 0xFF; find out before the file
+    // is touched.
+    CameraParameterTable& table = TheParameterTable();
+    std::uint8_t firmwareMajor = 0;
+    if (const int status = ReadRow(table, *table.FindById(FirmwareMajor), firmwareMajor);
+        status != kExitSuccess) {
+        return status;
+    }
+    ProgressBar bar(stderr, "Reading registers", IsTerminal(stderr));
+    const FileCommandResult result = SaveRegistersToFile(nullptr, path, table, BarProgress(bar));
+    if (result.Succeeded() && result.failedReads > 0) {
+        Report(std::to_string(result.failedReads) + " of the register reads failed; " + path +
+               " holds 0xFF in their places");
+        return kExitCameraFailed;
+    }
+    return ExitStatusOf(result);
+}
+
+// The register values of a register-form file, or the exit status that refuses the file.
+int ReadRegisterFile(const std::string& path, EepromImage& image) {
+    const FileCause cause = ReadDumpFile(path, image);
+    if (cause != FileCause::None) {
+        return ReportBadInput("Can't open file " + path +
+                              ", error = " + std::to_string(CauseCode(cause)));
+    }
+    // A register file has 16 data lines; more mean an EEPROM file, whose bytes are no registers.
+    if (std::any_of(image.begin() + kDumpRegisterCount, image.end(),
+                    [](std::uint8_t byte) { return byte != 0; })) {
+        return ReportBadInput(path +
+                              " holds more than 256 values: not a register file (an EEPROM file?)");
+    }
+    for (const ParameterEntry& row : TheParameterTable().Rows()) {
+        if (!IsLoadableRow(row.id)) {
+            continue;
+        }
+        if (const auto refusal = RefuseValue(row, image[row.registerNumber])) {
+            return ReportBadInput(path + ": " + *refusal + "; nothing written");
+        }
+    }
+    return kExitSuccess;
+}
+
+int LoadRegisters(const std::string& path) {
+    EepromImage image{};
+    if (const int status = ReadRegisterFile(path, image); status != kExitSuccess) {
+        return status;
+    }
+    CameraParameterTable& table = TheParameterTable();
+    const auto loadable = std::ranges::count_if(
+        table.Rows(), [](const ParameterEntry& row) { return IsLoadableRow(row.id); });
+    ProgressBar bar(stderr, "Writing registers", IsTerminal(stderr));
+    std::size_t written = 0;
+    for (const ParameterEntry& row : table.Rows()) {
+        if (!IsLoadableRow(row.id)) {
+            continue;
+        }
+        const std::uint8_t value = image[row.registerNumber];
+        table.Store(row.id, value);
+        const AccessStatus status = WriteCameraRegister(row.registerNumber, value);
+        if (status != kAccessOk) {
+            return ReportCameraFailure("Writing register " + HexByte(row.registerNumber), status);
+        }
+        bar.Show(++written, static_cast<std::size_t>(loadable));
+    }
+    return kExitSuccess;
+}
+
+// The four file subcommands: each takes one file and runs one sequence.
+struct FileSubcommand {
+    const char* name;
+    const char* description;
+    const char* fileHelp;
+    int (*run)(const std::string& path);
+};
+
+constexpr FileSubcommand kFileSubcommands[] = {
+    {"save-registers",
+     "Save registers 0x00 to 0xFF to a register file, as the window's \"Save Registers to File\"",
+     "The file to write (replaced if it exists)", &SaveRegisters},
+    {"load-registers",
+     "Write the values of a register file back into every register that has a control, in table "
+     "order (not "
+     "identity, command, Push to White results or registers without a control)",
+     "A register file from save-registers", &LoadRegisters},
+    {"save-eeprom", "Save the 1024-byte EEPROM to a file, as the window's \"Save EEPROM to File\"",
+     "The file to write (replaced only once the whole EEPROM is read)", &SaveEeprom},
+    {"write-eeprom", "Write a dump file into the EEPROM, as the window's \"Write File To EEPROM\"",
+     "An EEPROM file from save-eeprom (a register file fills page 0xA0 only)", &WriteEeprom},
+};
+
+}  // namespace
+
+std::vector<Subcommand> AddFileCommands(CLI::App& app) {
+    std::vector<Subcommand> subcommands;
+    for (const FileSubcommand& spec : kFileSubcommands) {
+        CLI::App* command = app.add_subcommand(spec.name, spec.description);
+        auto path = std::make_shared<std::string>();
+        command->add_option("file", *path, spec.fileHelp)->required();
+        subcommands.push_back({command, [path, run = spec.run] { return run(*path); }});
+    }
+    return subcommands;
+}
+
+}  // namespace t9l53
