@@ -21,6 +21,12 @@ using namespace t9l53;
 int Run(int argc, char** argv) {
     CLI::App app{"Control a T9L53 camera through the adapter named in settings.cfg.", "t9l53ctl"};
     app.require_subcommand(1, 1);
+    app.footer(
+        "Results go to standard output, messages to standard error.\n"
+        "Exit status: 0 success; 1 the camera or the adapter failed; 2 bad usage or a bad input "
+        "file.\n"
+        "T9L53CTL_WAIT_SCALE=F multiplies the pauses the camera is given (0 skips them; for "
+        "tests).");
     app.fallthrough();
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
         return "t9l53ctl: " + std::string(error.what()) +

@@ -5,6 +5,7 @@
 #include "camera_reads.h"
 #include "maintenance_names.h"
 #include "number_arguments.h"
+#include "output_format.h"
 #include "seams.h"
 #include "subcommands.h"
 #include "tool_messages.h"
@@ -42,6 +43,16 @@ int GiveCommand(const MaintenanceAction& action) {
     return kExitSuccess;
 }
 
+// The help's list: each name with its code and the window's text for it.
+std::string CommandList() {
+    TextTable table = {{"Commands:"}};
+    for (const std::string& name : MaintenanceCommandNames()) {
+        const MaintenanceAction& action = *FindMaintenanceCommand(name);
+        table.push_back({"  " + name, HexByte(action.code), std::string(action.text)});
+    }
+    return FormatAlignedTable(table);
+}
+
 }  // namespace
 
 Subcommand AddMaintenanceCommand(CLI::App& app) {
@@ -49,13 +60,10 @@ Subcommand AddMaintenanceCommand(CLI::App& app) {
         "command",
         "Give one maintenance command through the command register 0xF0, with the window's waits");
     auto name = std::make_shared<std::string>();
-    command
-        ->add_option(
-            "name", *name,
-            "store, recover-factory, recover-calibration, recover-all, restart-current, "
-            "restart-stored, restart-factory, restart-defaults, reboot, bootloader or reset")
+    command->add_option("name", *name, "The command to give")
         ->required()
         ->check(CLI::IsMember(MaintenanceCommandNames()));
+    command->footer(CommandList());
     return {command, [name] { return GiveCommand(*FindMaintenanceCommand(*name)); }};
 }
 
