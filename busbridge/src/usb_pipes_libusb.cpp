@@ -1,0 +1,228 @@
+// The adapter's pipes through libusb: the first present device with a vendor-class interface
+// that has the adapter's four bulk endpoints, optionally narrowed by BUSBRIDGE_USB_ID=vvvv:pppp.
+#include <libusb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "usb_pipes.h"
+
+namespace busbridge {
+
+namespace {
+
+constexpr std::uint8_t kVendorSpecificClass = 0xFF;
+constexpr std::uint8_t kAdapterEndpoints[] = {kCommandPipe, kWriteDataPipe, kReadDataPipe,
+                                              kStatusPipe};
+
+struct UsbId {
+    std::uint16_t vendor;
+    std::uint16_t product;
+};
+
+struct AdapterInterface {
+    int number;
+    int alternateSetting;
+};
+
+// One context for the whole process, made on first use and kept until the process ends.
+libusb_context* SharedContext(int& error) {
+    static libusb_context* context = nullptr;
+    error = context != nullptr ? LIBUSB_SUCCESS : libusb_init(&context);
+    if (error != LIBUSB_SUCCESS) {
+        context = nullptr;
+    }
+    return context;
+}
+
+void PrintStepFailure(const char* step, int error) {
+    std::printf("%s failed, %s.\n", step, libusb_strerror(error));
+    std::fflush(stdout);
+}
+
+// Null when BUSBRIDGE_USB_ID is unset, an id that matches nothing when it is malformed.
+std::optional<UsbId> WantedUsbId(bool& malformed) {
+    malformed = false;
+    const char* text = std::getenv("BUSBRIDGE_USB_ID");
+    if (text == nullptr || *text == '\0') {
+        return std::nullopt;
+    }
+    unsigned vendor = 0;
+    unsigned product = 0;
+    int consumed = 0;
+    if (std::sscanf(text, "%4x:%4x%n", &vendor, &product, &consumed) != 2 ||
+        text[consumed] != '\0') {
+        malformed = true;
+        return std::nullopt;
+    }
+    return UsbId{static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)};
+}
+
+bool HasBulkEndpoint(const libusb_interface_descriptor& setting, std::uint8_t address) {
+    for (int i = 0; i < setting.bNumEndpoints; ++i) {
+        const libusb_endpoint_descriptor& endpoint = setting.endpoint[i];
+        if (endpoint.bEndpointAddress == address &&
+            (endpoint.bmAttributes & 0x03) == LIBUSB_TRANSFER_TYPE_BULK) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsAdapterSetting(const libusb_interface_descriptor& setting) {
+    if (setting.bInterfaceClass != kVendorSpecificClass) {
+        return false;
+    }
+    for (std::uint8_t address : kAdapterEndpoints) {
+        if (!HasBulkEndpoint(setting, address)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<AdapterInterface> FindAdapterInterface(libusb_device* device) {
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS &&
+        libusb_get_config_descriptor(device, 0, &config) != LIBUSB_SUCCESS) {
+        return std::nullopt;
+    }
+    std::optional<AdapterInterface> found;
+    for (int i = 0; i < config->bNumInterfaces && !found; ++i) {
+        const libusb_interface& usbInterface = config->interface[i];
+        for (int a = 0; a < usbInterface.num_altsetting && !found; ++a) {
+            const libusb_interface_descriptor& setting = usbInterface.altsetting[a];
+            if (IsAdapterSetting(setting)) {
+                found = AdapterInterface{setting.bInterfaceNumber, setting.bAlternateSetting};
+            }
+        }
+    }
+    libusb_free_config_descriptor(config);
+    return found;
+}
+
+bool MatchesId(libusb_device* device, const std::optional<UsbId>& wanted) {
+    if (!wanted) {
+        return true;
+    }
+    libusb_device_descriptor descriptor{};
+    return libusb_get_device_descriptor(device, &descriptor) == LIBUSB_SUCCESS &&
+           descriptor.idVendor == wanted->vendor && descriptor.idProduct == wanted->product;
+}
+
+class LibusbPipes final : public UsbPipes {
+  public:
+    LibusbPipes(libusb_device_handle* handle, int interfaceNumber)
+        : handle_(handle), interfaceNumber_(interfaceNumber) {}
+    ~LibusbPipes() override {
+        libusb_release_interface(handle_, interfaceNumber_);
+        libusb_close(handle_);
+    }
+    LibusbPipes(const LibusbPipes&) = delete;
+    LibusbPipes& operator=(const LibusbPipes&) = delete;
+
+    bool Write(std::uint8_t pipe, const std::uint8_t* data, std::uint32_t length,
+               std::uint32_t& transferred) override {
+        // libusb's signature serves both directions; it does not write to an OUT buffer.
+        return Transfer(pipe, const_cast<std::uint8_t*>(data), length, transferred);
+    }
+
+    bool Read(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
+              std::uint32_t& transferred) override {
+        return Transfer(pipe, data, length, transferred);
+    }
+
+    VersionTriple DriverVersion() const override {
+        const libusb_version* version = libusb_get_version();
+        return {version->major, version->minor, version->micro};
+    }
+
+  private:
+    bool Transfer(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
+                  std::uint32_t& transferred) {
+        std::uint8_t none = 0;
+        int moved = 0;
+        const int result =
+            libusb_bulk_transfer(handle_, pipe, data != nullptr ? data : &none,
+                                 static_cast<int>(length), &moved, TransferTimeoutMs());
+        transferred = static_cast<std::uint32_t>(moved);
+        return result == LIBUSB_SUCCESS;
+    }
+
+    libusb_device_handle* handle_;
+    int interfaceNumber_;
+};
+
+// Claims the adapter's interface, taking it from a kernel driver that holds it.
+int ClaimAdapter(libusb_device_handle* handle, const AdapterInterface& adapter) {
+    libusb_set_auto_detach_kernel_driver(handle, 1);
+    int result = libusb_claim_interface(handle, adapter.number);
+    if (result == LIBUSB_SUCCESS && adapter.alternateSetting != 0) {
+        result = libusb_set_interface_alt_setting(handle, adapter.number, adapter.alternateSetting);
+        if (result != LIBUSB_SUCCESS) {
+            libusb_release_interface(handle, adapter.number);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+namespace platform {
+
+std::unique_ptr<UsbPipes> OpenFirstAdapter() {
+    int error = LIBUSB_SUCCESS;
+    libusb_context* context = SharedContext(error);
+    if (context == nullptr) {
+        PrintStepFailure("libusb_init", error);
+        return nullptr;
+    }
+    bool malformedId = false;
+    const std::optional<UsbId> wanted = WantedUsbId(malformedId);
+    if (malformedId) {
+        std::printf("BUSBRIDGE_USB_ID is not of the form vvvv:pppp, %s.\n",
+                    libusb_strerror(LIBUSB_ERROR_INVALID_PARAM));
+        std::fflush(stdout);
+        return nullptr;
+    }
+
+    libusb_device** devices = nullptr;
+    const ssize_t count = libusb_get_device_list(context, &devices);
+    if (count < 0) {
+        PrintStepFailure("libusb_get_device_list", static_cast<int>(count));
+        return nullptr;
+    }
+    libusb_device* device = nullptr;
+    std::optional<AdapterInterface> adapter;
+    for (ssize_t i = 0; i < count && !adapter; ++i) {
+        if (MatchesId(devices[i], wanted)) {
+            adapter = FindAdapterInterface(devices[i]);
+            device = devices[i];
+        }
+    }
+    if (!adapter) {
+        libusb_free_device_list(devices, 1);
+        PrintStepFailure("Finding the adapter's USB interface", LIBUSB_ERROR_NOT_FOUND);
+        return nullptr;
+    }
+
+    libusb_device_handle* handle = nullptr;
+    error = libusb_open(device, &handle);
+    libusb_free_device_list(devices, 1);
+    if (error != LIBUSB_SUCCESS) {
+        PrintStepFailure("libusb_open", error);
+        return nullptr;
+    }
+    error = ClaimAdapter(handle, *adapter);
+    if (error != LIBUSB_SUCCESS) {
+        // A library owns no window: the claim failure goes where a console user sees it.
+        std::fprintf(stderr, "IIC_USB: Error %d\n", error);
+        libusb_close(handle);
+        return nullptr;
+    }
+    return std::make_unique<LibusbPipes>(handle, adapter->number);
+}
+
+}  // namespace platform
+}  // namespace busbridge
