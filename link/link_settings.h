@@ -26,4 +26,19 @@ std::string_view DongleDisplayName(std::int32_t kind);
 // The settings in force for this run (defaults until ConnectLink has read the file).
 const LinkSettings& CurrentLinkSettings();
 
+// The file ConnectLink reads: settings.cfg in the working directory, spelled as opened.
+inline constexpr const char* kSettingsPath = "./settings.cfg";
+
+// Applies one line (or one 99-character piece of a longer line) of the settings file. Lines
+// that do not begin with a key, or whose value cannot be read, leave the settings unchanged.
+void ApplySettingsLine(std::string_view line, LinkSettings& settings);
+
+// Reads a settings file over `settings`. Returns 0, or the cause number of the open failure
+// as the technician's message shows it (2 missing, 3 bad path, 4 too many files, 5 denied,
+// 11 held by another program, 1 anything else).
+unsigned ReadSettingsFile(const char* path, LinkSettings& settings);
+
+// Maps an errno value of a failed open onto that cause number.
+unsigned OpenFailureCause(int errorNumber);
+
 }  // namespace t9l53

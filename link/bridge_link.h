@@ -1,0 +1,33 @@
+// The maker's dongle through the bridge library: opened, addressed, used once and closed for
+// every access.
+#pragma once
+
+#include <cstdint>
+
+#include "camera_transfer.h"
+
+namespace t9l53 {
+
+// The five bridge calls the link makes (their C signatures in busbridge.h).
+struct BridgeFunctions {
+    std::int32_t (*IICInit)(std::uint8_t deviceAddress, std::int32_t bitRate,
+                            std::int32_t thirdArgument);
+    void (*SetAddress)(std::uint32_t handle, std::uint8_t deviceAddress);
+    std::int16_t (*SendSub)(std::uint32_t handle, std::uint8_t subAddressWidth,
+                            std::uint16_t subAddress, const std::uint8_t* data, std::int32_t length,
+                            std::uint8_t mode);
+    std::int16_t (*ReceiveSub)(std::uint32_t handle, std::uint8_t subAddressWidth,
+                               std::uint16_t subAddress, std::uint8_t* data, std::int32_t length,
+                               std::uint8_t mode);
+    void (*IICClose)(std::uint32_t handle);
+};
+
+// The bridge library's own functions.
+const BridgeFunctions& BusBridgeFunctions();
+// Replaces the table the link uses (tests); null returns to the bridge library's. Returns the
+// table that was in use.
+const BridgeFunctions* SetBridgeFunctions(const BridgeFunctions* functions);
+
+AccessStatus BridgeAccess(const LinkSettings& settings, const CameraTransfer& transfer);
+
+}  // namespace t9l53

@@ -1,0 +1,83 @@
+// The connection step and the end of the link.
+#include <cstdio>
+#include <string>
+
+#include "camera_link.h"
+#include "ft4222_link.h"
+#include "i2cbird_link.h"
+#include "link_reset.h"
+#include "link_settings.h"
+
+namespace t9l53 {
+namespace {
+
+constexpr const char* kMessageCaption = "message";
+constexpr const char* kConnectionFailed = "Could not connect to I2C Dongle!";
+
+LinkSettings& Settings() {
+    static LinkSettings settings;
+    return settings;
+}
+
+std::string OpenFailureMessage(const char* path, unsigned cause) {
+    const int length = std::snprintf(nullptr, 0, "Can't open file %s, error = %u\n", path, cause);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, "Can't open file %s, error = %u\n", path, cause);
+    return text;
+}
+
+bool Connect(const LinkSettings& settings) {
+    switch (settings.dongle) {
+        case I2CKESTRONEL:
+            return true;  // every access opens the dongle itself
+        case I2CBIRD:
+            return OpenI2cBird(settings.device, settings.speed) != 0;
+        case I2CFT4222:
+            return ConnectFt4222(settings);
+        case I2CKESTRONEL_NG:
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+const LinkSettings& CurrentLinkSettings() {
+    return Settings();
+}
+
+int ConnectLinkWithSettings(MessageOwner owner, const char* path) {
+    if (path == nullptr) {
+        path = kSettingsPath;
+    }
+    const unsigned cause = ReadSettingsFile(path, Settings());
+    if (cause != 0) {
+        ShowMessage(owner, OpenFailureMessage(path, cause), kMessageCaption);
+        return -1;
+    }
+    if (!Connect(Settings())) {
+        ShowMessage(owner, kConnectionFailed, kMessageCaption);
+    }
+    return 0;
+}
+
+int ConnectLink(MessageOwner owner) {
+    return ConnectLinkWithSettings(owner, kSettingsPath);
+}
+
+void CloseLink() {
+    const LinkSettings& settings = Settings();
+    if (settings.dongle == I2CBIRD) {
+        CloseI2cBird();
+    } else if (settings.dongle == I2CFT4222) {
+        CloseFt4222(settings);
+    }
+}
+
+void ResetLink() {
+    Settings() = LinkSettings{};
+    ResetI2cBird();
+    ResetFt4222();
+}
+
+}  // namespace t9l53

@@ -1,0 +1,154 @@
+#include "ft4222_link.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "ft4222_transfer.h"
+
+namespace t9l53 {
+namespace {
+
+struct Ft4222State {
+    std::vector<FtDeviceRecord> devices;
+    std::uint16_t counted = 0;
+    FtHandle handle = nullptr;
+    bool openedAtConnection = false;
+    bool absent = false;
+    std::uint16_t attemptLimit = kFt4222AttemptLimit;
+};
+
+Ft4222State& State() {
+    static Ft4222State state;
+    return state;
+}
+
+bool IsFt4222Description(const char (&description)[64]) {
+    const std::string_view text(description, strnlen(description, sizeof description));
+    return text == "FT4222" || text == "FT4222 A";
+}
+
+std::uint32_t SpeedInKhz(std::int32_t speed) {
+    return static_cast<std::uint32_t>(speed) / 1000;
+}
+
+// Opens the first listed adapter and starts its I2C master; false leaves nothing open except
+// where `closeOnInitFailure` is false (the connection step's device stays for CloseLink).
+bool OpenFirstDevice(const FtdiFunctions& ftdi, const LinkSettings& settings,
+                     bool closeOnInitFailure) {
+    Ft4222State& state = State();
+    state.attemptLimit = kFt4222AttemptLimit;
+    const std::uintptr_t location = state.devices.front().locationId;
+    if (ftdi.FT_OpenEx(reinterpret_cast<void*>(location), kFtOpenByLocation, &state.handle) != 0) {
+        return false;
+    }
+    if (!closeOnInitFailure) {
+        state.openedAtConnection = true;
+    }
+    if (ftdi.FT4222_I2CMaster_Init(state.handle, SpeedInKhz(settings.speed)) != 0) {
+        if (closeOnInitFailure) {
+            ftdi.FT_Close(state.handle);
+        }
+        return false;
+    }
+    return true;
+}
+
+std::int16_t RunTransfer(const Ft4222Port& port, const CameraTransfer& transfer) {
+    if (transfer.IsRead()) {
+        const auto subAddress = transfer.SubAddressBytes();
+        return Ft4222Read(port, subAddress.data(), transfer.subAddressWidth, transfer.data,
+                          transfer.length);
+    }
+    std::array<std::uint8_t, kMaxWriteBytes> bytes{};
+    const std::size_t count = JoinSubAddressAndData(transfer, bytes);
+    return Ft4222Write(port, bytes.data(), static_cast<std::uint16_t>(count));
+}
+
+}  // namespace
+
+std::uint16_t ListFt4222Devices() {
+    Ft4222State& state = State();
+    const FtdiFunctions* ftdi = ActiveFtdiFunctions();
+    if (ftdi == nullptr) {
+        return 0;
+    }
+    std::uint32_t attached = 0;
+    ftdi->FT_CreateDeviceInfoList(&attached);
+    std::uint16_t counted = 0;
+    for (std::uint32_t index = 0; index < attached; ++index) {
+        FtDeviceRecord record{};
+        const FtStatus status = ftdi->FT_GetDeviceInfoDetail(
+            index, &record.flags, &record.type, &record.id, &record.locationId, record.serialNumber,
+            record.description, &record.handle);
+        if (status == 0 && IsFt4222Description(record.description)) {
+            state.devices.push_back(record);
+            ++counted;
+        }
+    }
+    return counted;
+}
+
+const std::vector<FtDeviceRecord>& Ft4222Devices() {
+    return State().devices;
+}
+bool Ft4222Absent() {
+    return State().absent;
+}
+
+bool ConnectFt4222(const LinkSettings& settings) {
+    Ft4222State& state = State();
+    if (state.counted == 0) {
+        state.counted = ListFt4222Devices();
+    }
+    if (settings.debug != 0) {
+        return true;  // opened at every access; an empty list shows up there
+    }
+    if (state.devices.empty()) {
+        state.absent = true;
+        return false;
+    }
+    return OpenFirstDevice(*ActiveFtdiFunctions(), settings, false);
+}
+
+AccessStatus Ft4222Access(const LinkSettings& settings, const CameraTransfer& transfer) {
+    Ft4222State& state = State();
+    const bool perAccess = settings.debug != 0;
+    if (perAccess && state.devices.empty()) {
+        state.absent = true;
+        return kAccessFailed;
+    }
+    // No adapter, so no transfer: the camera is unreachable, not answering.
+    if (state.absent) {
+        return kAccessFailed;
+    }
+    const FtdiFunctions* ftdi = ActiveFtdiFunctions();
+    if (ftdi == nullptr) {
+        return kAccessFailed;
+    }
+    if (perAccess && !OpenFirstDevice(*ftdi, settings, true)) {
+        return kAccessFailed;
+    }
+    const Ft4222Port port{ftdi, state.handle, SevenBitAddress(settings.device), state.absent,
+                          state.attemptLimit};
+    const std::int16_t result = RunTransfer(port, transfer);
+    if (perAccess) {
+        ftdi->FT4222_UnInitialize(state.handle);
+        ftdi->FT_Close(state.handle);
+    }
+    return result == 0 ? kAccessOk : kAccessFailed;
+}
+
+void CloseFt4222(const LinkSettings& settings) {
+    const Ft4222State& state = State();
+    const FtdiFunctions* ftdi = ActiveFtdiFunctions();
+    if (settings.debug == 0 && !state.absent && state.openedAtConnection && ftdi != nullptr) {
+        ftdi->FT4222_UnInitialize(state.handle);
+        ftdi->FT_Close(state.handle);
+    }
+}
+
+void ResetFt4222() {
+    State() = Ft4222State{};
+}
+
+}  // namespace t9l53

@@ -1,0 +1,179 @@
+// The settings file's line syntax. Values are read the way the C library's scanf reads
+// "speed = %d", "device = 0x%X" and "debug = %d", without its undefined behaviour on numbers
+// out of range: a decimal outside the signed 32-bit range is unreadable, a hexadecimal number
+// keeps its low bits.
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "link_settings.h"
+
+namespace t9l53 {
+namespace {
+
+struct DongleKeyword {
+    std::string_view keyword;
+    DongleKind kind;
+};
+// Searched in this order: "I2CKESTRONEL" is contained in "I2CKESTRONEL_NG".
+constexpr std::array<DongleKeyword, 4> kDongleKeywords{{
+    {"I2CKESTRONEL_NG", I2CKESTRONEL_NG},
+    {"I2CKESTRONEL", I2CKESTRONEL},
+    {"I2CBIRD", I2CBIRD},
+    {"I2CFT4222", I2CFT4222},
+}};
+
+constexpr std::array<std::string_view, 4> kDisplayNames{
+    "Kestronel I2C Dongle",
+    "I2CBird Dongle",
+    "I2C FT4442 Dongle",
+    "Kestronel Next generation I2C Dongle",
+};
+
+// Reads a line the way a scanf format does, one directive at a time.
+class ScanfCursor {
+  public:
+    explicit ScanfCursor(std::string_view text) : text_(text) {}
+
+    void SkipSpace() {
+        while (pos_ < text_.size() && IsSpace(text_[pos_])) {
+            ++pos_;
+        }
+    }
+    bool Literal(std::string_view expected) {
+        if (text_.substr(pos_, expected.size()) != expected) {
+            return false;
+        }
+        pos_ += expected.size();
+        return true;
+    }
+    // " key = " as a format: the key, white space, "=", white space.
+    bool KeyAndEquals(std::string_view key) {
+        if (!Literal(key)) {
+            return false;
+        }
+        SkipSpace();
+        if (!Literal("=")) {
+            return false;
+        }
+        SkipSpace();
+        return true;
+    }
+
+    // %d
+    std::optional<std::int32_t> Decimal() {
+        SkipSpace();
+        const bool negative = Sign();
+        std::int64_t magnitude = 0;
+        std::size_t digits = 0;
+        for (; pos_ < text_.size() && IsDigit(text_[pos_]); ++pos_, ++digits) {
+            if (magnitude <= kDecimalLimit) {
+                magnitude = magnitude * 10 + (text_[pos_] - '0');
+            }
+        }
+        if (digits == 0 || magnitude > kDecimalLimit) {
+            return std::nullopt;
+        }
+        const std::int64_t value = negative ? -magnitude : magnitude;
+        if (value > INT32_MAX) {
+            return std::nullopt;
+        }
+        return static_cast<std::int32_t>(value);
+    }
+
+    // %X, taken modulo 2^32 as an unsigned conversion does.
+    std::optional<std::uint32_t> Hexadecimal() {
+        SkipSpace();
+        const bool negative = Sign();
+        if (text_.substr(pos_, 2) == "0x" || text_.substr(pos_, 2) == "0X") {
+            if (pos_ + 2 < text_.size() && IsHexDigit(text_[pos_ + 2])) {
+                pos_ += 2;
+            }
+        }
+        std::uint32_t value = 0;
+        std::size_t digits = 0;
+        for (; pos_ < text_.size() && IsHexDigit(text_[pos_]); ++pos_, ++digits) {
+            value = (value << 4) | HexDigitValue(text_[pos_]);
+        }
+        if (digits == 0) {
+            return std::nullopt;
+        }
+        return negative ? 0u - value : value;
+    }
+
+  private:
+    static constexpr std::int64_t kDecimalLimit = std::int64_t{INT32_MAX} + 1;
+
+    static bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+    static std::uint32_t HexDigitValue(char c) {
+        if (IsDigit(c)) {
+            return static_cast<std::uint32_t>(c - '0');
+        }
+        return static_cast<std::uint32_t>(std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+    }
+    bool Sign() {
+        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+            return text_[pos_++] == '-';
+        }
+        return false;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+std::optional<std::int32_t> ReadDecimalValue(std::string_view line, std::string_view key) {
+    ScanfCursor cursor(line);
+    if (!cursor.KeyAndEquals(key)) {
+        return std::nullopt;
+    }
+    return cursor.Decimal();
+}
+
+std::optional<std::uint32_t> ReadPrefixedHexValue(std::string_view line, std::string_view key) {
+    ScanfCursor cursor(line);
+    if (!cursor.KeyAndEquals(key) || !cursor.Literal("0x")) {
+        return std::nullopt;
+    }
+    return cursor.Hexadecimal();
+}
+
+}  // namespace
+
+std::string_view DongleDisplayName(std::int32_t kind) {
+    if (kind < 0 || static_cast<std::size_t>(kind) >= kDisplayNames.size()) {
+        return {};
+    }
+    return kDisplayNames[static_cast<std::size_t>(kind)];
+}
+
+void ApplySettingsLine(std::string_view line, LinkSettings& settings) {
+    // The C library's string functions stop at a zero byte; so does the line.
+    line = line.substr(0, line.find('\0'));
+    if (line.starts_with("dongle")) {
+        for (const auto& entry : kDongleKeywords) {
+            if (line.find(entry.keyword) != std::string_view::npos) {
+                settings.dongle = entry.kind;
+                return;
+            }
+        }
+    } else if (line.starts_with("speed")) {
+        if (const auto value = ReadDecimalValue(line, "speed")) {
+            settings.speed = *value;
+        }
+    } else if (line.starts_with("device")) {
+        if (const auto value = ReadPrefixedHexValue(line, "device")) {
+            settings.device = static_cast<std::uint8_t>(*value & 0xFFu);
+        }
+    } else if (line.starts_with("debug")) {
+        if (const auto value = ReadDecimalValue(line, "debug")) {
+            settings.debug = *value;
+        }
+    }
+}
+
+}  // namespace t9l53
