@@ -131,7 +131,7 @@ class WinUsbPipes final : public UsbPipes {
 // policy; the time-out turns that into a failed transfer.
 bool LimitPipeWaits(WINUSB_INTERFACE_HANDLE winusb) {
     for (const UCHAR pipe : kAdapterPipes) {
-        ULONG timeout_ms = kTransferTimeoutMs;
+        ULONG timeout_ms = TransferTimeoutMs();
         if (!WinUsb_SetPipePolicy(winusb, pipe, PIPE_TRANSFER_TIMEOUT, sizeof(timeout_ms),
                                   &timeout_ms)) {
             Report("WinUsb_SetPipePolicy failed, %s.\n", LastErrorText().c_str());

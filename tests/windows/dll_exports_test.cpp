@@ -1,12 +1,14 @@
 // busbridge.dll through its import library, on a machine without the adapter: the handle
 // rules of every export, the error code and its texts, and IICInit failing discovery with the
-// system's message on standard output.
+// system's message on standard output. With --throw-away-registry (the registry is a temporary
+// wine prefix's) also IICInit finding a registered adapter interface that does not open.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "busbridge.h"
@@ -86,6 +88,55 @@ void IICInitWithoutAdapter() {
     CHECK_EQ(ErrorStringNow(), "Invalid handle", "slot 0 stays empty");
 }
 
+// An adapter interface registered the way the device's driver package registers it, for a device
+// that is not there: SetupAPI lists it, so discovery runs to the end (the records' size fields
+// must suit SetupAPI), but the device path does not open.
+class RegisteredAdapterInterface {
+  public:
+    RegisteredAdapterInterface() {
+        const std::string interface_key = kDeviceClasses + "\\##?#ROOT#BUSBRIDGE#0000#" + kClass;
+        SetText(kEnum + "\\0000", "ClassGUID", "{88BAE032-5A81-49F0-BC3D-A4FF138216D6}");
+        SetText(interface_key, "DeviceInstance", "ROOT\\BUSBRIDGE\\0000");
+        SetText(interface_key + "\\#", "SymbolicLink", "\\\\?\\ROOT#BUSBRIDGE#0000#" + kClass);
+        SetNumber(interface_key + "\\#\\Control", "Linked", 1);
+    }
+    ~RegisteredAdapterInterface() {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDeviceClasses.c_str());
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kEnum.c_str());
+    }
+
+  private:
+    inline static const std::string kClass = "{080D8566-BF8A-11E0-B244-044B80808003}";
+    inline static const std::string kDeviceClasses =
+        "System\\CurrentControlSet\\Control\\DeviceClasses\\" + kClass;
+    inline static const std::string kEnum = "System\\CurrentControlSet\\Enum\\ROOT\\BUSBRIDGE";
+
+    static void SetText(const std::string& key_name, const char* name, const std::string& text) {
+        SetValue(key_name, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+    }
+    static void SetNumber(const std::string& key_name, const char* name, DWORD number) {
+        SetValue(key_name, name, REG_DWORD, &number, sizeof(number));
+    }
+    static void SetValue(const std::string& key_name, const char* name, DWORD type,
+                         const void* value, DWORD size) {
+        HKEY key = nullptr;
+        const LONG created = RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_name.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        CHECK_EQ(created, ERROR_SUCCESS, "registry key " + key_name);
+        const LONG set = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(value), size);
+        CHECK_EQ(set, ERROR_SUCCESS, "registry value " + key_name + "\\" + name);
+        RegCloseKey(key);
+    }
+};
+
+void IICInitWithAnAdapterThatDoesNotOpen() {
+    const RegisteredAdapterInterface registered;
+    const InitRun run = IICInitCapturingOutput();
+    CHECK_EQ(run.handle, -1, "IICInit with an interface whose device does not open");
+    CHECK_EQ(ErrorStringNow(), "USB device not found", "code after the device did not open");
+    CHECK_EQ(run.output, "", "no discovery message once the interface was found");
+}
+
 // Sets the error code to 22 without an adapter; the discovery message is not looked at here.
 void ProvokeDeviceNotFound() {
     IICInitCapturingOutput();
@@ -120,8 +171,12 @@ void ErrorQueriesIgnoreTheHandle() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     IICInitWithoutAdapter();
+    if (argc > 1 && std::strcmp(argv[1], "--throw-away-registry") == 0) {
+        IICInitWithAnAdapterThatDoesNotOpen();
+        IICInitWithoutAdapter();  // and gone again with the registration
+    }
     // Beyond the table the error code stays; an empty slot sets 18.
     RefuseHandles(busbridge_cases::kHandlesBeyondTable, "handle", "USB device not found");
     RefuseHandles(busbridge_cases::kEmptySlots, "empty slot", "Invalid handle");
