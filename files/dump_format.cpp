@@ -176,29 +176,34 @@ std::size_t ParseDataLine(std::string_view line, DataLineValues& values) {
 }
 
 void DumpTextReader::Feed(std::string_view bytes) {
-    for (char character : bytes) {
+    while (!bytes.empty()) {
         if (carriageReturnPending_) {
             carriageReturnPending_ = false;
-            if (character == '\n') {
+            if (bytes.front() == '\n') {
                 EndLine();
+                bytes.remove_prefix(1);
                 continue;
             }
-            Append('\r');
+            Append("\r");
         }
-        if (character == '\r') {
+        const std::size_t stop = bytes.find_first_of("\r\n");
+        Append(bytes.substr(0, stop));
+        if (stop == std::string_view::npos) {
+            return;
+        }
+        if (bytes[stop] == '\r') {
             carriageReturnPending_ = true;
-        } else if (character == '\n') {
-            EndLine();
         } else {
-            Append(character);
+            EndLine();
         }
+        bytes.remove_prefix(stop + 1);
     }
 }
 
 EepromImage DumpTextReader::Finish() {
     if (carriageReturnPending_) {
         carriageReturnPending_ = false;
-        Append('\r');
+        Append("\r");
     }
     if (!line_.empty()) {
         EndLine();
@@ -208,11 +213,16 @@ EepromImage DumpTextReader::Finish() {
     return image;
 }
 
-void DumpTextReader::Append(char character) {
-    if (line_.size() == kMaxDumpLineLength) {
-        EndLine();
+// A line longer than the reader takes at once goes on as a line of its own.
+void DumpTextReader::Append(std::string_view characters) {
+    while (!characters.empty()) {
+        if (line_.size() == kMaxDumpLineLength) {
+            EndLine();
+        }
+        const std::string_view fitting = characters.substr(0, kMaxDumpLineLength - line_.size());
+        line_ += fitting;
+        characters.remove_prefix(fitting.size());
     }
-    line_ += character;
 }
 
 void DumpTextReader::EndLine() {

@@ -46,11 +46,12 @@ std::size_t ParseDataLine(std::string_view line, DataLineValues& values);
 class DumpTextReader {
   public:
     void Feed(std::string_view bytes);
-    // Ends the text (a last line without a line end still counts) and gives the image.
+    // Ends the text (a last line without a line end still counts) and gives the image; the
+    // reader then starts over with a new, empty image.
     EepromImage Finish();
 
   private:
-    void Append(char character);
+    void Append(std::string_view characters);
     void EndLine();
     void TakeLine(std::string_view line);
 
