@@ -1,4 +1,6 @@
 // The maintenance commands against the emulated camera.
+#include <QTest>
+
 #include "control_catalogue.h"
 #include "window_fixture.h"
 
@@ -98,6 +100,23 @@ TEST_F(MaintenanceTest, AfterTheBootloaderTheCameraAnswersNothing) {
     EXPECT_THAT(messages,
                 ElementsAre(ShownMessage{"Could not read registers from Camera", "ERROR"}));
     EXPECT_THAT(Trace().front(), EndsWith("NACK"));
+}
+
+// A notice at the end of a command must take its OK: the window is not held while it is up.
+TEST_F(MaintenanceTest, NoticeDuringACommandTakesInput) {
+    OpenWindow();
+    QLineEdit elsewhere;
+    bool cursorBusy = true;
+    SetMessageFunction([&](MessageOwner, const std::string& text, const std::string&) {
+        cursorBusy = QApplication::overrideCursor() != nullptr;
+        QTest::keyClicks(&elsewhere, "ok");
+        messages.push_back({text, ""});
+    });
+    Choose(kMaintenanceList, 3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(cursorBusy);
+    EXPECT_EQ(elsewhere.text().toStdString(), "ok");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MaintenanceTest, EmptyItemDoesNothing) {
