@@ -1,0 +1,209 @@
+#include "adapter_firmware.h"
+
+#include <algorithm>
+#include <array>
+
+namespace t9l53::emu {
+
+namespace {
+
+enum class Direction { Write, Read, ReadWithoutData };
+
+enum class Layout {
+    Plain,         // the data as it is
+    OneByteSub,    // lo(s) before the read
+    TwoByteSub,    // hi(s), lo(s) before the read
+    Interleaved1,  // one-byte sub-address per byte
+    Interleaved2,  // two-byte sub-address per byte
+    BusState,
+};
+
+struct CommandSpec {
+    std::uint8_t code;
+    Direction direction;
+    Layout layout;
+};
+
+constexpr CommandSpec kCommands[] = {
+    {1, Direction::Write, Layout::Plain},
+    {3, Direction::Write, Layout::Interleaved1},
+    {4, Direction::Read, Layout::Plain},
+    {5, Direction::Read, Layout::OneByteSub},
+    {6, Direction::Read, Layout::Interleaved1},
+    {8, Direction::Read, Layout::TwoByteSub},
+    {10, Direction::Write, Layout::Interleaved2},
+    {11, Direction::ReadWithoutData, Layout::Interleaved2},
+    {12, Direction::Write, Layout::Plain},
+    {13, Direction::Read, Layout::Plain},
+    {14, Direction::Read, Layout::BusState},
+    {15, Direction::Write, Layout::Plain},
+    {16, Direction::Read, Layout::TwoByteSub},
+    {17, Direction::Write, Layout::Plain},
+    {18, Direction::Read, Layout::Plain},
+};
+
+const CommandSpec* FindCommand(std::uint8_t code) {
+    const auto* spec = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                    [code](const CommandSpec& c) { return c.code == code; });
+    return spec == std::end(kCommands) ? nullptr : spec;
+}
+
+std::uint8_t Low(std::uint16_t value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+std::uint8_t High(std::uint16_t value) {
+    return static_cast<std::uint8_t>(value >> 8);
+}
+
+std::size_t GroupSize(Layout layout) {
+    switch (layout) {
+        case Layout::Interleaved1:
+            return 2;
+        case Layout::Interleaved2:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void AdapterFirmware::HostOut(std::uint8_t endpoint, std::span<const std::uint8_t> bytes) {
+    if (endpoint == kCommandPipe) {
+        TakePacket(bytes);
+    } else if (endpoint == kWritePipe) {
+        TakeWriteData(bytes);
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> AdapterFirmware::HostIn(std::uint8_t endpoint,
+                                                                 std::size_t maxLength) {
+    std::deque<std::uint8_t>* pipe = endpoint == kReadPipe     ? &readPipe_
+                                     : endpoint == kStatusPipe ? &statusPipe_
+                                                               : nullptr;
+    if (pipe == nullptr || pipe->empty()) {
+        return std::nullopt;
+    }
+    const std::size_t count = std::min(maxLength, pipe->size());
+    std::vector<std::uint8_t> bytes(pipe->begin(), pipe->begin() + static_cast<long>(count));
+    pipe->erase(pipe->begin(), pipe->begin() + static_cast<long>(count));
+    return bytes;
+}
+
+bool AdapterFirmware::HasInData(std::uint8_t endpoint) const {
+    if (endpoint == kReadPipe) {
+        return !readPipe_.empty();
+    }
+    return endpoint == kStatusPipe && !statusPipe_.empty();
+}
+
+void AdapterFirmware::TakePacket(std::span<const std::uint8_t> packet) {
+    awaitingData_.reset();
+    writeData_.clear();
+    readPipe_.clear();
+    statusPipe_.clear();
+    if (packet.size() != kCommandPacketSize) {
+        Finish(kStatusCommandError);
+        return;
+    }
+    Pending pending;
+    pending.code = packet[kPacketCode];
+    pending.length =
+        static_cast<std::uint16_t>(packet[kPacketLengthHigh] << 8 | packet[kPacketLengthLow]);
+    pending.address = static_cast<std::uint8_t>(packet[kPacketAddress7] << 1);
+    pending.subAddress =
+        static_cast<std::uint16_t>(packet[kPacketSubHigh] << 8 | packet[kPacketSubLow]);
+    const CommandSpec* spec = FindCommand(pending.code);
+    if (spec == nullptr || pending.length > kMaxDataLength) {
+        Finish(kStatusCommandError);
+        return;
+    }
+    awaitingData_ = pending;
+    if (spec->direction == Direction::Write) {
+        return;  // runs when the data phase is whole
+    }
+    std::vector<std::uint8_t> data(pending.length, 0);
+    const std::uint8_t status = RunRead(data);
+    if (spec->direction == Direction::Read) {
+        readPipe_.assign(data.begin(), data.end());
+    }
+    awaitingData_.reset();
+    Finish(status);
+}
+
+void AdapterFirmware::TakeWriteData(std::span<const std::uint8_t> bytes) {
+    if (!awaitingData_) {
+        return;  // no write command waits for data
+    }
+    const std::size_t missing = awaitingData_->length - writeData_.size();
+    const std::size_t taken = std::min(missing, bytes.size());
+    writeData_.insert(writeData_.end(), bytes.begin(), bytes.begin() + static_cast<long>(taken));
+    if (writeData_.size() < awaitingData_->length) {
+        return;
+    }
+    const std::uint8_t status = RunWrite(writeData_);
+    awaitingData_.reset();
+    writeData_.clear();
+    Finish(status);
+}
+
+std::uint8_t AdapterFirmware::RunWrite(std::span<const std::uint8_t> data) {
+    const Pending& command = *awaitingData_;
+    const CommandSpec& spec = *FindCommand(command.code);
+    const std::size_t group = GroupSize(spec.layout);
+    if (group == 0) {
+        return bus_.Write(command.address, data) ? kStatusOk : kStatusNoAcknowledge;
+    }
+    if (data.size() % group != 0) {
+        return kStatusCommandError;
+    }
+    for (std::size_t i = 0; i < data.size(); i += group) {
+        if (!bus_.Write(command.address, data.subspan(i, group))) {
+            return kStatusNoAcknowledge;
+        }
+    }
+    return kStatusOk;
+}
+
+std::uint8_t AdapterFirmware::RunRead(std::vector<std::uint8_t>& data) {
+    const Pending& command = *awaitingData_;
+    const CommandSpec& spec = *FindCommand(command.code);
+    const std::uint16_t s = command.subAddress;
+    const std::array<std::uint8_t, 2> twoByte = {High(s), Low(s)};
+    switch (spec.layout) {
+        case Layout::BusState:
+            if (!data.empty()) {
+                data[0] = kBusStateIdle;
+            }
+            return kStatusOk;
+        case Layout::Plain:
+            return bus_.Read(command.address, data) ? kStatusOk : kStatusNoAcknowledge;
+        case Layout::OneByteSub:
+            return bus_.WriteRead(command.address, std::span(twoByte).subspan(1), data)
+                       ? kStatusOk
+                       : kStatusNoAcknowledge;
+        case Layout::TwoByteSub:
+            return bus_.WriteRead(command.address, twoByte, data) ? kStatusOk
+                                                                  : kStatusNoAcknowledge;
+        case Layout::Interleaved1:
+        case Layout::Interleaved2:
+            break;
+    }
+    std::fill(data.begin(), data.end(), 0xFF);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const auto sub = static_cast<std::uint16_t>(s + i);
+        const std::array<std::uint8_t, 2> address = {High(sub), Low(sub)};
+        const auto written = spec.layout == Layout::Interleaved1 ? std::span(address).subspan(1)
+                                                                 : std::span(address);
+        if (!bus_.WriteRead(command.address, written, std::span(data).subspan(i, 1))) {
+            return kStatusNoAcknowledge;
+        }
+    }
+    return kStatusOk;
+}
+
+void AdapterFirmware::Finish(std::uint8_t status) {
+    statusPipe_.push_back(status);
+}
+
+}  // namespace t9l53::emu

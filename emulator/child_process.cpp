@@ -1,0 +1,89 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace t9l53::emu {
+
+namespace {
+
+constexpr char kPreloadLibrary[] = "libumockdev-preload.so.0";
+constexpr int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t childPid = 0;
+
+void Forward(int signal) {
+    if (childPid > 0) {
+        ::kill(childPid, signal);
+    }
+}
+
+void Prepend(const char* variable, const std::string& value) {
+    const char* old = std::getenv(variable);
+    const std::string combined = old != nullptr && *old != '\0' ? value + ":" + old : value;
+    ::setenv(variable, combined.c_str(), 1);
+}
+
+}  // namespace
+
+int RunUnderPreload(const std::vector<std::string>& command, std::string& error) {
+    // The child reports a failed exec through this pipe (closed on a successful exec).
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        error = std::string("cannot start ") + command[0] + ": " + std::strerror(errno);
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        error = std::string("cannot start ") + command[0] + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (pid == 0) {
+        ::close(report[0]);
+        Prepend("LD_PRELOAD", kPreloadLibrary);
+        Prepend("ASAN_OPTIONS", "verify_asan_link_order=0");
+        std::vector<char*> argv;
+        for (const std::string& arg : command) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        const int failure = errno;
+        [[maybe_unused]] auto written = ::write(report[1], &failure, sizeof failure);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    childPid = pid;
+    struct sigaction forward {};
+    forward.sa_handler = Forward;
+    for (int signal : kForwardedSignals) {
+        ::sigaction(signal, &forward, nullptr);
+    }
+    int failure = 0;
+    ssize_t got;
+    do {
+        got = ::read(report[0], &failure, sizeof failure);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    childPid = 0;
+    if (got == static_cast<ssize_t>(sizeof failure)) {
+        error = "cannot run " + command[0] + ": " + std::strerror(failure);
+        return -1;
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
+}  // namespace t9l53::emu

@@ -1,0 +1,96 @@
+#include "emulate_options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+
+#include "hex_bytes.h"
+
+namespace t9l53::emu {
+
+namespace {
+
+constexpr char kDescription[] =
+    "Runs COMMAND with an emulated USB I2C adapter (1209:0001) and a T9L53 camera attached, "
+    "and exits with COMMAND's status.";
+
+}  // namespace
+
+ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
+    ParsedCommandLine parsed;
+    std::vector<std::string> options;
+    int separator = 1;
+    for (; separator < argc && std::string(argv[separator]) != "--"; ++separator) {
+        options.emplace_back(argv[separator]);
+    }
+    for (int i = separator + 1; i < argc; ++i) {
+        parsed.command.command.emplace_back(argv[i]);
+    }
+
+    CLI::App app(kDescription, "t9l53-emulate");
+    app.footer("Usage: t9l53-emulate [OPTIONS] -- COMMAND [ARG...]");
+    std::string address;
+    std::vector<std::string> nacks;
+    std::string nackAfter;
+    AdapterOptions& adapter = parsed.command.adapter;
+    app.add_option("--state", adapter.stateDir,
+                   "folder that keeps the camera's EEPROM, stored settings and serial number "
+                   "(created with factory contents); default: none kept");
+    app.add_option("--trace", parsed.command.traceFile,
+                   "write one line per I2C transaction to FILE");
+    app.add_option("--address", address, "the camera's 8-bit I2C address (default 0x70)");
+    app.add_flag("--silent", adapter.bus.silent, "no camera answers");
+    app.add_flag("--no-adapter", adapter.noAdapter, "no USB adapter is present");
+    app.add_option("--nack", nacks,
+                   "bytes (\"31 0A\"): the camera does not acknowledge transactions whose "
+                   "written bytes begin with them; repeatable")
+        ->allow_extra_args(false);
+    auto* nackAfterOption = app.add_option("--nack-after", nackAfter,
+                                           "the camera acknowledges N transactions, then none");
+
+    try {
+        std::vector<std::string> reversed(options.rbegin(), options.rend());
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        parsed.outcome = ParseOutcome::Help;
+        parsed.text = app.help();
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        parsed.text = e.what();
+        return parsed;
+    }
+
+    if (!address.empty()) {
+        const auto value = ParseHexByte(address);
+        if (!value || (*value & 0x01) != 0) {
+            parsed.text = "--address: not an 8-bit write address: " + address;
+            return parsed;
+        }
+        adapter.bus.cameraAddress = *value;
+    }
+    for (const std::string& text : nacks) {
+        auto bytes = ParseHexBytes(text);
+        if (!bytes) {
+            parsed.text = "--nack: not hexadecimal bytes: " + text;
+            return parsed;
+        }
+        adapter.bus.nackPrefixes.push_back(std::move(*bytes));
+    }
+    if (nackAfterOption->count() > 0) {
+        std::uint64_t count = 0;
+        const char* end = nackAfter.data() + nackAfter.size();
+        const auto [stop, problem] = std::from_chars(nackAfter.data(), end, count);
+        if (nackAfter.empty() || problem != std::errc() || stop != end) {
+            parsed.text = "--nack-after: not a count of transactions: " + nackAfter;
+            return parsed;
+        }
+        adapter.bus.nackAfter = count;
+    }
+    if (parsed.command.command.empty()) {
+        parsed.text = "missing command: t9l53-emulate [OPTIONS] -- COMMAND [ARG...]";
+        return parsed;
+    }
+    parsed.outcome = ParseOutcome::Run;
+    return parsed;
+}
+
+}  // namespace t9l53::emu

@@ -1,0 +1,70 @@
+// The emulated adapter with its camera, attached over USB to this process and its children.
+//
+//     t9l53::emu::AdapterOptions options;
+//     options.bus.nackPrefixes = {{0x31, 0x0A}};            // faults as in BusOptions
+//     auto trace = std::make_shared<t9l53::emu::MemoryTrace>();
+//     options.bus.trace = trace;
+//     std::string error;
+//     auto adapter = t9l53::emu::EmulatedAdapter::Start(options, error);
+//     ASSERT_TRUE(adapter) << error;
+//     ... libusb calls (directly or through the bridge) now find 1209:0001 ...
+//     EXPECT_EQ(trace->Lines(), ...);
+//     adapter.reset();                                       // the device is gone again
+//
+// Start() creates a umockdev testbed in this process (it sets UMOCKDEV_DIR, which child
+// processes inherit) and, unless `noAdapter`, adds the adapter's device and serves its
+// usbdevfs ioctls on umockdev's own thread. libusb only sees the testbed when the process that
+// calls it runs under umockdev's preload (umockdev-wrapper, or LD_PRELOAD as
+// t9l53_add_umockdev_gtest sets it); without the preload it sees the real system.
+//
+// One adapter at a time per process: a test case starts its own and destroys it at its end;
+// any number may follow one another. Each access from the test thread (WithBus) holds the lock
+// that serves the transfers, so it never meets a transaction half done.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adapter_protocol.h"
+#include "i2c_bus.h"
+
+namespace t9l53::emu {
+
+struct AdapterOptions {
+    BusOptions bus;          // camera address, faults, trace sink
+    bool noAdapter = false;  // an empty USB bus
+    std::string stateDir;    // where the camera keeps what survives; empty: factory, in memory
+    // Pipes (0x02, 0x04, 0x86, 0x88) whose transfers never complete, for tests of time-outs.
+    std::vector<std::uint8_t> stuckPipes;
+};
+
+struct AdapterStatistics {
+    std::uint64_t submittedUrbs = 0;  // one per pipe transfer
+    std::uint64_t reaps = 0;          // libusb's polls for completed transfers
+    std::uint64_t emptyReaps = 0;
+};
+
+class EmulatedAdapter {
+  public:
+    // Nothing when the testbed or the state folder cannot be set up; the reason in `error`.
+    static std::unique_ptr<EmulatedAdapter> Start(const AdapterOptions& options,
+                                                  std::string& error);
+    ~EmulatedAdapter();
+    EmulatedAdapter(const EmulatedAdapter&) = delete;
+    EmulatedAdapter& operator=(const EmulatedAdapter&) = delete;
+
+    // Runs `action` on the bus (and its camera) while no USB transfer is being served.
+    void WithBus(const std::function<void(I2cBus&)>& action);
+    std::uint8_t CameraRegister(std::uint8_t number);
+    AdapterStatistics Statistics() const;
+
+  private:
+    struct Parts;
+    explicit EmulatedAdapter(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace t9l53::emu

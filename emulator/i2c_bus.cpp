@@ -1,0 +1,77 @@
+#include "i2c_bus.h"
+
+#include <algorithm>
+#include <string>
+
+#include "hex_bytes.h"
+
+namespace t9l53::emu {
+
+namespace {
+
+constexpr std::uint8_t kUndrivenByte = 0xFF;
+
+bool StartsWith(std::span<const std::uint8_t> bytes, const std::vector<std::uint8_t>& prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+}  // namespace
+
+I2cBus::I2cBus(BusOptions options, CameraModel camera)
+    : options_(std::move(options)), camera_(std::move(camera)) {}
+
+bool I2cBus::CameraTakes(std::uint8_t address, std::span<const std::uint8_t> written) {
+    if (options_.silent || (address & 0xFE) != (options_.cameraAddress & 0xFE)) {
+        return false;
+    }
+    ++cameraTransactions_;
+    if (options_.nackAfter && cameraTransactions_ > *options_.nackAfter) {
+        return false;
+    }
+    return std::none_of(options_.nackPrefixes.begin(), options_.nackPrefixes.end(),
+                        [written](const auto& prefix) { return StartsWith(written, prefix); });
+}
+
+bool I2cBus::Write(std::uint8_t address, std::span<const std::uint8_t> bytes) {
+    const bool acknowledged = CameraTakes(address, bytes) && camera_.Write(bytes);
+    TraceLine('W', address, bytes, {}, false, acknowledged);
+    return acknowledged;
+}
+
+bool I2cBus::WriteRead(std::uint8_t address, std::span<const std::uint8_t> written,
+                       std::span<std::uint8_t> read) {
+    const bool acknowledged = CameraTakes(address, written) && camera_.WriteRead(written, read);
+    if (!acknowledged) {
+        std::fill(read.begin(), read.end(), kUndrivenByte);
+    }
+    TraceLine('R', address, written, read, true, acknowledged);
+    return acknowledged;
+}
+
+void I2cBus::TraceLine(char kind, std::uint8_t address, std::span<const std::uint8_t> written,
+                       std::span<const std::uint8_t> read, bool hasReadPhase, bool acknowledged) {
+    if (!options_.trace) {
+        return;
+    }
+    const std::uint8_t device = address & 0xFE;
+    std::string line(1, kind);
+    line += ' ';
+    line += FormatHexBytes(std::span(&device, 1));
+    if (!written.empty()) {
+        line += ' ';
+        line += FormatHexBytes(written);
+    }
+    if (hasReadPhase) {
+        line += " :";
+        if (acknowledged && !read.empty()) {
+            line += ' ';
+            line += FormatHexBytes(read);
+        }
+    }
+    if (!acknowledged) {
+        line += " NACK";
+    }
+    options_.trace->Line(line);
+}
+
+}  // namespace t9l53::emu

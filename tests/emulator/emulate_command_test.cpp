@@ -1,0 +1,203 @@
+// t9l53-emulate as a technician runs it: a small libusb program (usb_probe) under it, and the
+// command line's errors.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class EmulateCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("t9l53-emulate-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // t9l53-emulate with `options`, then "--" and `command` unless it is empty.
+    Outcome Emulate(const std::vector<std::string>& options,
+                    const std::vector<std::string>& command) {
+        std::string line = Quote(T9L53_EMULATE);
+        for (const auto& option : options) {
+            line += " " + Quote(option);
+        }
+        if (!command.empty()) {
+            line += " --";
+            for (const auto& arg : command) {
+                line += " " + Quote(arg);
+            }
+        }
+        line += " >" + Quote((dir_ / "out").string()) + " 2>" + Quote((dir_ / "err").string());
+        const int raw = std::system(line.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = ReadFile(dir_ / "out");
+        outcome.err = ReadFile(dir_ / "err");
+        return outcome;
+    }
+
+    Outcome Probe(const std::vector<std::string>& options, std::vector<std::string> args) {
+        args.insert(args.begin(), T9L53_USB_PROBE);
+        return Emulate(options, args);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(EmulateCommand, ProgramFindsTheAdapterWritesAndReadsBack) {
+    const Outcome outcome = Probe({}, {"write-read", "1F", "5A"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "write status: 0\nread status: 0\nvalue: 5A\n");
+}
+
+TEST_F(EmulateCommand, NoAdapterShowsNoDevice) {
+    const Outcome outcome = Probe({"--no-adapter"}, {"count"});
+    EXPECT_EQ(outcome.out, "adapters: 0\n");
+    EXPECT_EQ(outcome.status, 1);
+}
+
+TEST_F(EmulateCommand, SilentCameraGivesStatus5) {
+    const Outcome outcome = Probe({"--silent"}, {"write-read", "00", "01"});
+    EXPECT_EQ(outcome.out, "write status: 5\nread status: 5\nvalue: FF\n");
+}
+
+TEST_F(EmulateCommand, TraceFileHoldsExactlyTheTransactions) {
+    const fs::path trace = dir_ / "bus.trace";
+    const Outcome outcome =
+        Probe({"--trace", trace.string(), "--nack", "31 0A"}, {"write-read", "0A", "77"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadFile(trace), "W 70 30 0A 77\nR 70 31 0A : NACK\n");
+}
+
+TEST_F(EmulateCommand, OtherCameraAddress) {
+    const Outcome at21 = Probe({"--address", "0x42"}, {"run", "08 00 01 21 00 31"});
+    EXPECT_EQ(at21.out, "data: 80\nstatus: 0\n");
+    const Outcome at38 = Probe({"--address", "0x42"}, {"run", "08 00 01 38 00 31"});
+    EXPECT_EQ(at38.out, "data: FF\nstatus: 5\n");
+}
+
+TEST_F(EmulateCommand, NackAfterCountsTransactions) {
+    const Outcome outcome = Probe({"--nack-after", "1"}, {"write-read", "00", "01"});
+    EXPECT_EQ(outcome.out, "write status: 0\nread status: 5\nvalue: FF\n");
+}
+
+TEST_F(EmulateCommand, RepeatedNackOptions) {
+    const fs::path trace = dir_ / "bus.trace";
+    Probe({"--trace", trace.string(), "--nack", "30 00", "--nack", "0x31,0x00"},
+          {"write-read", "00", "01"});
+    EXPECT_EQ(ReadFile(trace), "W 70 30 00 01 NACK\nR 70 31 00 : NACK\n");
+}
+
+TEST_F(EmulateCommand, StateSurvivesARestart) {
+    const std::string state = (dir_ / "camera").string();
+    const std::string probe = Quote(T9L53_USB_PROBE);
+    const Outcome first = Emulate(
+        {"--state", state},
+        {"sh", "-c",
+         probe + " run '01 00 03 38 00 30' '30 00 44' && " +      // register 0x00
+             probe + " run '01 00 03 38 F0 30' '30 F0 01' && " +  // store
+             probe + " run '01 00 03 38 01 30' '30 01 55' && " +  // not stored
+             probe +
+             " run '01 00 12 38 10 A0' 'A0 10 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F'"});
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_EQ(Probe({"--state", state}, {"run", "08 00 02 38 00 31"}).out,
+              "data: 44 40\nstatus: 0\n");
+    EXPECT_EQ(Probe({"--state", state}, {"run", "08 00 02 38 1E A1"}).out,
+              "data: 0E 0F\nstatus: 0\n");
+    // Without --state every run starts from the factory.
+    EXPECT_EQ(Probe({}, {"run", "08 00 01 38 00 31"}).out, "data: 80\nstatus: 0\n");
+}
+
+TEST_F(EmulateCommand, ExitStatusOfTheCommandIsPassedThrough) {
+    for (int status : {0, 1, 7, 42}) {
+        EXPECT_EQ(Emulate({}, {"sh", "-c", "exit " + std::to_string(status)}).status, status);
+    }
+    EXPECT_EQ(Emulate({}, {"sh", "-c", "kill -TERM $$"}).status, 128 + SIGTERM);
+}
+
+TEST_F(EmulateCommand, CommandSeesTheUmockdevEnvironment) {
+    const Outcome outcome =
+        Emulate({}, {"sh", "-c", "test -d \"$UMOCKDEV_DIR\" && echo $LD_PRELOAD"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("libumockdev-preload.so"), std::string::npos) << outcome.out;
+}
+
+struct BadCall {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> command;
+};
+
+void PrintTo(const BadCall& call, std::ostream* os) {
+    *os << call.name;
+}
+
+class EmulateBadCall : public EmulateCommand, public ::testing::WithParamInterface<BadCall> {};
+
+TEST_P(EmulateBadCall, OneLineErrorAndStatus2) {
+    const Outcome outcome = Emulate(GetParam().options, GetParam().command);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    ASSERT_FALSE(outcome.err.empty());
+    EXPECT_EQ(outcome.err.rfind("t9l53-emulate: ", 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+}
+
+const BadCall kBadCalls[] = {
+    {"NoCommand", {}, {}},
+    {"NothingAfterSeparator", {"--"}, {}},
+    {"UnknownOption", {"--bogus"}, {"true"}},
+    {"AddressNotAByte", {"--address", "0x170"}, {"true"}},
+    {"AddressInReadForm", {"--address", "0x71"}, {"true"}},
+    {"NackNotHex", {"--nack", "3G"}, {"true"}},
+    {"NackEmpty", {"--nack", ""}, {"true"}},
+    {"NackAfterNegative", {"--nack-after", "-1"}, {"true"}},
+    {"NackAfterNotANumber", {"--nack-after", "many"}, {"true"}},
+    {"OptionWithoutValue", {"--trace"}, {"true"}},
+    {"TraceFileNotWritable", {"--trace", "/nonexistent-folder/bus.trace"}, {"true"}},
+    {"CommandNotFound", {}, {"/nonexistent-folder/program"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EmulateCommand, HelpListsTheOptions) {
+    const Outcome outcome = Emulate({"--help"}, {});
+    EXPECT_EQ(outcome.status, 0);
+    for (const char* option : {"--state", "--trace", "--address", "--silent", "--no-adapter",
+                               "--nack", "--nack-after"}) {
+        EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
