@@ -11,7 +11,7 @@ inline constexpr std::int32_t kUsbTransport = 1;
 
 class IIC {
   public:
-    IIC(std::uint8_t address) : deviceAddress(address) {}
+    explicit IIC(std::uint8_t address) : deviceAddress(address) {}
     virtual ~IIC() = default;
     IIC(const IIC&) = delete;
     IIC& operator=(const IIC&) = delete;

@@ -9,6 +9,8 @@ UsbPipesFactory& InstalledFactory() {
     static UsbPipesFactory factory;
     return factory;
 }
+
+unsigned transferTimeoutMs = kTransferTimeoutMs;
 }  // namespace
 
 std::unique_ptr<UsbPipes> OpenUsbPipes() {
@@ -18,6 +20,14 @@ std::unique_ptr<UsbPipes> OpenUsbPipes() {
 
 UsbPipesFactory SetUsbPipesFactory(UsbPipesFactory factory) {
     return std::exchange(InstalledFactory(), std::move(factory));
+}
+
+unsigned TransferTimeoutMs() {
+    return transferTimeoutMs;
+}
+
+void SetTransferTimeoutMs(unsigned milliseconds) {
+    transferTimeoutMs = milliseconds;
 }
 
 }  // namespace busbridge

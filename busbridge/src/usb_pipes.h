@@ -20,6 +20,11 @@ enum Pipe : std::uint8_t {
 // Every transfer gives up after this long; a stuck adapter then fails its step.
 inline constexpr unsigned kTransferTimeoutMs = 2000;
 
+// The time-out the pipes apply to each transfer (kTransferTimeoutMs unless changed); tests of a
+// stuck adapter shorten it rather than wait.
+unsigned TransferTimeoutMs();
+void SetTransferTimeoutMs(unsigned milliseconds);
+
 struct VersionTriple {
     std::uint16_t major = 0xFFFF;
     std::uint16_t minor = 0xFFFF;

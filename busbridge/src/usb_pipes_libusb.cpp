@@ -145,7 +145,7 @@ class LibusbPipes final : public UsbPipes {
         int moved = 0;
         const int result =
             libusb_bulk_transfer(handle_, pipe, data != nullptr ? data : &none,
-                                 static_cast<int>(length), &moved, kTransferTimeoutMs);
+                                 static_cast<int>(length), &moved, TransferTimeoutMs());
         transferred = static_cast<std::uint32_t>(moved);
         return result == LIBUSB_SUCCESS;
     }

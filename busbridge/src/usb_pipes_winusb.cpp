@@ -1,0 +1,174 @@
+// The adapter through WinUSB: found by its device interface class with SetupAPI, opened as a
+// file, driven with synchronous pipe calls.
+#include <windows.h>
+// windows.h first: the SetupAPI and WinUSB headers build on its types.
+#include <setupapi.h>
+#include <winusb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "usb_pipes.h"
+#include "windows_version.h"
+
+namespace busbridge {
+namespace {
+
+// {080D8566-BF8A-11E0-B244-044B80808003}, the interface class the adapter's driver registers.
+constexpr GUID kAdapterInterfaceClass = {
+    0x080D8566, 0xBF8A, 0x11E0, {0xB2, 0x44, 0x04, 0x4B, 0x80, 0x80, 0x80, 0x03}};
+
+// SetupAPI checks the size fields against its own record layouts: 28 and 5 bytes on 32-bit
+// Windows, 32 and 8 on 64-bit. The headers must agree, or every discovery fails.
+static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == (sizeof(void*) == 4 ? 28 : 32));
+static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == (sizeof(void*) == 4 ? 5 : 8));
+
+constexpr char kDriverFile[] = "drivers/winusb.sys";
+constexpr UCHAR kAdapterPipes[] = {kCommandPipe, kWriteDataPipe, kReadDataPipe, kStatusPipe};
+
+// The system's text for the calling thread's last error, without its closing line break.
+std::string LastErrorText() {
+    const DWORD code = GetLastError();
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+        nullptr);
+    std::string result = (length != 0 && text != nullptr) ? std::string(text, length) : "";
+    LocalFree(text);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) {
+        result.pop_back();
+    }
+    return result.empty() ? "Unknown error" : result;
+}
+
+// Discovery messages go to standard output at once, before the caller prints anything else.
+template <typename... Args>
+void Report(const char* format, Args... args) {
+    std::printf(format, args...);
+    std::fflush(stdout);
+}
+
+struct DeviceInfoSetCloser {
+    void operator()(HDEVINFO set) const { SetupDiDestroyDeviceInfoList(set); }
+};
+using DeviceInfoSet = std::unique_ptr<void, DeviceInfoSetCloser>;
+
+// The device path of the first present adapter; empty (and the reason printed) when none.
+std::string FindDevicePath() {
+    HDEVINFO raw_set = SetupDiGetClassDevsA(&kAdapterInterfaceClass, nullptr, nullptr,
+                                            DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    if (raw_set == INVALID_HANDLE_VALUE) {
+        Report("SetupDiGetClassDevs failed!\n");
+        return {};
+    }
+    const DeviceInfoSet set(raw_set);
+
+    SP_DEVICE_INTERFACE_DATA interface_data{};
+    interface_data.cbSize = sizeof(interface_data);
+    if (!SetupDiEnumDeviceInterfaces(set.get(), nullptr, &kAdapterInterfaceClass, 0,
+                                     &interface_data)) {
+        Report("SetupDiEnumDeviceInterfaces failed, %s.\n", LastErrorText().c_str());
+        return {};
+    }
+
+    DWORD required = 0;
+    SetupDiGetDeviceInterfaceDetailA(set.get(), &interface_data, nullptr, 0, &required, nullptr);
+    // Whole DWORDs keep the record aligned; never smaller than its fixed part, whose size field
+    // is written before the call.
+    const DWORD record_size = std::max<DWORD>(required, sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A));
+    std::vector<DWORD> storage((record_size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(storage.data());
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
+    if (!SetupDiGetDeviceInterfaceDetailA(set.get(), &interface_data, detail, record_size, nullptr,
+                                          nullptr)) {
+        Report("SetupDiGetDeviceInterfaceDetail failed. Error: %s\n", LastErrorText().c_str());
+        return {};
+    }
+    return detail->DevicePath;
+}
+
+class WinUsbPipes final : public UsbPipes {
+  public:
+    WinUsbPipes(HANDLE file, WINUSB_INTERFACE_HANDLE winusb) : file_(file), winusb_(winusb) {}
+    ~WinUsbPipes() override {
+        WinUsb_Free(winusb_);
+        CloseHandle(file_);
+    }
+    WinUsbPipes(const WinUsbPipes&) = delete;
+    WinUsbPipes& operator=(const WinUsbPipes&) = delete;
+
+    bool Write(std::uint8_t pipe, const std::uint8_t* data, std::uint32_t length,
+               std::uint32_t& transferred) override {
+        // WinUSB wants a buffer even for a zero-length packet; it does not write to it.
+        UCHAR empty = 0;
+        auto* buffer = length == 0 ? &empty : const_cast<UCHAR*>(data);
+        ULONG moved = 0;
+        const bool succeeded = WinUsb_WritePipe(winusb_, pipe, buffer, length, &moved, nullptr);
+        transferred = moved;
+        return succeeded;
+    }
+
+    bool Read(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
+              std::uint32_t& transferred) override {
+        ULONG moved = 0;
+        const bool succeeded = WinUsb_ReadPipe(winusb_, pipe, data, length, &moved, nullptr);
+        transferred = moved;
+        return succeeded;
+    }
+
+    VersionTriple DriverVersion() const override { return ReadFileVersion(kDriverFile); }
+
+  private:
+    HANDLE file_;
+    WINUSB_INTERFACE_HANDLE winusb_;
+};
+
+// A pipe that never answers would block its caller for ever under the driver's default
+// policy; the time-out turns that into a failed transfer.
+bool LimitPipeWaits(WINUSB_INTERFACE_HANDLE winusb) {
+    for (const UCHAR pipe : kAdapterPipes) {
+        ULONG timeout_ms = kTransferTimeoutMs;
+        if (!WinUsb_SetPipePolicy(winusb, pipe, PIPE_TRANSFER_TIMEOUT, sizeof(timeout_ms),
+                                  &timeout_ms)) {
+            Report("WinUsb_SetPipePolicy failed, %s.\n", LastErrorText().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace platform {
+
+std::unique_ptr<UsbPipes> OpenFirstAdapter() {
+    const std::string path = FindDevicePath();
+    if (path.empty()) {
+        return nullptr;
+    }
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    WINUSB_INTERFACE_HANDLE winusb = nullptr;
+    if (!WinUsb_Initialize(file, &winusb)) {
+        char text[80];
+        std::snprintf(text, sizeof(text), "Error %d\n", static_cast<int>(GetLastError()));
+        MessageBoxA(nullptr, text, "IIC_USB", MB_OK);
+        CloseHandle(file);
+        return nullptr;
+    }
+    auto pipes = std::make_unique<WinUsbPipes>(file, winusb);
+    if (!LimitPipeWaits(winusb)) {
+        return nullptr;
+    }
+    return pipes;
+}
+
+}  // namespace platform
+}  // namespace busbridge

@@ -1,0 +1,252 @@
+// The bridge through the real libusb code against the emulated adapter and camera: each case
+// checks the results of the exports and the transactions the camera saw on its bus.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <libusb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "busbridge.h"
+#include "emulated_adapter.h"
+#include "trace_sink.h"
+#include "usb_pipes.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+constexpr std::uint8_t kCamera = 0x70;
+
+std::string Hex(const std::uint8_t* bytes, std::size_t count) {
+    std::string text;
+    char byte[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(byte, sizeof byte, " %02X", bytes[i]);
+        text += byte;
+    }
+    return text;
+}
+
+std::string ErrorText() {
+    char text[BUSBRIDGE_TEXT_BUFFER_SIZE];
+    return ErrorString(0, text);
+}
+
+class BridgeEmulatedTest : public ::testing::Test {
+  protected:
+    void SetUp() override { options.bus.trace = trace; }
+
+    void TearDown() override {
+        for (BusBridgeHandle handle = 0; handle < 100; ++handle) {
+            IICClose(handle);
+        }
+        adapter.reset();
+        busbridge::SetTransferTimeoutMs(busbridge::kTransferTimeoutMs);
+        unsetenv("BUSBRIDGE_USB_ID");
+    }
+
+    void Start() {
+        std::string error;
+        adapter = t9l53::emu::EmulatedAdapter::Start(options, error);
+        ASSERT_TRUE(adapter) << error;
+    }
+
+    // Opens the camera's adapter the way the control program does.
+    BusBridgeHandle Open() {
+        const std::int32_t handle = IICInit(kCamera, 100, 1000);
+        EXPECT_EQ(handle, 0) << ErrorText();
+        SetAddress(static_cast<BusBridgeHandle>(handle), kCamera);
+        return static_cast<BusBridgeHandle>(handle);
+    }
+
+    std::shared_ptr<t9l53::emu::MemoryTrace> trace = std::make_shared<t9l53::emu::MemoryTrace>();
+    t9l53::emu::AdapterOptions options;
+    std::unique_ptr<t9l53::emu::EmulatedAdapter> adapter;
+};
+
+TEST_F(BridgeEmulatedTest, RegisterWriteAndReadBySubAddress) {
+    Start();
+    const BusBridgeHandle handle = Open();
+    std::uint8_t value = 0x5A;
+    EXPECT_EQ(SendSub(handle, 2, 0x3001, &value, 1, 0), 0) << ErrorText();
+    EXPECT_EQ(adapter->CameraRegister(0x01), 0x5A);
+    std::uint8_t readBack = 0;
+    EXPECT_EQ(ReceiveSub(handle, 2, 0x3101, &readBack, 1, 0), 0) << ErrorText();
+    EXPECT_EQ(readBack, 0x5A);
+    EXPECT_EQ(IICError(handle), 0);
+    EXPECT_THAT(trace->Lines(), ElementsAre("W 70 30 01 5A", "R 70 31 01 : 5A"));
+}
+
+TEST_F(BridgeEmulatedTest, EveryAccessOpensAndClosesTheAdapterAgain) {
+    Start();
+    for (std::uint8_t value : {0x11, 0x22, 0x33}) {
+        const BusBridgeHandle handle = Open();
+        EXPECT_EQ(SendSub(handle, 2, 0x3002, &value, 1, 0), 0) << ErrorText();
+        IICClose(handle);
+    }
+    EXPECT_EQ(adapter->CameraRegister(0x02), 0x33);
+    EXPECT_THAT(trace->Lines(), ElementsAre("W 70 30 02 11", "W 70 30 02 22", "W 70 30 02 33"));
+}
+
+TEST_F(BridgeEmulatedTest, EepromChunkWrittenAndReadBack) {
+    Start();
+    const BusBridgeHandle handle = Open();
+    std::uint8_t chunk[16];
+    for (std::uint8_t i = 0; i < 16; ++i) {
+        chunk[i] = static_cast<std::uint8_t>(0xE0 + i);
+    }
+    EXPECT_EQ(SendSub(handle, 2, 0xA010, chunk, 16, 0), 0) << ErrorText();
+    std::uint8_t readBack[16] = {};
+    EXPECT_EQ(ReceiveSub(handle, 2, 0xA110, readBack, 16, 0), 0) << ErrorText();
+    EXPECT_THAT(readBack, ElementsAreArray(chunk));
+    EXPECT_THAT(trace->Lines(),
+                ElementsAre("W 70 A0 10" + Hex(chunk, 16), "R 70 A1 10 :" + Hex(chunk, 16)));
+}
+
+TEST_F(BridgeEmulatedTest, SerialNumberByOneByteSubAddress) {
+    Start();
+    const BusBridgeHandle handle = Open();
+    std::uint8_t serial[16] = {};
+    EXPECT_EQ(ReceiveSub(handle, 1, 0x25, serial, 16, 0), 0) << ErrorText();
+    t9l53::emu::SerialNumber expected{};
+    adapter->WithBus([&](t9l53::emu::I2cBus& bus) { expected = bus.Camera().Persistent().serial; });
+    EXPECT_THAT(serial, ElementsAreArray(expected));
+    EXPECT_THAT(trace->Lines(), ElementsAre("R 70 25 :" + Hex(serial, 16)));
+}
+
+TEST_F(BridgeEmulatedTest, BusScanFindsTheCameraOnly) {
+    Start();
+    const BusBridgeHandle handle = Open();
+    std::uint8_t found = 0;
+    EXPECT_EQ(BusScan(handle, &found), 0);
+    EXPECT_EQ(found, 1);
+    std::uint8_t address = 0;
+    EXPECT_EQ(GetDeviceAddress(handle, 0, &address), 0);
+    EXPECT_EQ(address, 0x70);
+    EXPECT_EQ(GetDeviceAddress(handle, 1, &address), 15);
+
+    std::vector<std::string> expected;
+    for (unsigned probe = 0; probe <= 0xFE; probe += 2) {
+        char line[16];
+        std::snprintf(line, sizeof line, probe == 0x70 ? "W %02X" : "W %02X NACK", probe);
+        expected.push_back(line);
+    }
+    EXPECT_THAT(trace->Lines(), ElementsAreArray(expected));
+}
+
+TEST_F(BridgeEmulatedTest, SilentCameraGivesStatus5) {
+    options.bus.silent = true;
+    Start();
+    const BusBridgeHandle handle = Open();
+    std::uint8_t value = 0x5A;
+    EXPECT_EQ(SendSub(handle, 2, 0x3001, &value, 1, 0), 5);
+    EXPECT_EQ(IICError(handle), 1);
+    EXPECT_EQ(ErrorText(), "TIME OUT: Acknowledge Receiver, IC does not respond");
+    // A failed transfer leaves the handle usable.
+    EXPECT_EQ(ReceiveSub(handle, 2, 0x3101, &value, 1, 0), 5);
+    EXPECT_THAT(trace->Lines(), ElementsAre("W 70 30 01 5A NACK", "R 70 31 01 : NACK"));
+}
+
+TEST_F(BridgeEmulatedTest, NoAdapterGivesMinusOneAndSaysSo) {
+    options.noAdapter = true;
+    Start();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(IICInit(kCamera, 100, 1000), -1);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ErrorText(), "USB device not found");
+    EXPECT_EQ(IICError(0), 1);
+    EXPECT_EQ(printed, std::string("Finding the adapter's USB interface failed, ") +
+                           libusb_strerror(LIBUSB_ERROR_NOT_FOUND) + ".\n");
+    EXPECT_THAT(trace->Lines(), IsEmpty());
+}
+
+TEST_F(BridgeEmulatedTest, UsbIdNarrowsTheSearch) {
+    Start();
+    struct Case {
+        const char* id;
+        bool opens;
+    };
+    for (const Case& c : {Case{"1209:0001", true}, Case{"1209:0002", false},
+                          Case{"0001:1209", false}, Case{"12090001", false}, Case{"", true}}) {
+        setenv("BUSBRIDGE_USB_ID", c.id, 1);
+        ::testing::internal::CaptureStdout();
+        const std::int32_t handle = IICInit(kCamera, 100, 1000);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(handle >= 0, c.opens) << c.id;
+        EXPECT_EQ(printed.empty(), c.opens) << c.id << ": " << printed;
+        if (handle >= 0) {
+            IICClose(static_cast<BusBridgeHandle>(handle));
+        } else {
+            EXPECT_EQ(ErrorText(), "USB device not found");
+        }
+    }
+}
+
+TEST_F(BridgeEmulatedTest, RefusedLengthsCauseNoTraffic) {
+    Start();
+    const BusBridgeHandle handle = Open();
+    std::uint8_t data[65] = {};
+    EXPECT_EQ(SendSub(handle, 2, 0x3001, data, 65, 0), 33);
+    EXPECT_EQ(SendSub(handle, 2, 0x3001, data, -1, 0), 33);
+    EXPECT_EQ(ReceiveSub(handle, 2, 0x3101, data, -16, 0), 33);
+    EXPECT_EQ(ErrorText(), "Maximum data length of 64 exceeded");
+    EXPECT_THAT(trace->Lines(), IsEmpty());
+    const auto statistics = adapter->Statistics();
+    EXPECT_EQ(statistics.submittedUrbs, 0u);
+}
+
+TEST_F(BridgeEmulatedTest, VersionsNameLibusb) {
+    Start();
+    const BusBridgeHandle handle = Open();
+    std::uint16_t fixed[3] = {};
+    std::uint16_t driver[3] = {};
+    EXPECT_EQ(GetVersions(handle, fixed, driver), 0);
+    EXPECT_THAT(fixed, ElementsAre(3, 0, 1));
+    const libusb_version* version = libusb_get_version();
+    EXPECT_THAT(driver, ElementsAre(version->major, version->minor, version->micro));
+}
+
+// A pipe that never answers fails its step after the time-out instead of hanging.
+struct StuckCase {
+    std::uint8_t pipe;
+    bool write;
+    std::int16_t expected;
+};
+
+void PrintTo(const StuckCase& c, std::ostream* out) {
+    *out << "pipe " << int{c.pipe} << (c.write ? " write" : " read");
+}
+
+class BridgeStuckPipeTest : public BridgeEmulatedTest,
+                            public ::testing::WithParamInterface<StuckCase> {};
+
+TEST_P(BridgeStuckPipeTest, TimesOutWithTheStepsCode) {
+    const StuckCase& c = GetParam();
+    options.stuckPipes = {c.pipe};
+    Start();
+    busbridge::SetTransferTimeoutMs(50);
+    const BusBridgeHandle handle = Open();
+    std::uint8_t value = 0x5A;
+    const BusBridgeStatus status = c.write ? SendSub(handle, 2, 0x3001, &value, 1, 0)
+                                           : ReceiveSub(handle, 2, 0x3101, &value, 1, 0);
+    EXPECT_EQ(status, c.expected);
+    EXPECT_EQ(IICError(handle), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPipe, BridgeStuckPipeTest,
+                         ::testing::Values(StuckCase{0x02, true, 11}, StuckCase{0x04, true, 12},
+                                           StuckCase{0x86, false, 13}, StuckCase{0x88, true, 13},
+                                           StuckCase{0x88, false, 13}),
+                         [](const auto& info) {
+                             return "Pipe" + std::to_string(info.param.pipe) +
+                                    (info.param.write ? "Write" : "Read");
+                         });
+
+}  // namespace

@@ -1,0 +1,23 @@
+# Runs the C client under the emulator and checks its exit status and the camera's bus trace.
+file(REMOVE ${TRACE})
+execute_process(COMMAND ${EMULATE} --trace ${TRACE} -- ${CLIENT}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message(STATUS "${output}${errors}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the C client failed (${result})")
+endif()
+file(STRINGS ${TRACE} lines)
+# CMake's expressions have no counted repetition: sixteen " XX" groups spelt out.
+string(REPEAT " [0-9A-F][0-9A-F]" 16 hex16)
+set(expected "W 70 30 01 5A" "R 70 31 01 : 5A" "R 70 25 :${hex16}")
+list(LENGTH lines count)
+if(NOT count EQUAL 3)
+  message(FATAL_ERROR "expected 3 trace lines, got: ${lines}")
+endif()
+foreach(index RANGE 2)
+  list(GET lines ${index} line)
+  list(GET expected ${index} pattern)
+  if(NOT line MATCHES "^${pattern}$")
+    message(FATAL_ERROR "trace line ${index}: '${line}' does not match '${pattern}'")
+  endif()
+endforeach()

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Runs a Windows test program under wine64 without a display, in a wine prefix of its own that
+# is created for this run and thrown away afterwards.
+# run_under_wine.sh WINE64 PREFIX PROGRAM [ARGUMENT...]
+set -u
+wine=$1
+prefix=$2
+shift 2
+
+rm -rf "$prefix"
+mkdir -p "$prefix"
+# Without a display a message box returns at once instead of waiting for a click.
+unset DISPLAY WAYLAND_DISPLAY
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and asking for them would stall the first start.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+"$wine" "$@"
+status=$?
+
+wineserver="$(dirname "$wine")/wineserver"
+command -v "$wineserver" >/dev/null 2>&1 || wineserver=wineserver
+"$wineserver" -k 2>/dev/null
+"$wineserver" -w 2>/dev/null
+rm -rf "$prefix"
+exit "$status"
