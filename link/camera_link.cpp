@@ -51,15 +51,17 @@ AccessStatus ReadSerialNumber(SerialNumber& serial) {
 }
 
 AccessStatus ReadEepromPage(std::uint8_t page, std::uint8_t offset, EepromChunk& data) {
-    return Run({TransferDirection::Read, TwoBytes(page | kEepromReadBit, offset), 2, data.data(),
+    const auto readPage = static_cast<std::uint8_t>(page | kEepromReadBit);
+    return Run({TransferDirection::Read, TwoBytes(readPage, offset), 2, data.data(),
                 static_cast<std::uint16_t>(data.size())});
 }
 
 AccessStatus WriteEepromPage(std::uint8_t page, std::uint8_t offset, const EepromChunk& data) {
     // Written from only; the transfer's buffer type serves reads as well.
     EepromChunk bytes = data;
-    return Run({TransferDirection::Write, TwoBytes(page & ~kEepromReadBit & 0xFF, offset), 2,
-                bytes.data(), static_cast<std::uint16_t>(bytes.size())});
+    const auto writePage = static_cast<std::uint8_t>(page & ~kEepromReadBit);
+    return Run({TransferDirection::Write, TwoBytes(writePage, offset), 2, bytes.data(),
+                static_cast<std::uint16_t>(bytes.size())});
 }
 
 }  // namespace t9l53

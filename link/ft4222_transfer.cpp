@@ -93,8 +93,9 @@ Attempt ReadAttempt(const Ft4222Port& port, const std::uint8_t* writeBytes,
     }
     if ((controllerStatus & kErrorAndBusyMask) == kErrorBit) {
         port.ftdi->FT4222_I2CMaster_Reset(port.handle);
-        status = -1;
     }
+    // Not acknowledged or still busy: nothing was read, whether or not another attempt follows.
+    status = -1;
     return Attempt::TryAgain;
 }
 

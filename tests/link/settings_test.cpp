@@ -10,6 +10,7 @@
 
 #include "camera_link.h"
 #include "link_reset.h"
+#include "link_session.h"
 #include "link_settings.h"
 
 namespace t9l53 {
@@ -262,21 +263,8 @@ TEST_F(ConnectInFolder, TheNextGenerationDongleAlwaysFailsToConnectAndReachesNot
     EXPECT_EQ(messages_[0].caption, "message");
     EXPECT_EQ(CurrentLinkSettings().dongle, I2CKESTRONEL_NG);
 
-    // No transfer takes place, so no access may report success; outputs stay as they were.
-    std::uint8_t value = 0x5A;
-    SerialNumber serial;
-    serial.fill(0xEE);
-    EepromChunk chunk;
-    chunk.fill(0xCC);
-    EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
-    EXPECT_EQ(WriteCameraRegister(0xFF, 1), kAccessFailed);
-    EXPECT_EQ(ReadSerialNumber(serial), kAccessFailed);
-    EXPECT_EQ(ReadEepromPage(0xA0, 0x10, chunk), kAccessFailed);
-    EXPECT_EQ(WriteEepromPage(0xA0, 0x10, chunk), kAccessFailed);
-    EXPECT_EQ(value, 0x5A);
-    SerialNumber untouched;
-    untouched.fill(0xEE);
-    EXPECT_EQ(serial, untouched);
+    // No transfer takes place, so no access may report success.
+    testing::ExpectEveryAccessFails();
     CloseLink();
 }
 
