@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bridge_link.h"
 #include "camera_link.h"
 #include "dialog_fixture.h"
 #include "quorin_gui_app.h"
@@ -141,6 +142,34 @@ TEST_F(StartupTest, FailedReadAtRowKeepsEarlierCameraValuesAndBuiltInLaterOnes) 
     EXPECT_EQ(table.Value(FirmwareMajor), 0x01);  // the probe's value
     const std::vector<std::string> trace = Trace();
     EXPECT_EQ(trace.size(), 1 + 11 + 1U);  // probe, rows 0 to 10, serial
+}
+
+// A bridge whose transfers all report -1 (the adapter gone): the probe gives up at once.
+int gProbeReads = 0;
+std::int16_t ReceiveGone(std::uint32_t, std::uint8_t, std::uint16_t subAddress, std::uint8_t*,
+                         std::int32_t, std::uint8_t) {
+    gProbeReads += subAddress == 0x31FF ? 1 : 0;
+    return -1;
+}
+
+TEST_F(StartupTest, ProbeStatusMinusOneGivesUpAtOnce) {
+    static const BridgeFunctions gone = {
+        [](std::uint8_t, std::int32_t, std::int32_t) -> std::int32_t { return 0; },
+        [](std::uint32_t, std::uint8_t) {},
+        [](std::uint32_t, std::uint8_t, std::uint16_t, const std::uint8_t*, std::int32_t,
+           std::uint8_t) -> std::int16_t { return -1; },
+        ReceiveGone,
+        [](std::uint32_t) {},
+    };
+    WriteSettings();
+    gProbeReads = 0;
+    const BridgeFunctions* previous = SetBridgeFunctions(&gone);
+    OpenDialog();
+    SetBridgeFunctions(previous);
+    EXPECT_EQ(gProbeReads, 1);
+    EXPECT_THAT(sleeps_, IsEmpty());
+    EXPECT_THAT(messages_,
+                ElementsAre(CapturedMessage{"Could not access Camera, continue anyway", "ERROR"}));
 }
 
 // Runs the whole program (start, modal window, end) and presses `key` in the window.
