@@ -1,11 +1,17 @@
 // The control program's camera access (open the adapter, set the address, one one-byte register
 // transfer, close) through the bridge, beside the same work done by hand with libusb, both
-// against the emulated adapter. The phase benchmarks show where an access spends its time.
+// against the emulated adapter in this process.
 //
-// Run under umockdev's preload:  umockdev-wrapper build/bench/busbridge/busbridge_access_bench
+// Paired/* runs one bridge access and one raw access per iteration, in alternating order, and
+// reports each one's mean wall time and their ratio: on a loaded machine both then meet the same
+// conditions. The phase benchmarks show where an access spends its time.
+//
+// Run under umockdev's preload:
+//   cmake/with-umockdev-preload.sh build/bench/busbridge/busbridge_access_bench
 #include <benchmark/benchmark.h>
 #include <libusb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +19,8 @@
 #include "emulated_adapter.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t kCamera = 0x70;
 constexpr std::uint16_t kContrastWrite = 0x3001;
@@ -24,54 +32,22 @@ constexpr unsigned kTimeoutMs = 2000;
 
 // ---- Through the bridge ------------------------------------------------------------------
 
-void BridgeAccess(benchmark::State& state, bool write) {
-    std::uint8_t value = 0x40;
-    for (auto _ : state) {
-        const std::int32_t handle = IICInit(kCamera, 100, 1000);
-        if (handle < 0) {
-            state.SkipWithError("IICInit failed");
-            break;
-        }
-        SetAddress(static_cast<BusBridgeHandle>(handle), kCamera);
-        const BusBridgeStatus status =
-            write
-                ? SendSub(static_cast<BusBridgeHandle>(handle), 2, kContrastWrite, &value, 1, 0)
-                : ReceiveSub(static_cast<BusBridgeHandle>(handle), 2, kContrastRead, &value, 1, 0);
-        IICClose(static_cast<BusBridgeHandle>(handle));
-        if (status != 0) {
-            state.SkipWithError("transfer failed");
-            break;
-        }
-    }
+bool BridgeTransfer(BusBridgeHandle handle, bool write, std::uint8_t& value) {
+    const BusBridgeStatus status = write ? SendSub(handle, 2, kContrastWrite, &value, 1, 0)
+                                         : ReceiveSub(handle, 2, kContrastRead, &value, 1, 0);
+    return status == 0;
 }
 
-// Discovery and open, without a transfer.
-void BM_BridgeOpenClose(benchmark::State& state) {
-    for (auto _ : state) {
-        const std::int32_t handle = IICInit(kCamera, 100, 1000);
-        if (handle < 0) {
-            state.SkipWithError("IICInit failed");
-            break;
-        }
-        IICClose(static_cast<BusBridgeHandle>(handle));
+bool BridgeAccess(bool write, std::uint8_t& value) {
+    const std::int32_t opened = IICInit(kCamera, 100, 1000);
+    if (opened < 0) {
+        return false;
     }
-}
-
-// One transfer on a handle that stays open.
-void BM_BridgeTransferOnly(benchmark::State& state) {
-    const std::int32_t handle = IICInit(kCamera, 100, 1000);
-    if (handle < 0) {
-        state.SkipWithError("IICInit failed");
-        return;
-    }
-    std::uint8_t value = 0x40;
-    for (auto _ : state) {
-        if (SendSub(static_cast<BusBridgeHandle>(handle), 2, kContrastWrite, &value, 1, 0) != 0) {
-            state.SkipWithError("transfer failed");
-            break;
-        }
-    }
-    IICClose(static_cast<BusBridgeHandle>(handle));
+    const auto handle = static_cast<BusBridgeHandle>(opened);
+    SetAddress(handle, kCamera);
+    const bool ok = BridgeTransfer(handle, write, value);
+    IICClose(handle);
+    return ok;
 }
 
 // ---- By hand with libusb -----------------------------------------------------------------
@@ -149,24 +125,70 @@ bool RawTransfer(libusb_device_handle* handle, bool write, std::uint8_t& value) 
            status == 0;
 }
 
-void RawAccess(benchmark::State& state, bool write) {
+bool RawAccess(bool write, std::uint8_t& value) {
+    libusb_device* device = RawFind();
+    libusb_device_handle* handle = RawOpen(device);
+    if (device != nullptr) {
+        libusb_unref_device(device);
+    }
+    if (handle == nullptr) {
+        return false;
+    }
+    const bool ok = RawTransfer(handle, write, value);
+    RawClose(handle);
+    return ok;
+}
+
+// ---- Benchmarks --------------------------------------------------------------------------
+
+double Microseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::micro>(duration).count();
+}
+
+void Paired(benchmark::State& state, bool write) {
+    std::uint8_t value = 0x40;
+    Clock::duration bridge{};
+    Clock::duration raw{};
+    bool bridgeFirst = true;
+    for (auto _ : state) {
+        bool ok = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool runBridge = (turn == 0) == bridgeFirst;
+            const Clock::time_point start = Clock::now();
+            ok = ok && (runBridge ? BridgeAccess(write, value) : RawAccess(write, value));
+            (runBridge ? bridge : raw) += Clock::now() - start;
+        }
+        bridgeFirst = !bridgeFirst;
+        if (!ok) {
+            state.SkipWithError("an access failed");
+            break;
+        }
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["bridge_us"] = Microseconds(bridge) / iterations;
+    state.counters["raw_us"] = Microseconds(raw) / iterations;
+    state.counters["ratio"] = Microseconds(bridge) / Microseconds(raw);
+}
+
+void Single(benchmark::State& state, bool (*access)(bool, std::uint8_t&), bool write) {
     std::uint8_t value = 0x40;
     for (auto _ : state) {
-        libusb_device* device = RawFind();
-        libusb_device_handle* handle = RawOpen(device);
-        if (device != nullptr) {
-            libusb_unref_device(device);
-        }
-        if (handle == nullptr) {
-            state.SkipWithError("raw open failed");
+        if (!access(write, value)) {
+            state.SkipWithError("the access failed");
             break;
         }
-        const bool ok = RawTransfer(handle, write, value);
-        RawClose(handle);
-        if (!ok) {
-            state.SkipWithError("raw transfer failed");
+    }
+}
+
+// Discovery, open and claim, release and close, without a transfer.
+void BM_BridgeOpenClose(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::int32_t handle = IICInit(kCamera, 100, 1000);
+        if (handle < 0) {
+            state.SkipWithError("IICInit failed");
             break;
         }
+        IICClose(static_cast<BusBridgeHandle>(handle));
     }
 }
 
@@ -196,35 +218,48 @@ void BM_RawOpenClaimClose(benchmark::State& state) {
     }
 }
 
+// The three pipe transfers of one access on an adapter that stays open.
+void BM_BridgeTransferOnly(benchmark::State& state) {
+    const std::int32_t handle = IICInit(kCamera, 100, 1000);
+    std::uint8_t value = 0x40;
+    for (auto _ : state) {
+        if (handle < 0 || !BridgeTransfer(static_cast<BusBridgeHandle>(handle), true, value)) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+    }
+    IICClose(static_cast<BusBridgeHandle>(handle));
+}
+
 void BM_RawTransferOnly(benchmark::State& state) {
     libusb_device* device = RawFind();
     libusb_device_handle* handle = RawOpen(device);
     if (device != nullptr) {
         libusb_unref_device(device);
     }
-    if (handle == nullptr) {
-        state.SkipWithError("raw open failed");
-        return;
-    }
     std::uint8_t value = 0x40;
     for (auto _ : state) {
-        if (!RawTransfer(handle, true, value)) {
+        if (handle == nullptr || !RawTransfer(handle, true, value)) {
             state.SkipWithError("raw transfer failed");
             break;
         }
     }
-    RawClose(handle);
+    if (handle != nullptr) {
+        RawClose(handle);
+    }
 }
 
-BENCHMARK_CAPTURE(BridgeAccess, write, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RawAccess, write, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BridgeAccess, read, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RawAccess, read, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BridgeOpenClose)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawDiscovery)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawOpenClaimClose)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BridgeTransferOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawTransferOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Paired, write, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(Paired, read, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(Single, bridge_write, BridgeAccess, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Single, raw_write, RawAccess, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BridgeOpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawDiscovery)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawOpenClaimClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BridgeTransferOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawTransferOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

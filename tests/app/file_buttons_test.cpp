@@ -54,7 +54,7 @@ TEST_P(FileButton, AsksWithTheDumpFileSettingsAndCancelChangesNothing) {
     OpenWindow();
     const std::vector<std::uint8_t> before = TableValues();
     answer.reset();
-    dialog->Button(GetParam().button)->click();
+    dialog_->Button(GetParam().button)->click();
 
     ASSERT_THAT(requests, SizeIs(1));
     const FileDialogRequest& request = requests[0];
@@ -69,7 +69,7 @@ TEST_P(FileButton, AsksWithTheDumpFileSettingsAndCancelChangesNothing) {
     EXPECT_EQ(request.fileMustExist, !GetParam().save);
 
     EXPECT_THAT(Trace(), IsEmpty());
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(messages_, IsEmpty());
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
     EXPECT_EQ(TableValues(), before);
 }
@@ -84,27 +84,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileButtonsTest, SaveEepromAndWriteItBack) {
     OpenWindow();
     answer = PathOf("eeprom.rgf");
-    dialog->Button(kSaveEepromToFileButton)->click();
+    dialog_->Button(kSaveEepromToFileButton)->click();
     EXPECT_THAT(Trace(), SizeIs(64));
     EepromImage saved{};
     ASSERT_EQ(ReadDumpFile(*answer, saved), FileCause::None);
     emu::EepromImage camera{};
-    adapter->WithBus([&](emu::I2cBus& bus) { camera = bus.Camera().Persistent().eeprom; });
+    adapter_->WithBus([&](emu::I2cBus& bus) { camera = bus.Camera().Persistent().eeprom; });
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), camera.begin()));
 
     Forget();
-    dialog->Button(kWriteFileToEepromButton)->click();
+    dialog_->Button(kWriteFileToEepromButton)->click();
     EXPECT_THAT(Trace(), SizeIs(64));
-    EXPECT_THAT(sleeps, SizeIs(64));
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(sleeps_, SizeIs(64));
+    EXPECT_THAT(messages_, IsEmpty());
 }
 
 TEST_F(FileButtonsTest, SaveRegistersStoresWhatWasReadWithoutRefreshing) {
     OpenWindow();
-    adapter->WithBus([](emu::I2cBus& bus) { SetRegister(bus, 0x00, 0x42); });
+    adapter_->WithBus([](emu::I2cBus& bus) { SetRegister(bus, 0x00, 0x42); });
     const int sliderBefore = Slider(1005)->value();
     answer = PathOf("registers.rgf");
-    dialog->Button(kSaveRegistersToFileButton)->click();
+    dialog_->Button(kSaveRegistersToFileButton)->click();
     EXPECT_TRUE(std::filesystem::exists(*answer));
     EXPECT_EQ(TheParameterTable().Value(Brightness), 0x42);
     EXPECT_EQ(Slider(1005)->value(), sliderBefore);
@@ -116,9 +116,9 @@ TEST_F(FileButtonsTest, SilentCameraLeavesTheFileAndSaysSo) {
     OpenWindow(options);
     answer = PathOf("kept.rgf");
     { std::ofstream(*answer) << "kept\n"; }
-    dialog->Button(kSaveEepromToFileButton)->click();
-    ASSERT_THAT(messages, SizeIs(1));
-    EXPECT_EQ(messages[0].caption, "message");
+    dialog_->Button(kSaveEepromToFileButton)->click();
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].caption, "message");
     std::ifstream file(*answer);
     std::string line;
     std::getline(file, line);
@@ -144,14 +144,14 @@ TEST_F(FileButtonsTest, LongSequenceKeepsPaintingAndTakesNoInput) {
         }
     } counter;
     counter.onPaint = [&] { ++paintsWhileBusy; };
-    dialog->installEventFilter(&counter);
+    dialog_->installEventFilter(&counter);
     QPushButton* readRegisters = Button(kReadRegistersButton);
     QTimer::singleShot(0, [&] {
         cursorBusy = QApplication::overrideCursor() != nullptr &&
                      QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         QTest::mouseClick(readRegisters, Qt::LeftButton);
-        QTest::keyClick(dialog.get(), Qt::Key_Escape);
-        dialog->update();
+        QTest::keyClick(dialog_.get(), Qt::Key_Escape);
+        dialog_->update();
     });
 
     Button(kPushWhiteManualButton)->click();
@@ -160,12 +160,12 @@ TEST_F(FileButtonsTest, LongSequenceKeepsPaintingAndTakesNoInput) {
     EXPECT_TRUE(cursorBusy);
     EXPECT_GT(paintsWhileBusy, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(dialog->isVisible()) << "Escape during the sequence was dropped";
+    EXPECT_TRUE(dialog_->isVisible()) << "Escape during the sequence was dropped";
     for (const std::string& line : Trace()) {
         EXPECT_NE(line.rfind("R 70 31 00", 0), 0u) << "Read Registers ran during the sequence";
     }
     EXPECT_THAT(Trace(), SizeIs(::testing::Le(19u)));
-    dialog->removeEventFilter(&counter);
+    dialog_->removeEventFilter(&counter);
 }
 
 // The program's own file dialog, driven as a user would.

@@ -22,9 +22,9 @@ const char* const kBootloaderWarning =
 struct ItemCase {
     int item;
     const char* commandWrite;
-    std::vector<unsigned> sleeps;
+    std::vector<unsigned> sleeps_;
     bool reread;
-    std::vector<ShownMessage> messages;
+    std::vector<ShownMessage> messages_;
 };
 
 void PrintTo(const ItemCase& item, std::ostream* out) {
@@ -46,8 +46,8 @@ TEST_P(MaintenanceItem, GivesItsCommandThenWaitsRereadsAndTells) {
         EXPECT_THAT(trace[1], StartsWith("R 70 31 00 : "));
         EXPECT_THAT(trace.back(), StartsWith("R 70 25 : "));
     }
-    EXPECT_THAT(sleeps, ElementsAreArray(item.sleeps));
-    EXPECT_THAT(messages, ElementsAreArray(item.messages));
+    EXPECT_THAT(sleeps_, ElementsAreArray(item.sleeps_));
+    EXPECT_THAT(messages_, ElementsAreArray(item.messages_));
     const unsigned code = std::stoul(std::string(item.commandWrite).substr(11), nullptr, 16);
     EXPECT_EQ(Text(kRegisterField), "0xF0");
     char data[8];
@@ -97,7 +97,7 @@ TEST_F(MaintenanceTest, AfterTheBootloaderTheCameraAnswersNothing) {
     Choose(kMaintenanceList, 10);
     Forget();
     Button(kReadRegistersButton)->click();
-    EXPECT_THAT(messages,
+    EXPECT_THAT(messages_,
                 ElementsAre(ShownMessage{"Could not read registers from Camera", "ERROR"}));
     EXPECT_THAT(Trace().front(), EndsWith("NACK"));
 }
@@ -110,10 +110,10 @@ TEST_F(MaintenanceTest, NoticeDuringACommandTakesInput) {
     SetMessageFunction([&](MessageOwner, const std::string& text, const std::string&) {
         cursorBusy = QApplication::overrideCursor() != nullptr;
         QTest::keyClicks(&elsewhere, "ok");
-        messages.push_back({text, ""});
+        messages_.push_back({text, ""});
     });
     Choose(kMaintenanceList, 3);
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages_.size(), 1u);
     EXPECT_FALSE(cursorBusy);
     EXPECT_EQ(elsewhere.text().toStdString(), "ok");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -121,17 +121,17 @@ TEST_F(MaintenanceTest, NoticeDuringACommandTakesInput) {
 
 TEST_F(MaintenanceTest, EmptyItemDoesNothing) {
     OpenWindow();
-    dialog->ShowRegisterValue(0x12, 0x34);
+    dialog_->ShowRegisterValue(0x12, 0x34);
     Choose(kMaintenanceList, 0);
     EXPECT_THAT(Trace(), IsEmpty());
-    EXPECT_THAT(sleeps, IsEmpty());
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(sleeps_, IsEmpty());
+    EXPECT_THAT(messages_, IsEmpty());
     EXPECT_EQ(Text(kRegisterField), "0x12");
 }
 
 TEST_F(MaintenanceTest, SaveRegistersSendsTheStoreCommandAndNothingElse) {
     OpenWindow();
-    dialog->ShowRegisterValue(0x12, 0x34);
+    dialog_->ShowRegisterValue(0x12, 0x34);
     Button(kSaveRegistersButton)->click();
     EXPECT_THAT(Trace(), ElementsAre("W 70 30 F0 01"));
     EXPECT_EQ(Text(kRegisterField), "0x12");
@@ -151,7 +151,7 @@ TEST_F(MaintenanceTest, ResetRegistersWaitsRereadsAndShowsTheCommandRegister) {
     const std::vector<std::string> trace = Trace();
     ASSERT_EQ(trace.size(), 1 + kRereadTransactions);
     EXPECT_EQ(trace[0], "W 70 30 F0 00");
-    EXPECT_THAT(sleeps, ElementsAre(1000));
+    EXPECT_THAT(sleeps_, ElementsAre(1000));
     EXPECT_EQ(Text(kRegisterField), "0xF0");
     EXPECT_EQ(Text(kDataField), "0x00");
 }
@@ -160,12 +160,12 @@ TEST_F(MaintenanceTest, ResetRegistersWithASilentCameraSaysNothing) {
     emu::AdapterOptions options;
     options.bus.silent = true;
     OpenWindow(options);
-    dialog->ShowRegisterValue(0x12, 0x34);
+    dialog_->ShowRegisterValue(0x12, 0x34);
     Button(kResetRegistersButton)->click();
     ASSERT_FALSE(Trace().empty());
     EXPECT_THAT(Trace().front(), StartsWith("W 70 30 F0 00"));
-    EXPECT_THAT(sleeps, ElementsAre(1000));
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(sleeps_, ElementsAre(1000));
+    EXPECT_THAT(messages_, IsEmpty());
     EXPECT_EQ(Text(kRegisterField), "0xF0");
     EXPECT_EQ(Text(kDataField), "0x00");
 }
@@ -174,10 +174,10 @@ TEST_F(MaintenanceTest, ReadRegistersWithASilentCameraReportsOnceAndShowsTheTabl
     emu::AdapterOptions options;
     options.bus.silent = true;
     OpenWindow(options);
-    dialog->ShowRegisterValue(0x12, 0x34);
+    dialog_->ShowRegisterValue(0x12, 0x34);
     TheParameterTable().Store(Brightness, 0x21);
     Button(kReadRegistersButton)->click();
-    EXPECT_THAT(messages,
+    EXPECT_THAT(messages_,
                 ElementsAre(ShownMessage{"Could not read registers from Camera", "ERROR"}));
     EXPECT_EQ(Slider(1005)->value(), 0x21);
     EXPECT_EQ(Text(kRegisterField), "0x00");
@@ -187,12 +187,12 @@ TEST_F(MaintenanceTest, ReadRegistersWithASilentCameraReportsOnceAndShowsTheTabl
 
 TEST_F(MaintenanceTest, ReadRegistersTakesTheCameraValues) {
     OpenWindow();
-    adapter->WithBus([](emu::I2cBus& bus) { SetRegister(bus, 0x00, 0x21); });
+    adapter_->WithBus([](emu::I2cBus& bus) { SetRegister(bus, 0x00, 0x21); });
     Forget();
     Button(kReadRegistersButton)->click();
     EXPECT_EQ(Trace().size(), kRereadTransactions);
     EXPECT_EQ(Slider(1005)->value(), 0x21);
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(messages_, IsEmpty());
 }
 
 }  // namespace

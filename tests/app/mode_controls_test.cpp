@@ -161,7 +161,7 @@ TEST_F(ModeControlsTest, PushToWhiteAutoPollsUntilTheCameraReportsDone) {
     const std::vector<std::string> gainWrites(trace.begin() + 16, trace.end());
     EXPECT_THAT(gainWrites, ElementsAre(Write(0x23, 0x01), Write(0x22, 0x7A), Write(0x25, 0x01),
                                         Write(0x24, 0x00), Write(0x27, 0x01), Write(0x26, 0xC3)));
-    EXPECT_THAT(sleeps, ElementsAre(100, 100, 100, 10, 10, 10, 10, 10, 10));
+    EXPECT_THAT(sleeps_, ElementsAre(100, 100, 100, 10, 10, 10, 10, 10, 10));
     EXPECT_EQ(Text(1146), "0x11");
     EXPECT_EQ(Text(kRegisterField), "0x1A");
     EXPECT_EQ(Text(kDataField), "0x11");
@@ -180,9 +180,9 @@ TEST_F(ModeControlsTest, PushToWhiteAutoGivesUpAfterOneHundredPolls) {
     options.bus.nackPrefixes = {{0x31, 0x1A}};  // the mode never reads back
     OpenWindow(options);
     Button(kPushWhiteAutoButton)->click();
-    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 100u), 100);
+    EXPECT_EQ(std::count(sleeps_.begin(), sleeps_.end(), 100u), 100);
     EXPECT_EQ(Text(1146), "0xFF");
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(messages_, IsEmpty());
 }
 
 TEST_F(ModeControlsTest, PushToWhiteManualWritesNinetyWithoutPolling) {
@@ -193,7 +193,7 @@ TEST_F(ModeControlsTest, PushToWhiteManualWritesNinetyWithoutPolling) {
     EXPECT_EQ(trace[0], Write(0x1A, 0x90));
     EXPECT_EQ(trace[1], Write(0x60, 0x00));
     EXPECT_EQ(trace[7], Read(0x60, 0x7A));
-    EXPECT_THAT(sleeps, ElementsAre(10, 10, 10, 10, 10, 10, 10));
+    EXPECT_THAT(sleeps_, ElementsAre(10, 10, 10, 10, 10, 10, 10));
     EXPECT_EQ(Text(1146), "0x90");
     EXPECT_EQ(Text(kDataField), "0x90");
     EXPECT_EQ(PanelBits(), 0x90);
@@ -244,7 +244,7 @@ TEST_F(ModeControlsTest, TableDigitGoesToTheHighNibbleAndReloadsTheMatrix) {
     for (unsigned row = 0; row < kMatrixEdits.size(); ++row) {
         EXPECT_THAT(trace[2 + row], ::testing::StartsWith(Read(0x2C + row, 0).substr(0, 13)));
     }
-    EXPECT_THAT(sleeps, ElementsAre(50));
+    EXPECT_THAT(sleeps_, ElementsAre(50));
     EXPECT_EQ(Text(1071), "0x11");
     EXPECT_TRUE(MatrixEditsArmed);
 }
@@ -265,7 +265,7 @@ TEST_F(ModeControlsTest, WbToggleWritesEvenWhenTheCacheAlreadyHoldsTheValue) {
     EXPECT_EQ(trace[0], Read(0x2B, 0x01));
     EXPECT_EQ(trace[1], Write(0x2B, 0x03));
     EXPECT_EQ(Text(1148), "0x03");
-    EXPECT_THAT(sleeps, ElementsAre(50));
+    EXPECT_THAT(sleeps_, ElementsAre(50));
 }
 
 TEST_F(ModeControlsTest, MatrixReloadWithAFailedReadShowsFFAndWritesNothingBack) {

@@ -35,7 +35,7 @@ TEST_P(StepAtTheEnd, DoesNothing) {
     Forget();
     Button(GetParam().button)->click();
     EXPECT_THAT(Trace(), IsEmpty());
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(messages_, IsEmpty());
     EXPECT_EQ(Text(GetParam().field), GetParam().text);
 }
 
@@ -56,7 +56,7 @@ TEST_F(RegisterPanelTest, WriteStoresWritesAndRefreshesQuickly) {
     EXPECT_EQ(TheParameterTable().Value(CcrMode), 0x10);
     EXPECT_EQ(Text(1148), "0x10");
     EXPECT_EQ(Slider(1005)->value(), 0x33);
-    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(messages_, IsEmpty());
 }
 
 TEST_F(RegisterPanelTest, RegisterWithoutARowIsReportedWithTheFixedStatuses) {
@@ -65,13 +65,13 @@ TEST_F(RegisterPanelTest, RegisterWithoutARowIsReportedWithTheFixedStatuses) {
     SetField(Edit(kDataField), "0x12");
     Forget();
     Button(kRegisterReadButton)->click();
-    EXPECT_THAT(messages, ElementsAre(ShownMessage{"[ERROR] ReadReg 0xFFFFFFFF", "Error"}));
+    EXPECT_THAT(messages_, ElementsAre(ShownMessage{"[ERROR] ReadReg 0xFFFFFFFF", "Error"}));
     EXPECT_EQ(Text(kDataField), "0x12");
 
     TheParameterTable().Store(Brightness, 0x33);
-    messages.clear();
+    messages_.clear();
     Button(kRegisterWriteButton)->click();
-    EXPECT_THAT(messages, ElementsAre(ShownMessage{"[ERROR] RegWrite 0x1", "Error"}));
+    EXPECT_THAT(messages_, ElementsAre(ShownMessage{"[ERROR] RegWrite 0x1", "Error"}));
     EXPECT_EQ(Slider(1005)->value(), 0x33) << "the refresh follows the message";
     EXPECT_THAT(Trace(), IsEmpty());
 }
@@ -84,16 +84,16 @@ TEST_F(RegisterPanelTest, FailedAccessesReportTheLinkStatus) {
     SetField(Edit(kDataField), "0x44");
     Forget();
     Button(kRegisterReadButton)->click();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_THAT(messages[0].text, StartsWith("[ERROR] ReadReg 0x"));
-    EXPECT_NE(messages[0].text, "[ERROR] ReadReg 0x0");
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_THAT(messages_[0].text, StartsWith("[ERROR] ReadReg 0x"));
+    EXPECT_NE(messages_[0].text, "[ERROR] ReadReg 0x0");
     EXPECT_EQ(Text(kDataField), "0x44");
 
-    messages.clear();
+    messages_.clear();
     Button(kRegisterWriteButton)->click();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_THAT(messages[0].text, StartsWith("[ERROR] RegWrite 0x"));
-    EXPECT_EQ(messages[0].caption, "Error");
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_THAT(messages_[0].text, StartsWith("[ERROR] RegWrite 0x"));
+    EXPECT_EQ(messages_[0].caption, "Error");
     EXPECT_EQ(TheParameterTable().Value(Hue), 0x44) << "the row keeps what was meant";
     EXPECT_EQ(Slider(1016)->value(), 0x44);
 }
@@ -114,7 +114,7 @@ TEST_F(RegisterPanelTest, BitBoxChangesTheDataFieldOnly) {
 
 TEST_F(RegisterPanelTest, BoxesFollowTheDataFieldOnlyWhenItIsComplete) {
     OpenWindow();
-    dialog->ShowRegisterValue(0x00, 0x81);
+    dialog_->ShowRegisterValue(0x00, 0x81);
     Edit(kDataField)->clear();
     Type(kDataField, "0x5");
     EXPECT_EQ(PanelBits(), 0x81);
@@ -137,7 +137,7 @@ TEST_F(RegisterPanelTest, OnlyTheFirstFourCharactersOfTheRegisterFieldCount) {
 
 TEST_F(RegisterPanelTest, ReadStoresTheValueWithoutRefreshing) {
     OpenWindow();
-    adapter->WithBus([](emu::I2cBus& bus) { SetRegister(bus, 0x00, 0x42); });
+    adapter_->WithBus([](emu::I2cBus& bus) { SetRegister(bus, 0x00, 0x42); });
     const int sliderBefore = Slider(1005)->value();
     SetField(Edit(kRegisterField), "0x00");
     Button(kRegisterReadButton)->click();
@@ -168,7 +168,7 @@ TEST_F(RegisterPanelTest, PlusAndMinusStepAndAccess) {
     Button(kRegisterMinusButton)->click();
     EXPECT_EQ(Text(kRegisterField), "0x4C");
     Button(kRegisterPlusButton)->click();  // 0x4D has no row
-    EXPECT_THAT(messages, ElementsAre(ShownMessage{"[ERROR] ReadReg 0xFFFFFFFF", "Error"}));
+    EXPECT_THAT(messages_, ElementsAre(ShownMessage{"[ERROR] ReadReg 0xFFFFFFFF", "Error"}));
 }
 
 TEST_F(RegisterPanelTest, MalformedFieldsMakeNoAccess) {
@@ -183,8 +183,8 @@ TEST_F(RegisterPanelTest, MalformedFieldsMakeNoAccess) {
         Button(kRegisterWriteButton)->click();
         Button(kDataPlusButton)->click();
         EXPECT_THAT(Trace(), IsEmpty());
-        ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages[0], (ShownMessage{"Invalid register or data field", "Error"}));
+        ASSERT_FALSE(messages_.empty());
+        EXPECT_EQ(messages_[0], (ShownMessage{"Invalid register or data field", "Error"}));
     }
 }
 
