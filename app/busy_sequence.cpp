@@ -6,6 +6,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "seams.h"
 
@@ -43,6 +45,27 @@ class InputBlocker : public QObject {
 
 int busyDepth = 0;
 InputBlocker* blocker = nullptr;
+MessageFunction messagesBeforeBusy;
+
+void Hold() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::instance()->installEventFilter(blocker);
+}
+
+void Release() {
+    QCoreApplication::instance()->removeEventFilter(blocker);
+    QApplication::restoreOverrideCursor();
+}
+
+// A message box in the middle of a sequence must take its OK click: the window is let go while
+// the box is up, and held again when it is closed.
+void ShowMessageUnheld(MessageOwner owner, const std::string& text, const std::string& caption) {
+    Release();
+    MessageFunction whileBusy = SetMessageFunction(messagesBeforeBusy);
+    ShowMessage(owner, text, caption);
+    SetMessageFunction(std::move(whileBusy));
+    Hold();
+}
 
 constexpr int kPaintSliceMs = 5;
 
@@ -61,18 +84,18 @@ void SleepPainting(unsigned milliseconds) {
 
 BusySequence::BusySequence() {
     if (busyDepth++ == 0) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         blocker = new InputBlocker;
-        QCoreApplication::instance()->installEventFilter(blocker);
+        Hold();
+        messagesBeforeBusy = SetMessageFunction(ShowMessageUnheld);
     }
 }
 
 BusySequence::~BusySequence() {
     if (--busyDepth == 0) {
-        QCoreApplication::instance()->removeEventFilter(blocker);
+        SetMessageFunction(std::move(messagesBeforeBusy));
+        Release();
         delete blocker;
         blocker = nullptr;
-        QApplication::restoreOverrideCursor();
     }
 }
 

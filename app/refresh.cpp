@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "hex_text.h"
