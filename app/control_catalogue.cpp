@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "maintenance_commands.h"
+
 namespace t9l53 {
 namespace {
 
@@ -152,20 +154,17 @@ const std::array<MatrixEdit, 9> kMatrixEdits = {{
     {1073, ColorMatrixBR}, {1076, ColorMatrixBG}, {1081, ColorMatrixBB},
 }};
 
-const std::array<std::string_view, 11> kMaintenanceTexts = {
-    "",
-    "Store current register settings",
-    "Recover factory register settings",
-    "Recover calibration parameters",
-    "Recover all to factory defaults",
-    "Restart using current register settings",
-    "Restart using stored register settings",
-    "Restart using factory register settings",
-    "Restart using factory defaults",
-    "Reboot",
-    "Boot into bootloader",
-};
 // clang-format on
+
+// The entries of the maintenance commands' own table, which the window and t9l53ctl share.
+const std::array<std::string_view, 11> kMaintenanceTexts = [] {
+    std::array<std::string_view, 11> texts{};
+    static_assert(texts.size() == kMaintenanceActions.size());
+    for (std::size_t item = 0; item < texts.size(); ++item) {
+        texts[item] = kMaintenanceActions[item].text;
+    }
+    return texts;
+}();
 
 const std::array<int, 6> kAutomaticExposureSliders = {1024, 1026, 1027, 1030, 1056, 1079};
 const std::array<int, 3> kWhiteBalanceGainSliders = {1104, 1105, 1106};

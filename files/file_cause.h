@@ -1,0 +1,31 @@
+// Why a dump file could not be opened, read or written: the numbers the user is shown.
+#pragma once
+
+namespace t9l53 {
+
+enum class FileCause : unsigned {
+    None = 0,
+    Generic = 1,
+    FileNotFound = 2,
+    BadPath = 3,
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    InvalidFile = 6,
+    RemoveCurrentDir = 7,
+    DirectoryFull = 8,
+    BadSeek = 9,
+    HardwareIo = 10,
+    SharingViolation = 11,
+    LockViolation = 12,
+    DiskFull = 13,
+    EndOfFile = 14,
+};
+
+inline unsigned CauseCode(FileCause cause) {
+    return static_cast<unsigned>(cause);
+}
+
+// The cause for an errno value; values without a closer match are Generic.
+FileCause FileCauseFromErrno(int error);
+
+}  // namespace t9l53

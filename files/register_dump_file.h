@@ -1,0 +1,60 @@
+// Register dump files on disk: creating, writing and reading them. The text itself is made and
+// parsed in dump_format.h.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "dump_format.h"
+#include "file_cause.h"
+
+namespace t9l53 {
+
+// A dump file open for writing. The text goes to a temporary file beside the target, which
+// replaces the target only once the whole text is written and flushed; a file dropped before
+// that (or a failed write) leaves the target as it was and creates nothing.
+class DumpFile {
+  public:
+    DumpFile() = default;
+    DumpFile(DumpFile&& other) noexcept;
+    DumpFile& operator=(DumpFile&& other) noexcept;
+    DumpFile(const DumpFile&) = delete;
+    DumpFile& operator=(const DumpFile&) = delete;
+    ~DumpFile();
+
+    bool IsOpen() const { return descriptor_ >= 0; }
+    // The path the file was created with, as the caller gave it.
+    const std::string& Path() const { return path_; }
+
+    // Writes `text` as the file's whole content and puts the file in place. Closes the file
+    // whether or not that succeeds.
+    FileCause Commit(std::string_view text);
+    // Closes the file and removes the temporary file.
+    void Discard();
+
+  private:
+    friend FileCause CreateDumpFile(const std::string& path, DumpFile& file);
+
+    std::string path_;
+    std::string targetPath_;  // the file to replace, symbolic links followed
+    std::string temporaryPath_;
+    int descriptor_ = -1;
+};
+
+// Opens `path` for writing, creating it or later replacing an existing file. On failure returns
+// the cause, leaves `file` closed and creates nothing.
+FileCause CreateDumpFile(const std::string& path, DumpFile& file);
+
+// Write the EEPROM form (83 lines) or the register form (20 lines) into a file from
+// CreateDumpFile, naming its path in the first line, and close it. The register values are
+// asked from `valueOf` one by one in register order.
+FileCause WriteEepromDump(DumpFile& file, const EepromImage& image, const std::tm& timeStamp);
+FileCause WriteRegisterDump(DumpFile& file, const std::tm& timeStamp,
+                            const RegisterValueSource& valueOf);
+
+// Reads a dump file of either form into `image` (untouched on failure). Only a file that cannot
+// be opened or read fails; its content never does.
+FileCause ReadDumpFile(const std::string& path, EepromImage& image);
+
+}  // namespace t9l53

@@ -1,0 +1,235 @@
+// The file buttons, the program's file dialog and the busy state of long sequences.
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include "busy_sequence.h"
+#include "control_catalogue.h"
+#include "qt_file_dialog.h"
+#include "register_dump_file.h"
+#include "window_fixture.h"
+
+namespace t9l53 {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+class FileButtonsTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("t9l53_file_buttons_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        std::filesystem::remove_all(folder_);
+    }
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+    std::filesystem::path folder_;
+};
+
+struct ButtonCase {
+    std::string_view button;
+    const char* title;
+    bool save;
+};
+
+void PrintTo(const ButtonCase& button, std::ostream* out) {
+    *out << button.button;
+}
+
+class FileButton : public FileButtonsTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(FileButton, AsksWithTheDumpFileSettingsAndCancelChangesNothing) {
+    OpenWindow();
+    const std::vector<std::uint8_t> before = TableValues();
+    answer.reset();
+    dialog_->Button(GetParam().button)->click();
+
+    ASSERT_THAT(requests, SizeIs(1));
+    const FileDialogRequest& request = requests[0];
+    EXPECT_EQ(request.title, GetParam().title);
+    EXPECT_EQ(request.save, GetParam().save);
+    EXPECT_EQ(request.filter, "RGF-Files(*.rgf);;Text Files(*.txt);;All Files(*.*)");
+    EXPECT_EQ(request.defaultExtension, "rgf");
+    EXPECT_EQ(request.owner, nullptr);
+    EXPECT_TRUE(request.initialName.empty());
+    EXPECT_EQ(request.promptOverwrite, GetParam().save);
+    EXPECT_EQ(request.promptCreate, GetParam().save);
+    EXPECT_EQ(request.fileMustExist, !GetParam().save);
+
+    EXPECT_THAT(Trace(), IsEmpty());
+    EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));
+    EXPECT_EQ(TableValues(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Three, FileButton,
+    ::testing::Values(ButtonCase{kSaveEepromToFileButton, "Save EEPROM contents to File", true},
+                      ButtonCase{kWriteFileToEepromButton, "Write file to EEPROM", false},
+                      ButtonCase{kSaveRegistersToFileButton, "Save Registers contents to File",
+                                 true}));
+
+TEST_F(FileButtonsTest, SaveEepromAndWriteItBack) {
+    OpenWindow();
+    answer = PathOf("eeprom.rgf");
+    dialog_->Button(kSaveEepromToFileButton)->click();
+    EXPECT_THAT(Trace(), SizeIs(64));
+    EepromImage saved{};
+    ASSERT_EQ(ReadDumpFile(*answer, saved), FileCause::None);
+    emu::EepromImage camera{};
+    adapter_->WithBus([&](emu::I2cBus& bus) { camera = bus.Camera().Persistent().eeprom; });
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), camera.begin()));
+
+    Forget();
+    dialog_->Button(kWriteFileToEepromButton)->click();
+    EXPECT_THAT(Trace(), SizeIs(64));
+    EXPECT_THAT(sleeps_, SizeIs(64));
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
+TEST_F(FileButtonsTest, SaveRegistersStoresWhatWasReadWithoutRefreshing) {
+    OpenWindow();
+    adapter_->WithBus([](emu::I2cBus& bus) { SetRegister(bus, 0x00, 0x42); });
+    const int sliderBefore = Slider(1005)->value();
+    answer = PathOf("registers.rgf");
+    dialog_->Button(kSaveRegistersToFileButton)->click();
+    EXPECT_TRUE(std::filesystem::exists(*answer));
+    EXPECT_EQ(TheParameterTable().Value(Brightness), 0x42);
+    EXPECT_EQ(Slider(1005)->value(), sliderBefore);
+}
+
+TEST_F(FileButtonsTest, SilentCameraLeavesTheFileAndSaysSo) {
+    emu::AdapterOptions options;
+    options.bus.silent = true;
+    OpenWindow(options);
+    answer = PathOf("kept.rgf");
+    { std::ofstream(*answer) << "kept\n"; }
+    dialog_->Button(kSaveEepromToFileButton)->click();
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].caption, "message");
+    std::ifstream file(*answer);
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "kept");
+}
+
+// The sequence holds the window: busy cursor, user input dropped (a click on "Read Registers"
+// during Push to White runs nothing), painting goes on.
+TEST_F(FileButtonsTest, LongSequenceKeepsPaintingAndTakesNoInput) {
+    OpenWindow();
+    SetSleepFunction({});
+    InstallResponsiveSleep();
+
+    int paintsWhileBusy = 0;
+    bool cursorBusy = false;
+    struct PaintCounter : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && BusySequence::Active()) {
+                onPaint();
+            }
+            return false;
+        }
+    } counter;
+    counter.onPaint = [&] { ++paintsWhileBusy; };
+    dialog_->installEventFilter(&counter);
+    QPushButton* readRegisters = Button(kReadRegistersButton);
+    QTimer::singleShot(0, [&] {
+        cursorBusy = QApplication::overrideCursor() != nullptr &&
+                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        QTest::mouseClick(readRegisters, Qt::LeftButton);
+        QTest::keyClick(dialog_.get(), Qt::Key_Escape);
+        dialog_->update();
+    });
+
+    Button(kPushWhiteManualButton)->click();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(cursorBusy);
+    EXPECT_GT(paintsWhileBusy, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(dialog_->isVisible()) << "Escape during the sequence was dropped";
+    for (const std::string& line : Trace()) {
+        EXPECT_NE(line.rfind("R 70 31 00", 0), 0u) << "Read Registers ran during the sequence";
+    }
+    EXPECT_THAT(Trace(), SizeIs(::testing::Le(19u)));
+    dialog_->removeEventFilter(&counter);
+}
+
+// The program's own file dialog, driven as a user would.
+class QtFileDialogTest : public WindowTest {};
+
+QFileDialog* OpenFileDialog() {
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+TEST_F(QtFileDialogTest, TakesTheRequestsSettingsAndCancels) {
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Save EEPROM contents to File";
+    request.filter = "RGF-Files(*.rgf);;Text Files(*.txt);;All Files(*.*)";
+    request.defaultExtension = "rgf";
+    request.promptOverwrite = true;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* fileDialog = OpenFileDialog();
+        ASSERT_NE(fileDialog, nullptr);
+        seen = true;
+        EXPECT_EQ(fileDialog->windowTitle().toStdString(), request.title);
+        EXPECT_EQ(fileDialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(fileDialog->defaultSuffix().toStdString(), "rgf");
+        EXPECT_EQ(fileDialog->nameFilters().size(), 3);
+        EXPECT_EQ(fileDialog->selectedNameFilter().toStdString(), "RGF-Files(*.rgf)");
+        EXPECT_FALSE(fileDialog->testOption(QFileDialog::DontConfirmOverwrite));
+        fileDialog->reject();
+    });
+    EXPECT_EQ(AskForPathWithQt(request), std::nullopt);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(QtFileDialogTest, AddsTheExtensionAndAsksBeforeCreating) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("t9l53_qt_dialog_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    FileDialogRequest request;
+    request.save = true;
+    request.defaultExtension = "rgf";
+    request.promptCreate = true;
+    int questions = 0;
+    std::function<void()> answerCreate = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            QTimer::singleShot(10, answerCreate);
+            return;
+        }
+        ++questions;
+        box->button(QMessageBox::Yes)->click();
+    };
+    QTimer::singleShot(0, [&] {
+        QFileDialog* fileDialog = OpenFileDialog();
+        ASSERT_NE(fileDialog, nullptr);
+        fileDialog->selectFile(QString::fromStdString((folder / "fresh").string()));
+        QTimer::singleShot(0, answerCreate);
+        QMetaObject::invokeMethod(fileDialog, "accept");
+    });
+    const std::optional<std::string> path = AskForPathWithQt(request);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(std::filesystem::path(*path), folder / "fresh.rgf");
+    EXPECT_EQ(questions, 1);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace t9l53

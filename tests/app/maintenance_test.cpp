@@ -1,0 +1,199 @@
+// The maintenance commands against the emulated camera.
+#include <QTest>
+
+#include "control_catalogue.h"
+#include "window_fixture.h"
+
+namespace t9l53 {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+constexpr std::size_t kRereadTransactions = kParameterCount + 1;  // all rows, serial number
+
+const char* const kBootloaderWarning =
+    "!!! Camera has been restarted and bootloader is now running !!!\n\nThe camera will not "
+    "respond to commands from the \nGUI controller application";
+
+struct ItemCase {
+    int item;
+    const char* commandWrite;
+    std::vector<unsigned> sleeps_;
+    bool reread;
+    std::vector<ShownMessage> messages_;
+};
+
+void PrintTo(const ItemCase& item, std::ostream* out) {
+    *out << "item " << item.item;
+}
+
+class MaintenanceItem : public WindowTest, public ::testing::WithParamInterface<ItemCase> {};
+
+TEST_P(MaintenanceItem, GivesItsCommandThenWaitsRereadsAndTells) {
+    const ItemCase& item = GetParam();
+    OpenWindow();
+    Choose(kMaintenanceList, item.item);
+
+    const std::vector<std::string> trace = Trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace[0], item.commandWrite);
+    EXPECT_EQ(trace.size(), 1 + (item.reread ? kRereadTransactions : 0));
+    if (item.reread) {
+        EXPECT_THAT(trace[1], StartsWith("R 70 31 00 : "));
+        EXPECT_THAT(trace.back(), StartsWith("R 70 25 : "));
+    }
+    EXPECT_THAT(sleeps_, ElementsAreArray(item.sleeps_));
+    EXPECT_THAT(messages_, ElementsAreArray(item.messages_));
+    const unsigned code = std::stoul(std::string(item.commandWrite).substr(11), nullptr, 16);
+    EXPECT_EQ(Text(kRegisterField), "0xF0");
+    char data[8];
+    std::snprintf(data, sizeof data, "0x%02X", code);
+    EXPECT_EQ(Text(kDataField), data);
+    EXPECT_EQ(PanelBits(), code);
+    EXPECT_EQ(List(kMaintenanceList)->currentIndex(), item.item) << "the list keeps the choice";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryItem, MaintenanceItem,
+    ::testing::Values(
+        ItemCase{1, "W 70 30 F0 01", {}, false, {}}, ItemCase{2, "W 70 30 F0 02", {}, true, {}},
+        ItemCase{
+            3,
+            "W 70 30 F0 04",
+            {},
+            true,
+            {{"After restoring calibration defaults the camera needs to be rebooted.", "Message"}}},
+        ItemCase{
+            4,
+            "W 70 30 F0 08",
+            {},
+            true,
+            {{"After restoring factory defaults the camera needs to be rebooted.", "Message"}}},
+        ItemCase{5, "W 70 30 F0 10", {1000}, false, {}},
+        ItemCase{6, "W 70 30 F0 20", {2000}, true, {}},
+        ItemCase{7, "W 70 30 F0 40", {2000}, true, {}},
+        ItemCase{8, "W 70 30 F0 80", {2000}, true, {}},
+        ItemCase{9, "W 70 30 F0 99", {2000}, true, {}},
+        ItemCase{10, "W 70 30 F0 A5", {}, false, {{kBootloaderWarning, "Warning"}}}));
+
+using MaintenanceTest = WindowTest;
+
+TEST_F(MaintenanceTest, RebootShowsTheCodeAndItsBits) {
+    OpenWindow();
+    Choose(kMaintenanceList, 9);
+    EXPECT_EQ(PanelBits(), 0x99);
+    EXPECT_TRUE(Box(1113)->isChecked());
+    EXPECT_TRUE(Box(1121)->isChecked());
+    EXPECT_TRUE(Box(1124)->isChecked());
+    EXPECT_TRUE(Box(1132)->isChecked());
+}
+
+TEST_F(MaintenanceTest, AfterTheBootloaderTheCameraAnswersNothing) {
+    OpenWindow();
+    Choose(kMaintenanceList, 10);
+    Forget();
+    Button(kReadRegistersButton)->click();
+    EXPECT_THAT(messages_,
+                ElementsAre(ShownMessage{"Could not read registers from Camera", "ERROR"}));
+    EXPECT_THAT(Trace().front(), EndsWith("NACK"));
+}
+
+// A notice at the end of a command must take its OK: the window is not held while it is up.
+TEST_F(MaintenanceTest, NoticeDuringACommandTakesInput) {
+    OpenWindow();
+    QLineEdit elsewhere;
+    bool cursorBusy = true;
+    SetMessageFunction([&](MessageOwner, const std::string& text, const std::string&) {
+        cursorBusy = QApplication::overrideCursor() != nullptr;
+        QTest::keyClicks(&elsewhere, "ok");
+        messages_.push_back({text, ""});
+    });
+    Choose(kMaintenanceList, 3);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_FALSE(cursorBusy);
+    EXPECT_EQ(elsewhere.text().toStdString(), "ok");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MaintenanceTest, EmptyItemDoesNothing) {
+    OpenWindow();
+    dialog_->ShowRegisterValue(0x12, 0x34);
+    Choose(kMaintenanceList, 0);
+    EXPECT_THAT(Trace(), IsEmpty());
+    EXPECT_THAT(sleeps_, IsEmpty());
+    EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_EQ(Text(kRegisterField), "0x12");
+}
+
+TEST_F(MaintenanceTest, SaveRegistersSendsTheStoreCommandAndNothingElse) {
+    OpenWindow();
+    dialog_->ShowRegisterValue(0x12, 0x34);
+    Button(kSaveRegistersButton)->click();
+    EXPECT_THAT(Trace(), ElementsAre("W 70 30 F0 01"));
+    EXPECT_EQ(Text(kRegisterField), "0x12");
+    EXPECT_EQ(Text(kDataField), "0x34");
+    EXPECT_EQ(TheParameterTable().Value(MaintenanceCommand), 0x01);
+
+    Forget();
+    Choose(kMaintenanceList, 1);
+    EXPECT_THAT(Trace(), ElementsAre("W 70 30 F0 01"));
+    EXPECT_EQ(Text(kRegisterField), "0xF0");
+    EXPECT_EQ(Text(kDataField), "0x01");
+}
+
+TEST_F(MaintenanceTest, ResetRegistersWaitsRereadsAndShowsTheCommandRegister) {
+    OpenWindow();
+    Button(kResetRegistersButton)->click();
+    const std::vector<std::string> trace = Trace();
+    ASSERT_EQ(trace.size(), 1 + kRereadTransactions);
+    EXPECT_EQ(trace[0], "W 70 30 F0 00");
+    EXPECT_THAT(sleeps_, ElementsAre(1000));
+    EXPECT_EQ(Text(kRegisterField), "0xF0");
+    EXPECT_EQ(Text(kDataField), "0x00");
+}
+
+TEST_F(MaintenanceTest, ResetRegistersWithASilentCameraSaysNothing) {
+    emu::AdapterOptions options;
+    options.bus.silent = true;
+    OpenWindow(options);
+    dialog_->ShowRegisterValue(0x12, 0x34);
+    Button(kResetRegistersButton)->click();
+    ASSERT_FALSE(Trace().empty());
+    EXPECT_THAT(Trace().front(), StartsWith("W 70 30 F0 00"));
+    EXPECT_THAT(sleeps_, ElementsAre(1000));
+    EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_EQ(Text(kRegisterField), "0xF0");
+    EXPECT_EQ(Text(kDataField), "0x00");
+}
+
+TEST_F(MaintenanceTest, ReadRegistersWithASilentCameraReportsOnceAndShowsTheTable) {
+    emu::AdapterOptions options;
+    options.bus.silent = true;
+    OpenWindow(options);
+    dialog_->ShowRegisterValue(0x12, 0x34);
+    TheParameterTable().Store(Brightness, 0x21);
+    Button(kReadRegistersButton)->click();
+    EXPECT_THAT(messages_,
+                ElementsAre(ShownMessage{"Could not read registers from Camera", "ERROR"}));
+    EXPECT_EQ(Slider(1005)->value(), 0x21);
+    EXPECT_EQ(Text(kRegisterField), "0x00");
+    EXPECT_EQ(Text(kDataField), "0x00");
+    EXPECT_EQ(PanelBits(), 0x00);
+}
+
+TEST_F(MaintenanceTest, ReadRegistersTakesTheCameraValues) {
+    OpenWindow();
+    adapter_->WithBus([](emu::I2cBus& bus) { SetRegister(bus, 0x00, 0x21); });
+    Forget();
+    Button(kReadRegistersButton)->click();
+    EXPECT_EQ(Trace().size(), kRereadTransactions);
+    EXPECT_EQ(Slider(1005)->value(), 0x21);
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
+}  // namespace
+}  // namespace t9l53

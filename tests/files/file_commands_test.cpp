@@ -1,0 +1,376 @@
+// The EEPROM and register file commands against the emulated adapter and camera, through the
+// real link, bridge and libusb code.
+#include "file_commands.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "emulated_adapter.h"
+#include "register_dump_file.h"
+
+namespace t9l53 {
+namespace {
+
+using ::testing::Each;
+using ::testing::SizeIs;
+
+struct Message {
+    std::string text;
+    std::string caption;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 2;
+    }
+    return lines;
+}
+
+// A recognisable image: no two neighbouring chunks alike.
+EepromImage PatternImage(unsigned seed) {
+    EepromImage image{};
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>((i * 7 + seed) ^ (i >> 4));
+    }
+    return image;
+}
+
+class FileCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousMessages_ = SetMessageFunction(
+            [this](MessageOwner, const std::string& text, const std::string& caption) {
+                messages_.push_back({text, caption});
+            });
+        previousSleep_ = SetSleepFunction([this](unsigned ms) { sleeps_.push_back(ms); });
+        previousTime_ = SetLocalTimeFunction([] {
+            std::tm time{};
+            time.tm_year = 2026 - 1900;
+            time.tm_mon = 11;
+            time.tm_mday = 16;
+            time.tm_hour = 9;
+            return time;
+        });
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("t9l53_file_commands_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+
+    void TearDown() override {
+        adapter_.reset();
+        SetMessageFunction(previousMessages_);
+        SetSleepFunction(previousSleep_);
+        SetLocalTimeFunction(previousTime_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    void StartCamera(emu::AdapterOptions options = {}) {
+        options.bus.trace = trace_;
+        std::string error;
+        adapter_ = emu::EmulatedAdapter::Start(options, error);
+        ASSERT_TRUE(adapter_) << error;
+    }
+
+    emu::EepromImage CameraEeprom() {
+        emu::EepromImage eeprom{};
+        adapter_->WithBus([&](emu::I2cBus& bus) { eeprom = bus.Camera().Persistent().eeprom; });
+        return eeprom;
+    }
+
+    // Puts `image` into the camera's EEPROM behind the program's back: no trace, no faults.
+    void LoadCameraEeprom(const EepromImage& image) {
+        adapter_->WithBus([&](emu::I2cBus& bus) {
+            for (int index = 0; index < kEepromChunkCount; ++index) {
+                const EepromChunkAddress address = EepromChunkAt(index);
+                std::vector<std::uint8_t> bytes = {address.page, address.offset};
+                bytes.insert(bytes.end(), image.begin() + address.imageOffset,
+                             image.begin() + address.imageOffset + kEepromChunkBytes);
+                ASSERT_TRUE(bus.Camera().Write(bytes));
+            }
+        });
+    }
+
+    static bool SameBytes(const emu::EepromImage& camera, const EepromImage& image,
+                          std::size_t from = 0, std::size_t to = kEepromImageSize) {
+        return std::equal(camera.begin() + from, camera.begin() + to, image.begin() + from);
+    }
+
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+    std::shared_ptr<emu::MemoryTrace> trace_ = std::make_shared<emu::MemoryTrace>();
+    std::unique_ptr<emu::EmulatedAdapter> adapter_;
+    std::vector<Message> messages_;
+    std::vector<unsigned> sleeps_;
+    std::filesystem::path folder_;
+
+  private:
+    MessageFunction previousMessages_;
+    SleepFunction previousSleep_;
+    LocalTimeFunction previousTime_;
+};
+
+TEST(EepromChunkTest, SixtyFourChunksCoverFourPagesInImageOrder) {
+    EXPECT_EQ(EepromChunkAt(0).page, 0xA0);
+    EXPECT_EQ(EepromChunkAt(0).offset, 0x00);
+    EXPECT_EQ(EepromChunkAt(15).offset, 0xF0);
+    EXPECT_EQ(EepromChunkAt(16).page, 0xA2);
+    EXPECT_EQ(EepromChunkAt(16).offset, 0x00);
+    EXPECT_EQ(EepromChunkAt(63).page, 0xA6);
+    EXPECT_EQ(EepromChunkAt(63).offset, 0xF0);
+    EXPECT_EQ(EepromChunkAt(63).imageOffset, 1008u);
+}
+
+TEST_F(FileCommandsTest, SavedEepromWrittenBackGivesTheSameBytes) {
+    StartCamera();
+    const EepromImage original = PatternImage(3);
+    LoadCameraEeprom(original);
+    const std::string path = PathOf("camera.rgf");
+
+    std::vector<int> progress;
+    ASSERT_TRUE(SaveEepromToFile(nullptr, path, [&](int done, int) {
+                    progress.push_back(done);
+                }).Succeeded());
+    EXPECT_THAT(messages_, SizeIs(0));
+    EXPECT_THAT(progress, SizeIs(kEepromChunkCount));
+    EXPECT_THAT(trace_->Lines(), SizeIs(kEepromChunkCount));
+    EXPECT_EQ(trace_->Lines().front().rfind("R 70 A1 00 : ", 0), 0u) << trace_->Lines().front();
+    EXPECT_THAT(sleeps_, SizeIs(0)) << "no pause between reads";
+
+    LoadCameraEeprom(PatternImage(99));
+    trace_->Clear();
+    ASSERT_TRUE(WriteFileToEeprom(nullptr, path).Succeeded());
+    EXPECT_TRUE(SameBytes(CameraEeprom(), original));
+    EXPECT_THAT(messages_, SizeIs(0));
+    EXPECT_THAT(sleeps_, SizeIs(kEepromChunkCount));
+    EXPECT_THAT(sleeps_, Each(10u));
+    const std::vector<std::string> lines = trace_->Lines();
+    ASSERT_THAT(lines, SizeIs(kEepromChunkCount));
+    EXPECT_EQ(lines[0].rfind("W 70 A0 00 ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[17].rfind("W 70 A2 10 ", 0), 0u) << lines[17];
+    EXPECT_EQ(lines[63].rfind("W 70 A6 F0 ", 0), 0u) << lines[63];
+}
+
+TEST_F(FileCommandsTest, RegisterFormFileFillsPageZeroAndClearsTheRest) {
+    StartCamera();
+    LoadCameraEeprom(PatternImage(5));
+    const std::string path = PathOf("registers.rgf");
+    DumpFile file;
+    ASSERT_EQ(CreateDumpFile(path, file), FileCause::None);
+    ASSERT_EQ(WriteRegisterDump(file, LocalTime(),
+                                [](std::uint8_t r) { return static_cast<std::uint8_t>(r ^ 0x5A); }),
+              FileCause::None);
+
+    ASSERT_TRUE(WriteFileToEeprom(nullptr, path).Succeeded());
+    const emu::EepromImage eeprom = CameraEeprom();
+    for (std::size_t i = 0; i < eeprom.size(); ++i) {
+        const unsigned expected = i < 256 ? (i ^ 0x5A) : 0;
+        ASSERT_EQ(eeprom[i], expected) << "byte " << i;
+    }
+}
+
+TEST_F(FileCommandsTest, SilentCameraLeavesAnExistingFileAsItWasAndSaysSo) {
+    emu::AdapterOptions options;
+    options.bus.silent = true;
+    StartCamera(options);
+    const std::string kept = PathOf("kept.rgf");
+    { std::ofstream(kept) << "// saved last week\n"; }
+    const std::string missing = PathOf("missing.rgf");
+
+    for (const std::string& path : {kept, missing}) {
+        messages_.clear();
+        const FileCommandResult result = SaveEepromToFile(nullptr, path);
+        EXPECT_EQ(result.outcome, FileCommandOutcome::CameraReadFailed);
+        EXPECT_EQ(result.failedChunk, 0);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "Reading EEPROM failed 0x%X",
+                      static_cast<unsigned>(result.status));
+        EXPECT_NE(result.status, kAccessOk);
+        ASSERT_THAT(messages_, SizeIs(1));
+        EXPECT_EQ(messages_[0].text, expected);
+        EXPECT_EQ(messages_[0].caption, "message");
+    }
+    EXPECT_EQ(ReadText(kept), "// saved last week\n");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_THAT(std::vector<std::filesystem::directory_entry>(
+                    std::filesystem::directory_iterator(folder_), {}),
+                SizeIs(1))
+        << "no temporary file left behind";
+}
+
+TEST_F(FileCommandsTest, ReadFailureHalfwayWritesNothing) {
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = {{0xA3, 0x40}};  // the read of chunk 20
+    StartCamera(options);
+    const std::string path = PathOf("half.rgf");
+    const FileCommandResult result = SaveEepromToFile(nullptr, path);
+    EXPECT_EQ(result.outcome, FileCommandOutcome::CameraReadFailed);
+    EXPECT_EQ(result.failedChunk, 20);
+    EXPECT_THAT(trace_->Lines(), SizeIs(21));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_THAT(messages_, SizeIs(1));
+}
+
+class WriteFailureTest : public FileCommandsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WriteFailureTest, ChunksBeforeTheFailedOneStayWritten) {
+    const int failing = GetParam();
+    const EepromChunkAddress address = EepromChunkAt(failing);
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = {{address.page, address.offset}};
+    StartCamera(options);
+    const EepromImage before = PatternImage(11);
+    LoadCameraEeprom(before);
+    const EepromImage wanted = PatternImage(200);
+    const std::string path = PathOf("wanted.rgf");
+    DumpFile file;
+    ASSERT_EQ(CreateDumpFile(path, file), FileCause::None);
+    ASSERT_EQ(WriteEepromDump(file, wanted, LocalTime()), FileCause::None);
+
+    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+
+    EXPECT_EQ(result.outcome, FileCommandOutcome::CameraWriteFailed);
+    EXPECT_EQ(result.failedChunk, failing);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "error : %x\n", static_cast<unsigned>(result.status));
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].text, expected);
+    EXPECT_EQ(messages_[0].caption, "message 2");
+    EXPECT_THAT(sleeps_, SizeIs(failing)) << "a pause after each chunk written";
+    const emu::EepromImage eeprom = CameraEeprom();
+    const std::size_t split = address.imageOffset;
+    EXPECT_TRUE(SameBytes(eeprom, wanted, 0, split));
+    EXPECT_TRUE(SameBytes(eeprom, before, split, kEepromImageSize));
+    EXPECT_THAT(trace_->Lines(), SizeIs(failing + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, WriteFailureTest, ::testing::Values(0, 5, 17, 63));
+
+TEST_F(FileCommandsTest, WriteStopsWhenTheCameraFallsSilent) {
+    emu::AdapterOptions options;
+    options.bus.nackAfter = 9;
+    StartCamera(options);
+    const std::string path = PathOf("image.rgf");
+    DumpFile file;
+    ASSERT_EQ(CreateDumpFile(path, file), FileCause::None);
+    ASSERT_EQ(WriteEepromDump(file, PatternImage(1), LocalTime()), FileCause::None);
+    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+    EXPECT_EQ(result.failedChunk, 9);
+    EXPECT_THAT(messages_, SizeIs(1));
+}
+
+TEST_F(FileCommandsTest, FileThatCannotBeOpenedIsReportedBeforeAnyCameraAccess) {
+    StartCamera();
+    const std::string path = PathOf("no/such/folder/x.rgf");
+    CameraParameterTable table;
+    for (const auto& run :
+         {+[](const std::string&p, CameraParameterTable&) { return WriteFileToEeprom(nullptr, p); },
+          +[](const std::string&p, CameraParameterTable&t) {
+              return SaveRegistersToFile(nullptr, p, t);
+          }}) {
+        messages_.clear();
+        const FileCommandResult result = run(path, table);
+        EXPECT_EQ(result.outcome, FileCommandOutcome::FileFailed);
+        ASSERT_THAT(messages_, SizeIs(1));
+        EXPECT_EQ(messages_[0].text, "Can't open file " + path +
+                                         ", error = " + std::to_string(result.fileError) + "\n");
+        EXPECT_EQ(messages_[0].caption, "message");
+        EXPECT_NE(result.fileError, 0u);
+    }
+    EXPECT_THAT(trace_->Lines(), SizeIs(0));
+}
+
+TEST_F(FileCommandsTest, SavingRegistersWithASilentCameraGivesTwentyLinesOfFF) {
+    emu::AdapterOptions options;
+    options.bus.silent = true;
+    StartCamera(options);
+    CameraParameterTable table;
+    const std::string path = PathOf("silent.rgf");
+
+    ASSERT_TRUE(SaveRegistersToFile(nullptr, path, table).Succeeded());
+
+    const std::vector<std::string> lines = Lines(ReadText(path));
+    ASSERT_THAT(lines, SizeIs(20));
+    std::string allFF;
+    for (int i = 0; i < 16; ++i) {
+        allFF += "FF ";
+    }
+    for (std::size_t line = 4; line < lines.size(); ++line) {
+        EXPECT_EQ(lines[line], allFF) << "line " << line + 1;
+    }
+    const CameraParameterTable untouched;
+    for (std::size_t row = 0; row < kParameterCount; ++row) {
+        EXPECT_EQ(table.Rows()[row].value, untouched.Rows()[row].value) << "row " << row;
+    }
+    EXPECT_THAT(messages_, SizeIs(0));
+}
+
+TEST_F(FileCommandsTest, SavingRegistersReadsEachRowAndRepeatsTheValueBeforeAGap) {
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = {{0x31, 0x0A}};  // reads of register 0x0A
+    StartCamera(options);
+    adapter_->WithBus([](emu::I2cBus& bus) {
+        for (const std::vector<std::uint8_t>& write : {std::vector<std::uint8_t>{0x30, 0x00, 0x42},
+                                                       {0x30, 0x4C, 0x3C},
+                                                       {0x30, 0x0B, 0x07}}) {
+            ASSERT_TRUE(bus.Camera().Write(write));
+        }
+    });
+    CameraParameterTable table;
+    const std::uint8_t upSpeedBefore = table.Value(AeUpSpeed);
+    const std::string path = PathOf("registers.rgf");
+
+    std::vector<int> progress;
+    ASSERT_TRUE(SaveRegistersToFile(nullptr, path, table, [&](int done, int total) {
+                    EXPECT_EQ(total, 256);
+                    progress.push_back(done);
+                }).Succeeded());
+
+    EXPECT_THAT(progress, SizeIs(256));
+    EXPECT_EQ(table.Value(Brightness), 0x42);
+    EXPECT_EQ(table.Value(Reg4C), 0x3C);
+    EXPECT_EQ(table.Value(AeUpSpeed), upSpeedBefore) << "a failed read stores nothing";
+    EXPECT_EQ(table.Value(AeDownSpeed), 0x07);
+
+    // One read per row, in register order, and none of a register without a row.
+    const std::vector<std::string> trace = trace_->Lines();
+    ASSERT_THAT(trace, SizeIs(kParameterCount));
+    EXPECT_EQ(trace.front(), "R 70 31 00 : 42");
+    EXPECT_THAT(trace[10], ::testing::StartsWith("R 70 31 0A"));
+    EXPECT_THAT(trace[10], ::testing::EndsWith("NACK"));
+
+    EepromImage image{};
+    ASSERT_EQ(ReadDumpFile(path, image), FileCause::None);
+    EXPECT_EQ(image[0x00], 0x42);
+    EXPECT_EQ(image[0x0A], 0xFF);
+    EXPECT_EQ(image[0x0B], 0x07);
+    for (unsigned r = 0x4C; r <= 0x5F; ++r) {
+        EXPECT_EQ(image[r], 0x3C) << "register " << r;
+    }
+}
+
+}  // namespace
+}  // namespace t9l53
