@@ -141,6 +141,7 @@ bool CquoringuiT9L53Dlg::OnInitDialog() {
         }
     }
     RefreshControls(RefreshMode::Initial);
+    initialised_ = true;
     return true;
 }
 
@@ -178,8 +179,9 @@ MessageOwner CquoringuiT9L53Dlg::Owner() {
 
 void CquoringuiT9L53Dlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!shown_) {
-        // The first draw of every slider: equal positions write nothing, clamped ones are written.
+    // The first draw of every slider: equal positions write nothing, clamped ones are written.
+    // Before the start-up refresh the sliders hold no camera value, so they are not drawn then.
+    if (!shown_ && initialised_) {
         shown_ = true;
         DrawAllSliders();
     }

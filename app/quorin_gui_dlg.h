@@ -97,7 +97,8 @@ class CquoringuiT9L53Dlg : public QDialog {
 
     CameraParameterTable& table_;
     std::unordered_map<std::string, QWidget*> controls_;
-    bool shown_ = false;
+    bool initialised_ = false;  // OnInitDialog has filled the controls
+    bool shown_ = false;        // the sliders have had their first draw
 };
 
 }  // namespace t9l53

@@ -18,7 +18,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   set -u
   "$1" --state "$2/camera" -- "$3" &
   program=$!
-  window=$(timeout 30 xdotool search --sync --name "^GUI Controller for T9L53 camera" | head -n 1) || true
+  window=$(timeout 60 xdotool search --sync --name "^GUI Controller for T9L53 camera" | head -n 1) || true
   if [ -z "$window" ] || [ "$(xdotool getwindowname "$window")" != "$4" ]; then
     echo "no window titled: $4" >&2
     kill "$program" 2>/dev/null

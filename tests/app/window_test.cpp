@@ -6,8 +6,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
+#include <QTimer>
 #include <set>
 
 #include "dialog_units.h"
@@ -93,6 +96,28 @@ TEST(WindowTest, WindowIsSizedInDialogUnitsAndFixed) {
     // The info panel's fields where the table puts them.
     EXPECT_EQ(dialog.Control(kFirmwareVersionField)->geometry(),
               units.ToPixels({819, 396, 40, 14}));
+}
+
+TEST(WindowTest, F1OpensTheAboutBox) {
+    CquoringuiT9L53Dlg dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QString caption;
+    QString versionLine;
+    QTimer::singleShot(0, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        ASSERT_NE(about, nullptr);
+        caption = about->windowTitle();
+        if (auto* version = about->findChild<QLabel*>("1001")) {
+            versionLine = version->text();
+        }
+        QTest::keyClick(about, Qt::Key_Return);  // the default OK button
+    });
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(caption, "About");
+    EXPECT_EQ(versionLine, "Version 1.0.0.23");
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST(WindowTest, DialogUnitsFollowTheFont) {
