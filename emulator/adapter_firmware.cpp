@@ -43,9 +43,9 @@ constexpr CommandSpec kCommands[] = {
 };
 
 const CommandSpec* FindCommand(std::uint8_t code) {
-    const auto* spec = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                    [code](const CommandSpec& c) { return c.code == code; });
-    return spec == std::end(kCommands) ? nullptr : spec;
+    const auto* entry = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                     [code](const CommandSpec& c) { return c.code == code; });
+    return entry == std::end(kCommands) ? nullptr : entry;
 }
 
 std::uint8_t Low(std::uint16_t value) {
@@ -113,18 +113,18 @@ void AdapterFirmware::TakePacket(std::span<const std::uint8_t> packet) {
     pending.address = static_cast<std::uint8_t>(packet[kPacketAddress7] << 1);
     pending.subAddress =
         static_cast<std::uint16_t>(packet[kPacketSubHigh] << 8 | packet[kPacketSubLow]);
-    const CommandSpec* spec = FindCommand(pending.code);
-    if (spec == nullptr || pending.length > kMaxDataLength) {
+    const CommandSpec* entry = FindCommand(pending.code);
+    if (entry == nullptr || pending.length > kMaxDataLength) {
         Finish(kStatusCommandError);
         return;
     }
     awaitingData_ = pending;
-    if (spec->direction == Direction::Write) {
+    if (entry->direction == Direction::Write) {
         return;  // runs when the data phase is whole
     }
     std::vector<std::uint8_t> data(pending.length, 0);
     const std::uint8_t status = RunRead(data);
-    if (spec->direction == Direction::Read) {
+    if (entry->direction == Direction::Read) {
         readPipe_.assign(data.begin(), data.end());
     }
     awaitingData_.reset();
@@ -149,8 +149,8 @@ void AdapterFirmware::TakeWriteData(std::span<const std::uint8_t> bytes) {
 
 std::uint8_t AdapterFirmware::RunWrite(std::span<const std::uint8_t> data) {
     const Pending& command = *awaitingData_;
-    const CommandSpec& spec = *FindCommand(command.code);
-    const std::size_t group = GroupSize(spec.layout);
+    const CommandSpec& entry = *FindCommand(command.code);
+    const std::size_t group = GroupSize(entry.layout);
     if (group == 0) {
         return bus_.Write(command.address, data) ? kStatusOk : kStatusNoAcknowledge;
     }
@@ -167,10 +167,10 @@ std::uint8_t AdapterFirmware::RunWrite(std::span<const std::uint8_t> data) {
 
 std::uint8_t AdapterFirmware::RunRead(std::vector<std::uint8_t>& data) {
     const Pending& command = *awaitingData_;
-    const CommandSpec& spec = *FindCommand(command.code);
+    const CommandSpec& entry = *FindCommand(command.code);
     const std::uint16_t s = command.subAddress;
     const std::array<std::uint8_t, 2> twoByte = {High(s), Low(s)};
-    switch (spec.layout) {
+    switch (entry.layout) {
         case Layout::BusState:
             if (!data.empty()) {
                 data[0] = kBusStateIdle;
@@ -193,8 +193,8 @@ std::uint8_t AdapterFirmware::RunRead(std::vector<std::uint8_t>& data) {
     for (std::size_t i = 0; i < data.size(); ++i) {
         const auto sub = static_cast<std::uint16_t>(s + i);
         const std::array<std::uint8_t, 2> address = {High(sub), Low(sub)};
-        const auto written = spec.layout == Layout::Interleaved1 ? std::span(address).subspan(1)
-                                                                 : std::span(address);
+        const auto written = entry.layout == Layout::Interleaved1 ? std::span(address).subspan(1)
+                                                                  : std::span(address);
         if (!bus_.WriteRead(command.address, written, std::span(data).subspan(i, 1))) {
             return kStatusNoAcknowledge;
         }
