@@ -14,7 +14,8 @@ cd "$work"
 
 title='GUI Controller for T9L53 camera, Version: 1.0.0.23, Using: Kestronel I2C Dongle at address: 0x70 (6kHz)'
 
-xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+# The test environment selects Qt's offscreen platform; this test needs a real X window.
+xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb bash -c '
   set -u
   "$1" --state "$2/camera" -- "$3" &
   program=$!
