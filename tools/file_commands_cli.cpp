@@ -148,11 +148,11 @@ constexpr FileSubcommand kFileSubcommands[] = {
 
 std::vector<Subcommand> AddFileCommands(CLI::App& app) {
     std::vector<Subcommand> subcommands;
-    for (const FileSubcommand& spec : kFileSubcommands) {
-        CLI::App* command = app.add_subcommand(spec.name, spec.description);
+    for (const FileSubcommand& subcommand : kFileSubcommands) {
+        CLI::App* command = app.add_subcommand(subcommand.name, subcommand.description);
         auto path = std::make_shared<std::string>();
-        command->add_option("file", *path, spec.fileHelp)->required();
-        subcommands.push_back({command, [path, run = spec.run] { return run(*path); }});
+        command->add_option("file", *path, subcommand.fileHelp)->required();
+        subcommands.push_back({command, [path, run = subcommand.run] { return run(*path); }});
     }
     return subcommands;
 }
