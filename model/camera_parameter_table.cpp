@@ -141,24 +141,26 @@ std::uint8_t CameraParameterTable::FindByRegister(std::uint8_t registerNumber) c
     return kNoRowId;
 }
 
-std::uint8_t CameraParameterTable::Value(std::uint32_t id) const {
+std::uint8_t CameraParameterTable::FieldOf(std::uint32_t id, std::uint8_t ParameterEntry::*field,
+                                           std::uint8_t noRow) const {
     const ParameterEntry* row = FindById(id);
-    return row ? row->value : kNoRowValue;
+    return row ? row->*field : noRow;
+}
+
+std::uint8_t CameraParameterTable::Value(std::uint32_t id) const {
+    return FieldOf(id, &ParameterEntry::value, kNoRowValue);
 }
 
 std::uint8_t CameraParameterTable::Register(std::uint32_t id) const {
-    const ParameterEntry* row = FindById(id);
-    return row ? row->registerNumber : kNoRowRegister;
+    return FieldOf(id, &ParameterEntry::registerNumber, kNoRowRegister);
 }
 
 std::uint8_t CameraParameterTable::Minimum(std::uint32_t id) const {
-    const ParameterEntry* row = FindById(id);
-    return row ? row->minimum : kNoRowMinimum;
+    return FieldOf(id, &ParameterEntry::minimum, kNoRowMinimum);
 }
 
 std::uint8_t CameraParameterTable::Maximum(std::uint32_t id) const {
-    const ParameterEntry* row = FindById(id);
-    return row ? row->maximum : kNoRowMaximum;
+    return FieldOf(id, &ParameterEntry::maximum, kNoRowMaximum);
 }
 
 void CameraParameterTable::Store(std::uint32_t id, std::uint8_t value) {

@@ -166,6 +166,9 @@ class CameraParameterTable {
 
   private:
     ParameterEntry* FindRow(std::uint32_t id);
+    // One field of the row with `id`, or the fixed answer `noRow` when there is none.
+    std::uint8_t FieldOf(std::uint32_t id, std::uint8_t ParameterEntry::*field,
+                         std::uint8_t noRow) const;
 
     ParameterRows rows_ = kInitialParameterRows;
 };
