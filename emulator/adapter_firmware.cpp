@@ -68,40 +68,55 @@ std::size_t GroupSize(Layout layout) {
 
 }  // namespace
 
-void AdapterFirmware::HostOut(std::uint8_t endpoint, std::span<const std::uint8_t> bytes) {
+bool AdapterFirmware::HostOut(std::uint8_t endpoint, std::span<const std::uint8_t> bytes) {
     if (endpoint == kCommandPipe) {
         TakePacket(bytes);
-    } else if (endpoint == kWritePipe) {
-        TakeWriteData(bytes);
+        return true;
     }
+    if (endpoint == kWritePipe) {
+        return TakeWriteData(bytes);
+    }
+    return true;
+}
+
+AdapterFirmware::InQueue* AdapterFirmware::QueueOf(std::uint8_t endpoint) {
+    return endpoint == kReadPipe ? &readPipe_ : endpoint == kStatusPipe ? &statusPipe_ : nullptr;
+}
+
+const AdapterFirmware::InQueue* AdapterFirmware::QueueOf(std::uint8_t endpoint) const {
+    return endpoint == kReadPipe ? &readPipe_ : endpoint == kStatusPipe ? &statusPipe_ : nullptr;
 }
 
 std::optional<std::vector<std::uint8_t>> AdapterFirmware::HostIn(std::uint8_t endpoint,
                                                                  std::size_t maxLength) {
-    std::deque<std::uint8_t>* pipe = endpoint == kReadPipe     ? &readPipe_
-                                     : endpoint == kStatusPipe ? &statusPipe_
-                                                               : nullptr;
-    if (pipe == nullptr || pipe->empty()) {
+    if (!HasInData(endpoint)) {
         return std::nullopt;
     }
-    const std::size_t count = std::min(maxLength, pipe->size());
-    std::vector<std::uint8_t> bytes(pipe->begin(), pipe->begin() + static_cast<long>(count));
-    pipe->erase(pipe->begin(), pipe->begin() + static_cast<long>(count));
+    std::vector<std::uint8_t>& oldest = QueueOf(endpoint)->front().bytes;
+    const auto count = static_cast<long>(std::min(maxLength, oldest.size()));
+    std::vector<std::uint8_t> bytes(oldest.begin(), oldest.begin() + count);
+    oldest.erase(oldest.begin(), oldest.begin() + count);
+    if (oldest.empty()) {
+        QueueOf(endpoint)->pop_front();
+    }
     return bytes;
 }
 
 bool AdapterFirmware::HasInData(std::uint8_t endpoint) const {
-    if (endpoint == kReadPipe) {
-        return !readPipe_.empty();
+    const InQueue* queue = QueueOf(endpoint);
+    return queue != nullptr && !queue->empty() && !queue->front().withheld;
+}
+
+void AdapterFirmware::HostGaveUp(std::uint8_t endpoint) {
+    InQueue* queue = QueueOf(endpoint);
+    if (queue != nullptr && !queue->empty()) {
+        queue->front().withheld = false;  // arrives now, too late for the read that waited
     }
-    return endpoint == kStatusPipe && !statusPipe_.empty();
 }
 
 void AdapterFirmware::TakePacket(std::span<const std::uint8_t> packet) {
     awaitingData_.reset();
     writeData_.clear();
-    readPipe_.clear();
-    statusPipe_.clear();
     if (packet.size() != kCommandPacketSize) {
         Finish(kStatusCommandError);
         return;
@@ -124,27 +139,26 @@ void AdapterFirmware::TakePacket(std::span<const std::uint8_t> packet) {
     }
     std::vector<std::uint8_t> data(pending.length, 0);
     const std::uint8_t status = RunRead(data);
-    if (entry->direction == Direction::Read) {
-        readPipe_.assign(data.begin(), data.end());
+    if (entry->direction == Direction::Read && !data.empty()) {
+        readPipe_.push_back({std::move(data)});
     }
     awaitingData_.reset();
     Finish(status);
 }
 
-void AdapterFirmware::TakeWriteData(std::span<const std::uint8_t> bytes) {
-    if (!awaitingData_) {
-        return;  // no write command waits for data
+bool AdapterFirmware::TakeWriteData(std::span<const std::uint8_t> bytes) {
+    if (!awaitingData_ || bytes.size() > awaitingData_->length - writeData_.size()) {
+        return false;  // nobody announced these bytes
     }
-    const std::size_t missing = awaitingData_->length - writeData_.size();
-    const std::size_t taken = std::min(missing, bytes.size());
-    writeData_.insert(writeData_.end(), bytes.begin(), bytes.begin() + static_cast<long>(taken));
+    writeData_.insert(writeData_.end(), bytes.begin(), bytes.end());
     if (writeData_.size() < awaitingData_->length) {
-        return;
+        return true;
     }
     const std::uint8_t status = RunWrite(writeData_);
     awaitingData_.reset();
     writeData_.clear();
     Finish(status);
+    return true;
 }
 
 std::uint8_t AdapterFirmware::RunWrite(std::span<const std::uint8_t> data) {
@@ -203,7 +217,8 @@ std::uint8_t AdapterFirmware::RunRead(std::vector<std::uint8_t>& data) {
 }
 
 void AdapterFirmware::Finish(std::uint8_t status) {
-    statusPipe_.push_back(status);
+    ++commandsFinished_;
+    statusPipe_.push_back({{status}, commandsFinished_ == lateStatusCommand_});
 }
 
 }  // namespace t9l53::emu

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <optional>
 
 #include "hex_bytes.h"
 
@@ -12,6 +13,17 @@ namespace {
 constexpr char kDescription[] =
     "Runs COMMAND with an emulated USB I2C adapter (1209:0001) and a T9L53 camera attached, "
     "and exits with COMMAND's status.";
+
+// A decimal count, all of the text.
+std::optional<std::uint64_t> ParseCount(const std::string& text) {
+    std::uint64_t count = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, count);
+    if (text.empty() || problem != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -46,6 +58,11 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         ->allow_extra_args(false);
     auto* nackAfterOption = app.add_option("--nack-after", nackAfter,
                                            "the camera acknowledges N transactions, then none");
+    std::string lateStatus;
+    auto* lateStatusOption =
+        app.add_option("--late-status", lateStatus,
+                       "the adapter withholds the status byte of its N-th command (from 1) until "
+                       "the host gives up waiting for it, then sends it late");
 
     try {
         std::vector<std::string> reversed(options.rbegin(), options.rend());
@@ -76,14 +93,20 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         adapter.bus.nackPrefixes.push_back(std::move(*bytes));
     }
     if (nackAfterOption->count() > 0) {
-        std::uint64_t count = 0;
-        const char* end = nackAfter.data() + nackAfter.size();
-        const auto [stop, problem] = std::from_chars(nackAfter.data(), end, count);
-        if (nackAfter.empty() || problem != std::errc() || stop != end) {
+        const std::optional<std::uint64_t> count = ParseCount(nackAfter);
+        if (!count) {
             parsed.text = "--nack-after: not a count of transactions: " + nackAfter;
             return parsed;
         }
-        adapter.bus.nackAfter = count;
+        adapter.bus.nackAfter = *count;
+    }
+    if (lateStatusOption->count() > 0) {
+        const std::optional<std::uint64_t> command = ParseCount(lateStatus);
+        if (!command || *command == 0) {
+            parsed.text = "--late-status: not a command number (1 or more): " + lateStatus;
+            return parsed;
+        }
+        adapter.lateStatusCommand = *command;
     }
     if (parsed.command.command.empty()) {
         parsed.text = "missing command: t9l53-emulate [OPTIONS] -- COMMAND [ARG...]";

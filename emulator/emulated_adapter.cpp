@@ -72,7 +72,7 @@ std::unique_ptr<EmulatedAdapter> EmulatedAdapter::Start(const AdapterOptions& op
         return nullptr;
     }
     parts->bus.emplace(options.bus, std::move(*camera));
-    parts->firmware.emplace(*parts->bus);
+    parts->firmware.emplace(*parts->bus, options.lateStatusCommand);
     parts->server.emplace(*parts->firmware, parts->lock, options.stuckPipes);
 
     parts->testbed = umockdev_testbed_new();

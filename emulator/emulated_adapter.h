@@ -2,6 +2,7 @@
 //
 //     t9l53::emu::AdapterOptions options;
 //     options.bus.nackPrefixes = {{0x31, 0x0A}};            // faults as in BusOptions
+//     options.lateStatusCommand = 2;                        // and the adapter's own
 //     auto trace = std::make_shared<t9l53::emu::MemoryTrace>();
 //     options.bus.trace = trace;
 //     std::string error;
@@ -39,6 +40,9 @@ struct AdapterOptions {
     std::string stateDir;    // where the camera keeps what survives; empty: factory, in memory
     // Pipes (0x02, 0x04, 0x86, 0x88) whose transfers never complete, for tests of time-outs.
     std::vector<std::uint8_t> stuckPipes;
+    // The command (counted from 1) whose status byte arrives only after the host gave up
+    // waiting for it; 0 for none. For tests of the recovery after a time-out.
+    std::uint64_t lateStatusCommand = 0;
 };
 
 struct AdapterStatistics {

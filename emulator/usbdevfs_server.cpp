@@ -15,11 +15,11 @@ namespace {
 constexpr std::uint8_t kDirectionIn = 0x80;
 
 // Requests that need no more than a yes.
-// USBDEVFS_DISCONNECT_CLAIM is the claim of a client that asked for kernel-driver auto-detach;
-// with no kernel driver bound it is a plain claim.
 constexpr unsigned long kAcceptedRequests[] = {
-    USBDEVFS_CLAIMINTERFACE, USBDEVFS_RELEASEINTERFACE, USBDEVFS_CLEAR_HALT,       USBDEVFS_RESET,
-    USBDEVFS_SETINTERFACE,   USBDEVFS_SETCONFIGURATION, USBDEVFS_DISCONNECT_CLAIM,
+    USBDEVFS_CLEAR_HALT,
+    USBDEVFS_RESET,
+    USBDEVFS_SETINTERFACE,
+    USBDEVFS_SETCONFIGURATION,
 };
 
 template <typename T>
@@ -50,6 +50,9 @@ UsbdevfsServer::~UsbdevfsServer() {
     }
     for (Urb& urb : completed_) {
         Release(urb);
+    }
+    if (claimant_ != nullptr) {
+        g_object_unref(claimant_);
     }
 }
 
@@ -84,6 +87,15 @@ void UsbdevfsServer::Handle(UMockdevIoctlClient* client) {
             return;
         case USBDEVFS_GETDRIVER:
             umockdev_ioctl_client_complete(client, -1, ENODATA);  // no kernel driver bound
+            return;
+        // USBDEVFS_DISCONNECT_CLAIM is the claim of a client that asked for kernel-driver
+        // auto-detach; with no kernel driver bound it is a plain claim.
+        case USBDEVFS_CLAIMINTERFACE:
+        case USBDEVFS_DISCONNECT_CLAIM:
+            Claim(client);
+            return;
+        case USBDEVFS_RELEASEINTERFACE:
+            ReleaseClaim(client);
             return;
         default:
             break;
@@ -121,14 +133,12 @@ void UsbdevfsServer::Submit(UMockdevIoctlClient* client) {
         SetResult(urb, -EPIPE, 0);  // no control requests: stall
         completed_.push_back(urb);
     } else if ((urb.endpoint & kDirectionIn) == 0) {
-        const std::span<const std::uint8_t> bytes =
-            urb.buffer != nullptr ? std::span<const std::uint8_t>(
-                                        urb.buffer->data, static_cast<std::size_t>(urb.length))
-                                  : std::span<const std::uint8_t>();
-        firmware_.HostOut(urb.endpoint, bytes);
-        SetResult(urb, 0, urb.length);
-        completed_.push_back(urb);
-        FillWaiting();
+        if (TryTake(urb)) {
+            completed_.push_back(urb);
+            FillWaiting();
+        } else {
+            waiting_.push_back(urb);  // the firmware does not take it: the host times out
+        }
     } else if (!TryFill(urb)) {
         waiting_.push_back(urb);
     } else {
@@ -172,20 +182,64 @@ void UsbdevfsServer::Discard(UMockdevIoctlClient* client) {
     waiting_.erase(found);
     SetResult(urb, -ENOENT, 0);
     completed_.push_back(urb);
+    if ((urb.endpoint & kDirectionIn) != 0) {
+        firmware_.HostGaveUp(urb.endpoint);
+        FillWaiting();
+    }
+    umockdev_ioctl_client_complete(client, 0, 0);
+}
+
+void UsbdevfsServer::Claim(UMockdevIoctlClient* client) {
+    if (claimant_ != nullptr && claimant_ != client) {
+        umockdev_ioctl_client_complete(client, -1, EBUSY);  // another handle holds it
+        return;
+    }
+    if (claimant_ == nullptr) {
+        claimant_ = static_cast<UMockdevIoctlClient*>(g_object_ref(client));
+    }
+    umockdev_ioctl_client_complete(client, 0, 0);
+}
+
+void UsbdevfsServer::ReleaseClaim(UMockdevIoctlClient* client) {
+    if (claimant_ != client) {
+        umockdev_ioctl_client_complete(client, -1, EINVAL);  // not claimed by this handle
+        return;
+    }
+    g_object_unref(claimant_);
+    claimant_ = nullptr;
     umockdev_ioctl_client_complete(client, 0, 0);
 }
 
 void UsbdevfsServer::FillWaiting() {
-    for (auto it = waiting_.begin(); it != waiting_.end();) {
-        const bool stuck =
-            std::find(stuckPipes_.begin(), stuckPipes_.end(), it->endpoint) != stuckPipes_.end();
-        if (!stuck && TryFill(*it)) {
-            completed_.push_back(*it);
-            it = waiting_.erase(it);
-        } else {
-            ++it;
+    // A transfer taken may let another one go on; until nothing moves.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            const bool stuck = std::find(stuckPipes_.begin(), stuckPipes_.end(), it->endpoint) !=
+                               stuckPipes_.end();
+            const bool done =
+                !stuck && ((it->endpoint & kDirectionIn) != 0 ? TryFill(*it) : TryTake(*it));
+            if (done) {
+                completed_.push_back(*it);
+                it = waiting_.erase(it);
+                moved = true;
+            } else {
+                ++it;
+            }
         }
     }
+}
+
+bool UsbdevfsServer::TryTake(Urb& urb) {
+    const std::span<const std::uint8_t> bytes =
+        urb.buffer != nullptr
+            ? std::span<const std::uint8_t>(urb.buffer->data, static_cast<std::size_t>(urb.length))
+            : std::span<const std::uint8_t>();
+    if (!firmware_.HostOut(urb.endpoint, bytes)) {
+        return false;
+    }
+    SetResult(urb, 0, urb.length);
+    return true;
 }
 
 bool UsbdevfsServer::TryFill(Urb& urb) {
@@ -210,6 +264,10 @@ void UsbdevfsServer::SetResult(Urb& urb, int status, int actualLength) {
 }
 
 void UsbdevfsServer::ForgetClientsThatLeft() {
+    if (claimant_ != nullptr && !umockdev_ioctl_client_get_connected(claimant_)) {
+        g_object_unref(claimant_);  // the kernel releases what a closed handle held
+        claimant_ = nullptr;
+    }
     for (auto* queue : {&waiting_, &completed_}) {
         for (auto it = queue->begin(); it != queue->end();) {
             if (umockdev_ioctl_client_get_connected(it->client)) {

@@ -1,10 +1,13 @@
 // Answers the usbdevfs ioctls that libusb makes on the emulated device node, as umockdev hands
 // them over, by moving the URBs' bytes to and from the adapter firmware.
 //
-// Runs on umockdev's testbed thread. An OUT URB is taken at once; an IN URB completes as soon
-// as the firmware has bytes for its pipe, which may be later (then an OUT URB of the same
-// client fills it); an URB on a stuck pipe never completes until libusb discards it (its
-// time-out). Control URBs on endpoint 0 stall.
+// Runs on umockdev's testbed thread. An OUT URB completes when the firmware takes it (at once,
+// unless nobody announced its bytes); an IN URB completes as soon as the firmware has bytes for
+// its pipe, which may be later (then an OUT URB of the same client fills it); an URB that is
+// not taken or filled, or on a stuck pipe, never completes until libusb discards it (its
+// time-out), and the firmware learns that the host gave up. Control URBs on endpoint 0 stall.
+// One handle at a time may claim the interface; another handle's claim is busy (EBUSY), as
+// the kernel answers, until the first releases it or closes.
 #pragma once
 
 #include <umockdev.h>
@@ -50,9 +53,13 @@ class UsbdevfsServer {
     void Submit(UMockdevIoctlClient* client);
     void Reap(UMockdevIoctlClient* client);
     void Discard(UMockdevIoctlClient* client);
+    void Claim(UMockdevIoctlClient* client);
+    void ReleaseClaim(UMockdevIoctlClient* client);
     // Fills waiting IN URBs from what the firmware offers; true when one completed.
     void FillWaiting();
     bool TryFill(Urb& urb);
+    // Hands an OUT URB's bytes to the firmware; true when it took them.
+    bool TryTake(Urb& urb);
     void SetResult(Urb& urb, int status, int actualLength);
     void ForgetClientsThatLeft();
     static void Release(Urb& urb);
@@ -62,6 +69,7 @@ class UsbdevfsServer {
     std::vector<std::uint8_t> stuckPipes_;
     std::deque<Urb> waiting_;
     std::deque<Urb> completed_;
+    UMockdevIoctlClient* claimant_ = nullptr;  // owned reference; the handle holding the claim
     UsbStatistics statistics_;
 };
 

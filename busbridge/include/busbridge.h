@@ -7,7 +7,13 @@
  * library is used from one thread at a time.
  *
  * Device addresses are in 8-bit (write) form: the 7-bit I2C address shifted left by one.
- * Lengths are 0 to 64 bytes; anything else is refused with code 33 and no bus traffic.
+ * Lengths are 0 to 64 bytes; anything else is refused with code 33 and no bus traffic. A data
+ * pointer of NULL with a length above 0 fails likewise before anything is sent: code 12 for a
+ * write, 13 for a read.
+ *
+ * After a transfer that failed on USB (codes 11 to 13, a time-out among them) the next
+ * transaction, on whichever handle, first takes what the adapter still delivers for the failed
+ * one (a short wait on its two IN pipes), so that it gets its own status and data.
  */
 #ifndef BUSBRIDGE_H
 #define BUSBRIDGE_H
@@ -74,7 +80,8 @@ typedef uint32_t BusBridgeHandle;
 
 /* Ordinal 1. A plain write of write_length bytes, then a plain read of read_length bytes on the
  * same device address. When the write fails a zero-length write follows (to end the bus
- * transaction) and the write's status is returned. */
+ * transaction) and the write's status is returned and stays the error code; a write refused
+ * before it started (length, NULL data) is followed by nothing. */
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL SendReceive(BusBridgeHandle handle,
                                                          const uint8_t* write_data,
                                                          int32_t write_length, uint8_t* read_data,
@@ -140,7 +147,8 @@ BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL ReceiveSubInterLeaved(BusBridgeHand
 BUSBRIDGE_API void BUSBRIDGE_CALL SetAddress(BusBridgeHandle handle, uint8_t device_address);
 
 /* Ordinal 14. Probes the 128 write addresses 0x00 to 0xFE and stores the number that answer
- * in number_found; GetDeviceAddress reads them back in ascending order. */
+ * in number_found; GetDeviceAddress reads them back in ascending order. Returns 0 and leaves
+ * the error code at 0. */
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL BusScan(BusBridgeHandle handle, uint8_t* number_found);
 
 /* Ordinal 15. The index-th address found by the last BusScan on this handle; 15 when there is

@@ -44,6 +44,26 @@ IIC* DeviceOf(BusBridgeHandle handle) {
     return device;
 }
 
+// No exception may leave the library: its callers are C programs. Whatever a call throws
+// (memory exhaustion above all) ends it with `failure`, the value the export gives when it
+// cannot do its work.
+template <typename Result, typename Body>
+Result Guarded(Result failure, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return failure;
+    }
+}
+
+template <typename Body>
+void Guarded(Body&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
 BusBridgeStatus Write(BusBridgeHandle handle, std::optional<TransferKind> kind,
                       std::uint16_t subAddress, const std::uint8_t* data, std::int32_t length) {
     IIC* device = DeviceOf(handle);
@@ -73,24 +93,33 @@ BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL SendReceive(BusBridgeHandle handle,
                                                          const uint8_t* write_data,
                                                          int32_t write_length, uint8_t* read_data,
                                                          int32_t read_length) {
-    IIC* device = DeviceOf(handle);
-    if (device == nullptr) {
-        return kBadHandle;
-    }
-    const BusBridgeStatus written = device->SendData(kPlain, 0, write_data, write_length);
-    if (written > 0) {
-        // Ends the failed transaction on the bus; the first failure is the one to report.
-        device->SendData(kPlain, 0, write_data, 0);
-        return written;
-    }
-    return device->ReceiveData(kPlain, 0, read_data, read_length);
+    return Guarded<BusBridgeStatus>(kBadHandle, [&]() -> BusBridgeStatus {
+        IIC* device = DeviceOf(handle);
+        if (device == nullptr) {
+            return kBadHandle;
+        }
+        const BusBridgeStatus written = device->SendData(kPlain, 0, write_data, write_length);
+        if (written > 0) {
+            // Ends the failed transaction on the bus; the first failure is the one to report.
+            // A write refused before it started put nothing on the bus to end.
+            if (RefusedTransfer(write_data, write_length, kUsbWriteError) == kNoError) {
+                device->SendData(kPlain, 0, write_data, 0);
+            }
+            return SetLastErrorCode(written);
+        }
+        return device->ReceiveData(kPlain, 0, read_data, read_length);
+    });
 }
 
 #if !defined(_WIN32)
-// On Windows the module definition file exports SendReceive a second time under this name.
-BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL SendSend(BusBridgeHandle, const uint8_t*, int32_t,
-                                                      uint8_t*, int32_t)
-    __attribute__((alias("SendReceive")));
+// On Windows the module definition file exports SendReceive a second time under this name;
+// elsewhere a forwarding function serves (an alias attribute is not portable).
+BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL SendSend(BusBridgeHandle handle,
+                                                      const uint8_t* write_data,
+                                                      int32_t write_length, uint8_t* read_data,
+                                                      int32_t read_length) {
+    return SendReceive(handle, write_data, write_length, read_data, read_length);
+}
 #endif
 
 BUSBRIDGE_API int32_t BUSBRIDGE_CALL IICError(BusBridgeHandle) {
@@ -114,36 +143,45 @@ BUSBRIDGE_API int32_t BUSBRIDGE_CALL IICInit(uint8_t device_address, int32_t, in
         if (devices[slot] != nullptr) {
             continue;
         }
-        auto device = std::make_unique<IIC_USB>(device_address);
-        if (!device->isOpen) {
+        // A device that could not even be made is an adapter that could not be opened.
+        return Guarded<int32_t>(BUSBRIDGE_INVALID_HANDLE, [&]() -> int32_t {
             SetLastErrorCode(kUsbDeviceNotFound);
-            return BUSBRIDGE_INVALID_HANDLE;
-        }
-        device->transportKind = kUsbTransport;
-        devices[slot] = std::move(device);
-        return static_cast<int32_t>(slot);
+            auto device = std::make_unique<IIC_USB>(device_address);
+            if (!device->isOpen) {
+                return BUSBRIDGE_INVALID_HANDLE;
+            }
+            device->transportKind = kUsbTransport;
+            devices[slot] = std::move(device);
+            SetLastErrorCode(kNoError);
+            return static_cast<int32_t>(slot);
+        });
     }
     SetLastErrorCode(kMaxDevicesExceeded);
     return BUSBRIDGE_INVALID_HANDLE;
 }
 
 BUSBRIDGE_API void BUSBRIDGE_CALL IICClose(BusBridgeHandle handle) {
-    if (DeviceOf(handle) != nullptr) {
-        Devices()[handle].reset();
-    }
+    Guarded([&] {
+        if (DeviceOf(handle) != nullptr) {
+            Devices()[handle].reset();
+        }
+    });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL Send(BusBridgeHandle handle, const uint8_t* data,
                                                   uint8_t mode, int32_t length) {
-    return Write(handle, PlainTransferKind(mode), 0, data, length);
+    return Guarded(kBadHandle,
+                   [&] { return Write(handle, PlainTransferKind(mode), 0, data, length); });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL SendSub(BusBridgeHandle handle,
                                                      uint8_t sub_address_width,
                                                      uint16_t sub_address, const uint8_t* data,
                                                      int32_t length, uint8_t mode) {
-    return Write(handle, SubAddressTransferKind(mode, sub_address_width), sub_address, data,
-                 length);
+    return Guarded(kBadHandle, [&] {
+        return Write(handle, SubAddressTransferKind(mode, sub_address_width), sub_address, data,
+                     length);
+    });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL SendSubInterLeaved(BusBridgeHandle handle,
@@ -151,68 +189,91 @@ BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL SendSubInterLeaved(BusBridgeHandle 
                                                                 uint16_t sub_address,
                                                                 const uint8_t* data,
                                                                 int32_t length) {
-    return Write(handle, InterleavedTransferKind(sub_address_width), sub_address, data, length);
+    return Guarded(kBadHandle, [&] {
+        return Write(handle, InterleavedTransferKind(sub_address_width), sub_address, data, length);
+    });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL Receive(BusBridgeHandle handle, uint8_t* data,
                                                      uint8_t mode, int32_t length) {
-    return Read(handle, PlainTransferKind(mode), 0, data, length);
+    return Guarded(kBadHandle,
+                   [&] { return Read(handle, PlainTransferKind(mode), 0, data, length); });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL ReceiveSub(BusBridgeHandle handle,
                                                         uint8_t sub_address_width,
                                                         uint16_t sub_address, uint8_t* data,
                                                         int32_t length, uint8_t mode) {
-    return Read(handle, SubAddressTransferKind(mode, sub_address_width), sub_address, data, length);
+    return Guarded(kBadHandle, [&] {
+        return Read(handle, SubAddressTransferKind(mode, sub_address_width), sub_address, data,
+                    length);
+    });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL ReceiveSubInterLeaved(BusBridgeHandle handle,
                                                                    uint8_t sub_address_width,
                                                                    uint16_t sub_address,
                                                                    uint8_t* data, int32_t length) {
-    return Read(handle, InterleavedTransferKind(sub_address_width), sub_address, data, length);
+    return Guarded(kBadHandle, [&] {
+        return Read(handle, InterleavedTransferKind(sub_address_width), sub_address, data, length);
+    });
 }
 
 BUSBRIDGE_API void BUSBRIDGE_CALL SetAddress(BusBridgeHandle handle, uint8_t device_address) {
-    if (IIC* device = DeviceOf(handle)) {
-        device->SetAddress(device_address);
-    }
+    Guarded([&] {
+        if (IIC* device = DeviceOf(handle)) {
+            device->SetAddress(device_address);
+        }
+    });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL BusScan(BusBridgeHandle handle,
                                                      uint8_t* number_found) {
-    IIC* device = DeviceOf(handle);
-    return device != nullptr ? device->BusScan(*number_found) : kBadHandle;
+    return Guarded(kBadHandle, [&] {
+        IIC* device = DeviceOf(handle);
+        return device != nullptr ? device->BusScan(*number_found) : kBadHandle;
+    });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL GetDeviceAddress(BusBridgeHandle handle, uint8_t index,
                                                               uint8_t* address) {
-    IIC* device = DeviceOf(handle);
-    return device != nullptr ? device->GetFoundAddress(index, *address) : kBadHandle;
+    return Guarded(kBadHandle, [&] {
+        IIC* device = DeviceOf(handle);
+        return device != nullptr ? device->GetFoundAddress(index, *address) : kBadHandle;
+    });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL WriteParPortData(BusBridgeHandle handle,
                                                               int32_t value) {
-    IIC* device = DeviceOf(handle);
-    return device != nullptr ? device->WriteParPort(value) : kBadHandle;
+    return Guarded(kBadHandle, [&] {
+        IIC* device = DeviceOf(handle);
+        return device != nullptr ? device->WriteParPort(value) : kBadHandle;
+    });
 }
 
 BUSBRIDGE_API uint8_t BUSBRIDGE_CALL ReadParPortStatus(BusBridgeHandle handle) {
-    IIC* device = DeviceOf(handle);
-    return device != nullptr ? device->ReadParPort() : kBadHandleByte;
+    return Guarded(kBadHandleByte, [&] {
+        IIC* device = DeviceOf(handle);
+        return device != nullptr ? device->ReadParPort() : kBadHandleByte;
+    });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL GetVersions(BusBridgeHandle handle,
                                                          uint16_t fixed_version[3],
                                                          uint16_t driver_version[3]) {
-    IIC* device = DeviceOf(handle);
-    return device != nullptr ? device->GetVersionInfo(fixed_version, driver_version) : kBadHandle;
+    return Guarded(kBadHandle, [&] {
+        IIC* device = DeviceOf(handle);
+        return device != nullptr ? device->GetVersionInfo(fixed_version, driver_version)
+                                 : kBadHandle;
+    });
 }
 
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL CheckI2CBus(BusBridgeHandle handle,
                                                          uint8_t* bus_state) {
-    IIC* device = DeviceOf(handle);
-    return device != nullptr ? device->CheckBus(bus_state) : kBadHandle;
+    return Guarded(kBadHandle, [&] {
+        IIC* device = DeviceOf(handle);
+        return device != nullptr ? device->CheckBus(bus_state) : kBadHandle;
+    });
 }
 
 }  // extern "C"

@@ -23,14 +23,16 @@ std::int16_t IIC::BusScan(std::uint8_t& numberFound) {
         }
     }
 
+    deviceAddress = rememberedAddress;
+
     foundList = std::make_unique<std::uint8_t[]>(count);
     for (std::size_t i = 0; i < count; ++i) {
         foundList[i] = answered[i];
     }
     foundCount = static_cast<std::uint8_t>(count);
-    deviceAddress = rememberedAddress;
     numberFound = foundCount;
-    return kNoError;
+    // The probes' statuses were the scan's own business: a scan that ran leaves no error.
+    return SetLastErrorCode(kNoError);
 }
 
 std::int16_t IIC::GetFoundAddress(std::uint8_t index, std::uint8_t& address) const {

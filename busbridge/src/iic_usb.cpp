@@ -1,5 +1,6 @@
 #include "iic_usb.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "error_table.h"
@@ -13,6 +14,24 @@ namespace {
 constexpr std::uint8_t kCheckBusCommand = 14;
 constexpr std::uint8_t kInterleavedRead16Command = 11;
 constexpr std::uint16_t kFixedVersion[3] = {3, 0, 1};
+
+// A transfer that gave up (a time-out above all) does not stop the adapter: the status byte of
+// that command, and its read data, may still arrive afterwards, and the next transaction would
+// take them for its own, leaving every later result one behind. The control program opens and
+// closes the adapter around every access, so the next transaction usually runs on a new handle:
+// the mark is the process's, not the device object's. The ordinary path only tests it.
+bool lateArrivalsPossible = false;
+
+// How long the next transaction waits on each IN pipe for late bytes, and how many reads it
+// takes at most from each (an adapter that keeps sending cannot hold the caller for long).
+constexpr unsigned kDrainTimeoutMs = 100;
+constexpr int kMaxDrainReads = 8;
+constexpr std::size_t kLatePacketSize = 512;
+
+std::int16_t Failed(std::int16_t code) {
+    lateArrivalsPossible = true;
+    return code;
+}
 
 // How a write kind lays out its data phase: the command, how many sub-address bytes (high byte
 // first) precede the data, and whether every data byte gets its own, counting up.
@@ -118,14 +137,17 @@ std::uint8_t IIC_USB::ReadParPort() {
     return 0;
 }
 
-std::int16_t IIC_USB::BeginTransfer(std::uint16_t subAddress, std::int32_t length) {
+std::int16_t IIC_USB::BeginTransfer(std::uint16_t subAddress, const void* data, std::int32_t length,
+                                    std::int16_t nullBufferCode) {
     SetLastErrorCode(kNoError);
     if (!isOpen) {
         return SetLastErrorCode(kDeviceNotAvailable);
     }
-    // A negative length is no length at all: refused like one that is too long.
-    if (length < 0 || length > kMaxTransferLength) {
-        return SetLastErrorCode(kMaximumLengthExceeded);
+    // A negative length is no length at all: refused like one that is too long. Bytes without
+    // a buffer would be the stack's or nobody's: the transfer fails before it starts.
+    if (const std::int16_t refused = RefusedTransfer(data, length, nullBufferCode);
+        refused != kNoError) {
+        return SetLastErrorCode(refused);
     }
     address7 = static_cast<std::uint8_t>(deviceAddress >> 1);
     subAddressLow = static_cast<std::uint8_t>(subAddress & 0xFF);
@@ -135,7 +157,8 @@ std::int16_t IIC_USB::BeginTransfer(std::uint16_t subAddress, std::int32_t lengt
 
 std::int16_t IIC_USB::SendData(std::uint8_t kind, std::uint16_t subAddress,
                                const std::uint8_t* data, std::int32_t length) {
-    if (const std::int16_t refused = BeginTransfer(subAddress, length); refused != kNoError) {
+    if (const std::int16_t refused = BeginTransfer(subAddress, data, length, kUsbWriteError);
+        refused != kNoError) {
         return refused;
     }
     const std::optional<WriteLayout> layout = FindWriteLayout(kind);
@@ -158,7 +181,8 @@ std::int16_t IIC_USB::SendData(std::uint8_t kind, std::uint16_t subAddress,
 
 std::int16_t IIC_USB::ReceiveData(std::uint8_t kind, std::uint16_t subAddress, std::uint8_t* data,
                                   std::int32_t length) {
-    if (const std::int16_t refused = BeginTransfer(subAddress, length); refused != kNoError) {
+    if (const std::int16_t refused = BeginTransfer(subAddress, data, length, kUsbReadError);
+        refused != kNoError) {
         return refused;
     }
     const std::optional<std::uint8_t> readCommand = FindReadCommand(kind);
@@ -175,6 +199,9 @@ std::int16_t IIC_USB::CheckBus(std::uint8_t* busState) {
     SetLastErrorCode(kNoError);
     if (!isOpen) {
         return SetLastErrorCode(kDeviceNotAvailable);
+    }
+    if (busState == nullptr) {
+        return SetLastErrorCode(kUsbReadError);
     }
     command = kCheckBusCommand;
     dataLength = 1;
@@ -197,7 +224,26 @@ std::int16_t IIC_USB::GetVersionInfo(std::uint16_t fixedVersion[3],
     return SetLastErrorCode(kNoError);
 }
 
+void IIC_USB::DrainLateArrivals() {
+    // Room for a whole high-speed packet: a shorter buffer would make a full one an overflow.
+    std::uint8_t discarded[kLatePacketSize];
+    const unsigned timeoutMs = std::min(TransferTimeoutMs(), kDrainTimeoutMs);
+    for (const std::uint8_t pipe : {kReadDataPipe, kStatusPipe}) {
+        std::uint32_t moved = 0;
+        for (int read = 0; read < kMaxDrainReads; ++read) {
+            if (!pipes->ReadWithin(pipe, discarded, sizeof discarded, moved, timeoutMs) ||
+                moved == 0) {
+                break;
+            }
+        }
+    }
+    lateArrivalsPossible = false;
+}
+
 std::int16_t IIC_USB::ExecuteCommand() {
+    if (lateArrivalsPossible) {
+        DrainLateArrivals();
+    }
     const std::uint8_t header[6] = {
         command,
         static_cast<std::uint8_t>(dataLength >> 8),
@@ -208,20 +254,20 @@ std::int16_t IIC_USB::ExecuteCommand() {
     };
     std::uint32_t moved = 0;
     if (!pipes->Write(kCommandPipe, header, sizeof header, moved) || moved != sizeof header) {
-        return kUsbCommandError;
+        return Failed(kUsbCommandError);
     }
 
     switch (DataPhaseOf(command)) {
         case DataPhase::kOut:
             if (!pipes->Write(kWriteDataPipe, dataPointer, dataLength, moved) ||
                 moved != dataLength) {
-                return kUsbWriteError;
+                return Failed(kUsbWriteError);
             }
             break;
         case DataPhase::kIn:
             if (dataLength != 0 && (!pipes->Read(kReadDataPipe, dataPointer, dataLength, moved) ||
                                     moved != dataLength)) {
-                return kUsbReadError;
+                return Failed(kUsbReadError);
             }
             break;
         case DataPhase::kNone:
@@ -231,7 +277,7 @@ std::int16_t IIC_USB::ExecuteCommand() {
     // A transfer that succeeds without delivering the byte has no status to report either.
     std::uint8_t status = 0;
     if (!pipes->Read(kStatusPipe, &status, 1, moved) || moved != 1) {
-        return kUsbReadError;
+        return Failed(kUsbReadError);
     }
     return status;
 }

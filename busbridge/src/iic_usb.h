@@ -6,12 +6,24 @@
 #include <cstdint>
 #include <memory>
 
+#include "error_table.h"
 #include "iic.h"
 #include "usb_pipes.h"
 
 namespace busbridge {
 
 inline constexpr std::int32_t kMaxTransferLength = 64;
+
+// 0 when a transfer of `length` bytes from or into `data` may go to the adapter, else the code
+// that refuses it before anything is sent: 33 for a length outside 0 to 64, `nullBufferCode`
+// (12 for a write, 13 for a read) for bytes that would have to come from or go to no buffer.
+constexpr std::int16_t RefusedTransfer(const void* data, std::int32_t length,
+                                       std::int16_t nullBufferCode) {
+    if (length < 0 || length > kMaxTransferLength) {
+        return kMaximumLengthExceeded;
+    }
+    return data == nullptr && length > 0 ? nullBufferCode : kNoError;
+}
 
 class IIC_USB final : public IIC {
   public:
@@ -30,9 +42,12 @@ class IIC_USB final : public IIC {
 
   private:
     // The steps every transfer shares before its kind is looked at; 0 to go on.
-    std::int16_t BeginTransfer(std::uint16_t subAddress, std::int32_t length);
+    std::int16_t BeginTransfer(std::uint16_t subAddress, const void* data, std::int32_t length,
+                               std::int16_t nullBufferCode);
     // Runs the pending transaction; leaves the error code alone.
     std::int16_t ExecuteCommand();
+    // Takes whatever the adapter still delivers for a transaction that failed earlier.
+    void DrainLateArrivals();
 
     std::unique_ptr<UsbPipes> pipes;
 

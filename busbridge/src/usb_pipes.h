@@ -44,6 +44,10 @@ class UsbPipes {
     // The same on an IN pipe, into `data` of `length` bytes.
     virtual bool Read(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
                       std::uint32_t& transferred) = 0;
+    // A read that gives up after `timeoutMs` instead of the usual time-out: collects what an
+    // adapter still delivers for a transaction the host has already given up on.
+    virtual bool ReadWithin(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
+                            std::uint32_t& transferred, unsigned timeoutMs) = 0;
 
     // The USB driver's version; each part 0xFFFF where unknown.
     virtual VersionTriple DriverVersion() const { return {}; }

@@ -125,12 +125,18 @@ class LibusbPipes final : public UsbPipes {
     bool Write(std::uint8_t pipe, const std::uint8_t* data, std::uint32_t length,
                std::uint32_t& transferred) override {
         // libusb's signature serves both directions; it does not write to an OUT buffer.
-        return Transfer(pipe, const_cast<std::uint8_t*>(data), length, transferred);
+        return Transfer(pipe, const_cast<std::uint8_t*>(data), length, transferred,
+                        TransferTimeoutMs());
     }
 
     bool Read(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
               std::uint32_t& transferred) override {
-        return Transfer(pipe, data, length, transferred);
+        return Transfer(pipe, data, length, transferred, TransferTimeoutMs());
+    }
+
+    bool ReadWithin(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
+                    std::uint32_t& transferred, unsigned timeoutMs) override {
+        return Transfer(pipe, data, length, transferred, timeoutMs);
     }
 
     VersionTriple DriverVersion() const override {
@@ -140,12 +146,12 @@ class LibusbPipes final : public UsbPipes {
 
   private:
     bool Transfer(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
-                  std::uint32_t& transferred) {
+                  std::uint32_t& transferred, unsigned timeoutMs) {
+        // Only a zero-length packet may come without a buffer of the caller's.
         std::uint8_t none = 0;
         int moved = 0;
-        const int result =
-            libusb_bulk_transfer(handle_, pipe, data != nullptr ? data : &none,
-                                 static_cast<int>(length), &moved, TransferTimeoutMs());
+        const int result = libusb_bulk_transfer(handle_, pipe, length == 0 ? &none : data,
+                                                static_cast<int>(length), &moved, timeoutMs);
         transferred = static_cast<std::uint32_t>(moved);
         return result == LIBUSB_SUCCESS;
     }

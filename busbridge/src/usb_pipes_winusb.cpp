@@ -91,6 +91,11 @@ std::string FindDevicePath() {
     return detail->DevicePath;
 }
 
+bool SetPipeTimeout(WINUSB_INTERFACE_HANDLE winusb, UCHAR pipe, ULONG timeout_ms) {
+    return WinUsb_SetPipePolicy(winusb, pipe, PIPE_TRANSFER_TIMEOUT, sizeof(timeout_ms),
+                                &timeout_ms);
+}
+
 class WinUsbPipes final : public UsbPipes {
   public:
     WinUsbPipes(HANDLE file, WINUSB_INTERFACE_HANDLE winusb) : file_(file), winusb_(winusb) {}
@@ -120,6 +125,18 @@ class WinUsbPipes final : public UsbPipes {
         return succeeded;
     }
 
+    bool ReadWithin(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
+                    std::uint32_t& transferred, unsigned timeoutMs) override {
+        // WinUSB knows only a time-out per pipe: shortened for this one read.
+        transferred = 0;
+        if (!SetPipeTimeout(winusb_, pipe, timeoutMs)) {
+            return false;
+        }
+        const bool succeeded = Read(pipe, data, length, transferred);
+        SetPipeTimeout(winusb_, pipe, TransferTimeoutMs());
+        return succeeded;
+    }
+
     VersionTriple DriverVersion() const override { return ReadFileVersion(kDriverFile); }
 
   private:
@@ -131,9 +148,7 @@ class WinUsbPipes final : public UsbPipes {
 // policy; the time-out turns that into a failed transfer.
 bool LimitPipeWaits(WINUSB_INTERFACE_HANDLE winusb) {
     for (const UCHAR pipe : kAdapterPipes) {
-        ULONG timeout_ms = TransferTimeoutMs();
-        if (!WinUsb_SetPipePolicy(winusb, pipe, PIPE_TRANSFER_TIMEOUT, sizeof(timeout_ms),
-                                  &timeout_ms)) {
+        if (!SetPipeTimeout(winusb, pipe, TransferTimeoutMs())) {
             Report("WinUsb_SetPipePolicy failed, %s.\n", LastErrorText().c_str());
             return false;
         }

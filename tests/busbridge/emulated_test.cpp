@@ -13,6 +13,7 @@
 
 #include "busbridge.h"
 #include "emulated_adapter.h"
+#include "export_cases.inc"
 #include "trace_sink.h"
 #include "usb_pipes.h"
 
@@ -127,6 +128,9 @@ TEST_F(BridgeEmulatedTest, BusScanFindsTheCameraOnly) {
     std::uint8_t found = 0;
     EXPECT_EQ(BusScan(handle, &found), 0);
     EXPECT_EQ(found, 1);
+    // No device answers at the last address (0xFE); the scan itself ran and leaves no error.
+    EXPECT_EQ(IICError(handle), 0);
+    EXPECT_EQ(ErrorText(), "There are no Errors");
     std::uint8_t address = 0;
     EXPECT_EQ(GetDeviceAddress(handle, 0, &address), 0);
     EXPECT_EQ(address, 0x70);
@@ -201,6 +205,75 @@ TEST_F(BridgeEmulatedTest, RefusedLengthsCauseNoTraffic) {
     const auto statistics = adapter->Statistics();
     EXPECT_EQ(statistics.submittedUrbs, 0u);
 }
+
+// Calls refused before anything goes to the adapter: the right code, nothing on USB or on the
+// bus, and (under AddressSanitizer) no byte touched outside the caller's memory.
+TEST_F(BridgeEmulatedTest, RefusedCallsReachNeitherUsbNorTheBus) {
+    Start();
+    const BusBridgeHandle handle = Open();
+    for (const auto& c : busbridge_cases::kRefusedCalls) {
+        EXPECT_EQ(c.call(handle), c.status) << c.name;
+        EXPECT_EQ(IICError(handle), 1) << c.name;
+        EXPECT_EQ(ErrorText(), c.status == 33   ? "Maximum data length of 64 exceeded"
+                               : c.status == 12 ? "USB write error"
+                                                : "USB read error")
+            << c.name;
+    }
+    EXPECT_THAT(trace->Lines(), IsEmpty());
+    EXPECT_EQ(adapter->Statistics().submittedUrbs, 0u);
+}
+
+// The adapter withholds one command's status until the bridge has given up on it (13) and then
+// sends it late. The next access, on a new handle as the control program makes it, must get
+// its own status and data; so must the one after it.
+struct LateCase {
+    const char* name;
+    bool lateAfterWrite;
+};
+
+class BridgeLateStatusTest : public BridgeEmulatedTest,
+                             public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(BridgeLateStatusTest, NextAccessGetsItsOwnStatusAndData) {
+    // The late status is a failure (5), the next accesses succeed: taking the late one for its
+    // own would show.
+    options.lateStatusCommand = 1;
+    options.bus.nackPrefixes = {{0x30, 0x01}, {0x31, 0x0A}};
+    Start();
+    busbridge::SetTransferTimeoutMs(50);
+
+    BusBridgeHandle handle = Open();
+    std::uint8_t value = 0x5A;
+    const BusBridgeStatus first = GetParam().lateAfterWrite
+                                      ? SendSub(handle, 2, 0x3001, &value, 1, 0)
+                                      : ReceiveSub(handle, 2, 0x310A, &value, 1, 0);
+    EXPECT_EQ(first, 13);
+    EXPECT_EQ(ErrorText(), "USB read error");
+    IICClose(handle);
+
+    handle = Open();
+    std::uint8_t read = 0;
+    EXPECT_EQ(ReceiveSub(handle, 2, 0x310C, &read, 1, 0), 0) << ErrorText();
+    EXPECT_EQ(read, 0x0C);  // the camera's value, not the late byte
+    EXPECT_EQ(IICError(handle), 0);
+    IICClose(handle);
+
+    handle = Open();
+    value = 0x77;
+    EXPECT_EQ(SendSub(handle, 2, 0x3002, &value, 1, 0), 0) << ErrorText();
+    EXPECT_EQ(ReceiveSub(handle, 2, 0x310A, &read, 1, 0), 5);
+    EXPECT_EQ(adapter->CameraRegister(0x02), 0x77);
+
+    const std::string failed =
+        GetParam().lateAfterWrite ? "W 70 30 01 5A NACK" : "R 70 31 0A : NACK";
+    EXPECT_THAT(trace->Lines(),
+                ElementsAre(failed, "R 70 31 0C : 0C", "W 70 30 02 77", "R 70 31 0A : NACK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAWriteAndAfterARead, BridgeLateStatusTest,
+                         ::testing::Values(LateCase{"AfterAWrite", true},
+                                           LateCase{"AfterARead", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BridgeEmulatedTest, VersionsNameLibusb) {
     Start();

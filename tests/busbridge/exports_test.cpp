@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -318,16 +320,94 @@ TEST_F(BridgeExportTest, SendReceiveAfterAFailedWriteEndsWithAZeroLengthWrite) {
         EXPECT_EQ(adapter.calls[4].pipe, kWriteDataPipe);
         EXPECT_THAT(adapter.calls[4].written, IsEmpty());
         EXPECT_EQ(in[0], 0x77);
+        // The status returned is the one the error code keeps.
+        EXPECT_EQ(LastErrorCode, 5);
     }
-    // A refused write is a failed write too.
-    adapter.calls.clear();
-    EXPECT_EQ(SendReceive(handle, out, 65, in, 1), 33);
-    ASSERT_EQ(adapter.Headers().size(), 1u);
-    EXPECT_THAT(adapter.Headers()[0], ElementsAre(0x01, 0, 0, 0x38, 0, 0));
 }
 
-TEST_F(BridgeExportTest, SendSendIsSendReceive) {
-    EXPECT_EQ(reinterpret_cast<void*>(&SendSend), reinterpret_cast<void*>(&SendReceive));
+TEST_F(BridgeExportTest, SendSendDoesWhatSendReceiveDoes) {
+    const BusBridgeHandle handle = Open();
+    const std::uint8_t out[2] = {0x31, 0x05};
+    std::vector<std::vector<Bytes>> headers;
+    std::vector<Bytes> reads;
+    for (auto* call : {&SendReceive, &SendSend}) {
+        adapter.calls.clear();
+        adapter.statuses = {0, 4};
+        std::uint8_t in[2] = {};
+        EXPECT_EQ(call(handle, out, 2, in, 2), 4);
+        EXPECT_EQ(LastErrorCode, 4);
+        headers.push_back(adapter.Headers());
+        reads.emplace_back(in, in + 2);
+    }
+    EXPECT_EQ(headers[0], headers[1]);
+    EXPECT_EQ(headers[0].size(), 2u);
+    EXPECT_EQ(reads[0], reads[1]);
+}
+
+// Items the library must refuse before any byte goes to the adapter, whatever the code was.
+TEST_F(BridgeExportTest, RefusedCallsSendNothingAndLeaveTheirCode) {
+    const BusBridgeHandle handle = Open();
+    for (const auto& c : busbridge_cases::kRefusedCalls) {
+        for (std::int16_t before : {0, 5}) {
+            LastErrorCode = before;
+            EXPECT_EQ(c.call(handle), c.status) << c.name;
+            EXPECT_EQ(LastErrorCode, c.status) << c.name;
+            EXPECT_EQ(IICError(handle), 1) << c.name;
+        }
+    }
+    EXPECT_THAT(adapter.calls, IsEmpty());
+    // A NULL pointer with nothing to move is no fault: the zero-length write goes out.
+    EXPECT_EQ(Send(handle, nullptr, 0, 0), 0);
+    EXPECT_EQ(adapter.Headers().size(), 1u);
+}
+
+// Pipes whose every use throws, as an allocation failure inside the USB stack would.
+class ThrowingPipes final : public UsbPipes {
+  public:
+    bool Write(std::uint8_t, const std::uint8_t*, std::uint32_t, std::uint32_t&) override {
+        throw std::bad_alloc();
+    }
+    bool Read(std::uint8_t, std::uint8_t*, std::uint32_t, std::uint32_t&) override {
+        throw std::bad_alloc();
+    }
+    bool ReadWithin(std::uint8_t, std::uint8_t*, std::uint32_t, std::uint32_t&, unsigned) override {
+        throw std::bad_alloc();
+    }
+    VersionTriple DriverVersion() const override { throw std::bad_alloc(); }
+};
+
+TEST(BridgeExceptions, NoExceptionCrossesAnExport) {
+    // Opening: the failure of IICInit.
+    UsbPipesFactory previous =
+        SetUsbPipesFactory([]() -> std::unique_ptr<UsbPipes> { throw std::bad_alloc(); });
+    EXPECT_EQ(IICInit(0x70, 400, 1000), -1);
+    EXPECT_EQ(LastErrorCode, 22);
+    EXPECT_EQ(IICInit(0x70, 400, 1000), -1);  // the slot stayed free
+
+    // Working: every export that reaches the adapter gives its refusal value.
+    SetUsbPipesFactory([] { return std::make_unique<ThrowingPipes>(); });
+    const std::int32_t handle = IICInit(0x70, 400, 1000);
+    ASSERT_EQ(handle, 0);
+    const std::vector<std::string> reachTheAdapter = {"SendReceive",
+                                                      "SendSend",
+                                                      "Send",
+                                                      "SendSub",
+                                                      "SendSubInterLeaved",
+                                                      "Receive",
+                                                      "ReceiveSub",
+                                                      "ReceiveSubInterLeaved",
+                                                      "BusScan",
+                                                      "GetVersions",
+                                                      "CheckI2CBus"};
+    for (const HandleCase& c : busbridge_cases::kHandleCases) {
+        if (std::find(reachTheAdapter.begin(), reachTheAdapter.end(), c.name) !=
+            reachTheAdapter.end()) {
+            EXPECT_EQ(c.call(0), c.refused) << c.name;
+        }
+    }
+    IICClose(0);
+    SetUsbPipesFactory(std::move(previous));
+    LastErrorCode = 0;
 }
 
 TEST_F(BridgeExportTest, ErrorStringCoversEveryCode) {
@@ -363,6 +443,9 @@ TEST_F(BridgeExportTest, BusScanProbesEveryWriteAddressWithAZeroLengthWrite) {
     std::uint8_t found = 0;
     EXPECT_EQ(BusScan(handle, &found), 0);
     EXPECT_EQ(found, 2);
+    // The last probe (0xFE) was not answered; the scan that ran leaves no error behind.
+    EXPECT_EQ(LastErrorCode, 0);
+    EXPECT_EQ(IICError(handle), 0);
     const auto headers = adapter.Headers();
     ASSERT_EQ(headers.size(), 128u);
     for (std::size_t i = 0; i < headers.size(); ++i) {
@@ -383,6 +466,7 @@ TEST_F(BridgeExportTest, BusScanProbesEveryWriteAddressWithAZeroLengthWrite) {
     EXPECT_EQ(adapter.Headers()[0][3], 0x21);
     EXPECT_EQ(BusScan(handle, &found), 0);
     EXPECT_EQ(found, 0);
+    EXPECT_EQ(LastErrorCode, 0);
     EXPECT_EQ(GetDeviceAddress(handle, 0, &address), 15);
 }
 

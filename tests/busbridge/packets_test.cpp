@@ -297,6 +297,68 @@ INSTANTIATE_TEST_SUITE_P(
                   {kCommandPipe, kReadDataPipe, kStatusPipe}}),
     [](const auto& info) { return info.param.name; });
 
+// After a transfer that failed on USB, the adapter may still send that command's data and
+// status; the next transaction (on any device object) takes them off the pipes first.
+TEST_F(BridgePacketTest, NextTransactionAfterAFailedOneTakesTheLateBytesFirst) {
+    std::uint8_t data[1] = {0};
+    adapter.fault = PipeFault{kStatusPipe, false, 0};
+    EXPECT_EQ(device.ReceiveData(3, 0x3105, data, 1), 13);
+    adapter.fault.reset();
+    adapter.calls.clear();
+    adapter.lateData = {{0xEE}};
+    adapter.lateStatus = {{5}};
+
+    IIC_USB reopened(kCamera);
+    EXPECT_EQ(reopened.ReceiveData(3, 0x3106, data, 1), 0);
+    EXPECT_EQ(LastErrorCode, 0);
+    EXPECT_EQ(data[0], 0xC0);  // its own data, not the late 0xEE
+    EXPECT_THAT(Pipes(), ElementsAre(kReadDataPipe, kReadDataPipe, kStatusPipe, kStatusPipe,
+                                     kCommandPipe, kReadDataPipe, kStatusPipe));
+    EXPECT_THAT(adapter.Headers(), ElementsAre(Bytes{0x08, 0, 1, 0x38, 0x06, 0x31}));
+    ASSERT_EQ(adapter.drainTimeoutsMs.size(), 4u);
+    for (const unsigned timeout : adapter.drainTimeoutsMs) {
+        EXPECT_GT(timeout, 0u);
+        EXPECT_LE(timeout, 100u);
+    }
+
+    // Once drained, the ordinary path again: three pipe calls.
+    adapter.calls.clear();
+    EXPECT_EQ(device.SendData(1, 0x10, data, 1), 0);
+    EXPECT_THAT(Pipes(), ElementsAre(kCommandPipe, kWriteDataPipe, kStatusPipe));
+}
+
+TEST_F(BridgePacketTest, AdapterStatusIsNoTransferFailureAndTheDrainIsBounded) {
+    std::uint8_t data[1] = {0};
+    adapter.statuses = {5};
+    EXPECT_EQ(device.SendData(0, 0, data, 1), 5);
+    adapter.calls.clear();
+    EXPECT_EQ(device.SendData(0, 0, data, 1), 0);
+    EXPECT_THAT(Pipes(), ElementsAre(kCommandPipe, kWriteDataPipe, kStatusPipe));
+
+    // An adapter that keeps sending cannot hold the next transaction for ever.
+    adapter.fault = PipeFault{kCommandPipe, false, 0};
+    EXPECT_EQ(device.SendData(0, 0, data, 1), 11);
+    adapter.fault.reset();
+    adapter.calls.clear();
+    adapter.lateStatus.assign(100, Bytes{5});
+    EXPECT_EQ(device.SendData(0, 0, data, 1), 0);
+    EXPECT_EQ(Pipes().size(), 1u + 8u + 3u);  // one empty 0x86 read, eight 0x88 reads
+    EXPECT_EQ(adapter.lateStatus.size(), 92u);
+}
+
+TEST_F(BridgePacketTest, NullBufferFailsBeforeAnythingIsSent) {
+    EXPECT_EQ(device.SendData(1, 0x10, nullptr, 1), 12);
+    EXPECT_EQ(LastErrorCode, 12);
+    EXPECT_EQ(device.ReceiveData(3, 0x3100, nullptr, 64), 13);
+    EXPECT_EQ(LastErrorCode, 13);
+    EXPECT_EQ(device.CheckBus(nullptr), 13);
+    EXPECT_THAT(adapter.calls, IsEmpty());
+    // The refusal is no USB failure: nothing to drain afterwards.
+    std::uint8_t data[1] = {0};
+    EXPECT_EQ(device.ReceiveData(0, 0, data, 1), 0);
+    EXPECT_THAT(Pipes(), ElementsAre(kCommandPipe, kReadDataPipe, kStatusPipe));
+}
+
 TEST_F(BridgePacketTest, OddAddressBitIsDroppedFromTheSevenBitAddress) {
     device.SetAddress(0x71);
     std::uint8_t data = 0;

@@ -2,6 +2,7 @@
 // from the test's script, so packet layouts and failure paths can be checked byte by byte.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,6 +34,11 @@ struct ScriptedAdapter {
     std::uint8_t readFill = 0xC0;       // pipe 0x86 answers readFill, readFill + 1, ...
     std::optional<PipeFault> fault;     // applies to every transfer on its pipe
     std::function<std::uint8_t(const std::vector<std::uint8_t>& header)> statusForHeader;
+    // What arrives late on pipes 0x86 and 0x88, one transfer each, for reads with a short
+    // time-out; and the time-outs those reads asked for.
+    std::deque<std::vector<std::uint8_t>> lateData;
+    std::deque<std::vector<std::uint8_t>> lateStatus;
+    std::vector<unsigned> drainTimeoutsMs;
     VersionTriple driverVersion{};
     int opened = 0;
     int closed = 0;
@@ -75,6 +81,24 @@ class RecordingPipes final : public UsbPipes {
             }
         }
         return Finish(pipe, length, transferred);
+    }
+
+    // Late bytes: answered from the script's late queues, a time-out once they are empty.
+    bool ReadWithin(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
+                    std::uint32_t& transferred, unsigned timeoutMs) override {
+        adapter_.calls.push_back({pipe, {}, length});
+        adapter_.drainTimeoutsMs.push_back(timeoutMs);
+        std::deque<std::vector<std::uint8_t>>& late =
+            pipe == kStatusPipe ? adapter_.lateStatus : adapter_.lateData;
+        transferred = 0;
+        if (late.empty()) {
+            return false;
+        }
+        const std::vector<std::uint8_t> bytes = late.front();
+        late.pop_front();
+        transferred = std::min<std::uint32_t>(length, static_cast<std::uint32_t>(bytes.size()));
+        std::copy_n(bytes.begin(), transferred, data);
+        return true;
     }
 
     VersionTriple DriverVersion() const override { return adapter_.driverVersion; }

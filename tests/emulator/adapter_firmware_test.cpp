@@ -187,25 +187,72 @@ TEST(AdapterFirmware, ReadPipeGivesWhatTheHostAsksForInTurn) {
     EXPECT_EQ(firmware.HostIn(kReadPipe, 2), std::nullopt);
 }
 
-TEST(AdapterFirmware, NewPacketDropsWhatThePreviousLeftUnread) {
+TEST(AdapterFirmware, UnreadBytesStayQueuedAcrossCommandsOneCommandPerTransfer) {
     I2cBus bus;
     AdapterFirmware firmware(bus);
     firmware.HostOut(kCommandPipe, Hex("08 00 03 38 00 31"));
     firmware.HostOut(kCommandPipe, Hex("08 00 01 38 01 31"));
-    EXPECT_EQ(firmware.HostIn(kReadPipe, 8), Hex("40"));
-    EXPECT_EQ(firmware.HostIn(kStatusPipe, 8), Bytes{kStatusOk});
+    firmware.HostOut(kCommandPipe, Hex("01 00 03 38 05 30"));
+    EXPECT_TRUE(firmware.HostOut(kWritePipe, Hex("30 05 42")));
+    // Asking for more never reaches into the next command's bytes.
+    EXPECT_EQ(firmware.HostIn(kReadPipe, 64), Hex("80 40 01"));
+    EXPECT_EQ(firmware.HostIn(kReadPipe, 64), Hex("40"));
+    EXPECT_EQ(firmware.HostIn(kReadPipe, 64), std::nullopt);
+    for (int command = 0; command < 3; ++command) {
+        EXPECT_EQ(firmware.HostIn(kStatusPipe, 64), Bytes{kStatusOk}) << command;
+    }
+    EXPECT_FALSE(firmware.HasInData(kStatusPipe));
 }
 
-TEST(AdapterFirmware, WriteDataWithoutAWriteCommandIsIgnored) {
+TEST(AdapterFirmware, WriteDataNobodyAnnouncedIsNotTaken) {
     I2cBus bus;
     AdapterFirmware firmware(bus);
-    firmware.HostOut(kWritePipe, Hex("30 00 01"));
+    // No command at all, and a read command, wait for no data phase.
+    EXPECT_FALSE(firmware.HostOut(kWritePipe, Hex("30 00 01")));
+    EXPECT_FALSE(firmware.HostOut(kWritePipe, Hex("")));
     firmware.HostOut(kCommandPipe, Hex("08 00 01 38 00 31"));
-    firmware.HostOut(kWritePipe, Hex("30 00 01"));
+    EXPECT_FALSE(firmware.HostOut(kWritePipe, Hex("30 00 01")));
     EXPECT_EQ(firmware.HostIn(kReadPipe, 1), Hex("80"));
     EXPECT_EQ(firmware.HostIn(kStatusPipe, 1), Bytes{kStatusOk});
     EXPECT_EQ(bus.Camera().Register(0x00), 0x80);
+
+    // More bytes than the header announced: not taken; the announced ones are.
+    firmware.HostOut(kCommandPipe, Hex("01 00 02 38 00 30"));
+    EXPECT_FALSE(firmware.HostOut(kWritePipe, Hex("30 00 01")));
     EXPECT_FALSE(firmware.HasInData(kStatusPipe));
+    EXPECT_TRUE(firmware.HostOut(kWritePipe, Hex("30 00")));
+    EXPECT_EQ(firmware.HostIn(kStatusPipe, 1), Bytes{kStatusOk});
+    EXPECT_FALSE(firmware.HostOut(kWritePipe, Hex("01")));
+    EXPECT_EQ(bus.Camera().Register(0x00), 0x80);
+    EXPECT_FALSE(firmware.HasInData(kStatusPipe));
+}
+
+TEST(AdapterFirmware, LateStatusArrivesWhenTheHostGivesUpAndKeepsTheOrder) {
+    auto trace = std::make_shared<MemoryTrace>();
+    BusOptions options;
+    options.trace = trace;
+    options.nackPrefixes = {{0x31, 0x0A}};
+    I2cBus bus(options);
+    AdapterFirmware firmware(bus, 2);
+    firmware.HostOut(kCommandPipe, Hex("08 00 01 38 00 31"));  // 1: in time
+    EXPECT_EQ(firmware.HostIn(kReadPipe, 1), Hex("80"));
+    EXPECT_EQ(firmware.HostIn(kStatusPipe, 1), Bytes{kStatusOk});
+
+    firmware.HostOut(kCommandPipe, Hex("08 00 01 38 0A 31"));  // 2: late, not acknowledged
+    EXPECT_EQ(firmware.HostIn(kReadPipe, 1), Hex("FF"));       // its data comes in time
+    EXPECT_FALSE(firmware.HasInData(kStatusPipe));
+    EXPECT_EQ(firmware.HostIn(kStatusPipe, 1), std::nullopt);
+    firmware.HostOut(kCommandPipe, Hex("08 00 01 38 01 31"));  // 3: queued behind it
+    EXPECT_FALSE(firmware.HasInData(kStatusPipe));
+
+    firmware.HostGaveUp(kReadPipe);  // not the pipe the late status waits on
+    EXPECT_FALSE(firmware.HasInData(kStatusPipe));
+    firmware.HostGaveUp(kStatusPipe);
+    EXPECT_EQ(firmware.HostIn(kStatusPipe, 1), Bytes{kStatusNoAcknowledge});
+    EXPECT_EQ(firmware.HostIn(kStatusPipe, 1), Bytes{kStatusOk});
+    EXPECT_EQ(firmware.HostIn(kReadPipe, 1), Hex("40"));
+    EXPECT_EQ(trace->Lines(), (std::vector<std::string>{"R 70 31 00 : 80", "R 70 31 0A : NACK",
+                                                        "R 70 31 01 : 40"}));
 }
 
 }  // namespace

@@ -188,6 +188,73 @@ TEST(EmulatedAdapter, StuckPipeEndsInALibusbTimeout) {
     EXPECT_FALSE(exchange.status.has_value());
 }
 
+// Data on 0x04 that no write command announced is not taken, as on the real adapter: the
+// client's transfer times out and the bus sees nothing.
+TEST(EmulatedAdapter, UnexpectedDataPhaseTimesOut) {
+    Hosted hosted = Host();
+    AdapterUsbClient client = OpenClient();
+    EXPECT_EQ(client.BulkOut(kWritePipe, {0x30, 0x00, 0x01}, 100), LIBUSB_ERROR_TIMEOUT);
+    // After a read command, and beyond what a write command announced.
+    EXPECT_EQ(client.Run(kReadRegister0A, std::nullopt).status, kStatusOk);
+    EXPECT_EQ(client.BulkOut(kWritePipe, {0x30, 0x00, 0x01}, 100), LIBUSB_ERROR_TIMEOUT);
+    EXPECT_EQ(client.BulkOut(kCommandPipe, {0x01, 0x00, 0x02, 0x38, 0x00, 0x30}, 100), 0);
+    EXPECT_EQ(client.BulkOut(kWritePipe, {0x30, 0x00, 0x01}, 100), LIBUSB_ERROR_TIMEOUT);
+    // The announced bytes still complete the command.
+    EXPECT_EQ(client.BulkOut(kWritePipe, {0x30, 0x00}, 100), 0);
+    Bytes status;
+    EXPECT_EQ(client.BulkIn(kStatusPipe, 1, status, 100), 0);
+    EXPECT_EQ(status, Bytes{kStatusOk});
+    EXPECT_EQ(hosted.adapter->CameraRegister(0x00), 0x80);
+    EXPECT_EQ(hosted.trace->Lines(), (std::vector<std::string>{"R 70 31 0A : 03", "W 70 30 00"}));
+}
+
+// What a command leaves unread stays queued for the next reads, whoever makes them.
+TEST(EmulatedAdapter, UnreadBytesWaitForTheNextHandle) {
+    Hosted hosted = Host();
+    {
+        AdapterUsbClient first = OpenClient();
+        EXPECT_EQ(first.BulkOut(kCommandPipe, {0x08, 0x00, 0x02, 0x38, 0x0A, 0x31}, 100), 0);
+    }
+    AdapterUsbClient second = OpenClient();
+    const auto exchange = second.Run({0x08, 0x00, 0x01, 0x38, 0x00, 0x31}, std::nullopt, 100);
+    // One transfer asked for one byte and got the old command's first; never its own.
+    EXPECT_EQ(exchange.data, Bytes{0x03});
+    Bytes rest;
+    EXPECT_EQ(second.BulkIn(kReadPipe, 64, rest, 100), 0);
+    EXPECT_EQ(rest, Bytes{0x03});
+    EXPECT_EQ(second.BulkIn(kReadPipe, 64, rest, 100), 0);
+    EXPECT_EQ(rest, Bytes{0x80});
+}
+
+TEST(EmulatedAdapter, SecondClaimIsBusyUntilTheFirstHandleCloses) {
+    Hosted hosted = Host();
+    std::string error;
+    {
+        AdapterUsbClient first = OpenClient();
+        EXPECT_FALSE(AdapterUsbClient::Open(error).has_value());
+        EXPECT_EQ(error, "LIBUSB_ERROR_BUSY");
+        EXPECT_EQ(first.Run(kReadRegister0A, std::nullopt).status, kStatusOk);
+    }
+    EXPECT_TRUE(AdapterUsbClient::Open(error).has_value()) << error;
+}
+
+TEST(EmulatedAdapter, LateStatusArrivesAfterTheClientGaveUp) {
+    AdapterOptions options;
+    options.lateStatusCommand = 1;
+    Hosted hosted = Host(options);
+    AdapterUsbClient client = OpenClient();
+    const auto late = client.Run(kReadRegister0A, std::nullopt, 100);
+    EXPECT_EQ(late.result, LIBUSB_ERROR_TIMEOUT);
+    EXPECT_EQ(late.data, Bytes{0x03});
+    const auto next = client.Run({0x08, 0x00, 0x01, 0x38, 0x0B, 0x31}, std::nullopt, 100);
+    EXPECT_EQ(next.result, 0);
+    EXPECT_EQ(next.status, kStatusOk);  // the late one
+    Bytes own;
+    EXPECT_EQ(client.BulkIn(kStatusPipe, 1, own, 100), 0);
+    EXPECT_EQ(own, Bytes{kStatusOk});
+    EXPECT_EQ(client.BulkIn(kStatusPipe, 1, own, 100), LIBUSB_ERROR_TIMEOUT);
+}
+
 TEST(EmulatedAdapter, StateFolderKeepsStoredSettingsAcrossRestarts) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("t9l53-adapter-state-" + std::to_string(::getpid()));

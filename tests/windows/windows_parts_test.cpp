@@ -134,6 +134,11 @@ class AnsweringPipes final : public busbridge::UsbPipes {
         transferred = length;
         return true;
     }
+    bool ReadWithin(std::uint8_t, std::uint8_t*, std::uint32_t, std::uint32_t& transferred,
+                    unsigned) override {
+        transferred = 0;
+        return false;  // nothing ever arrives late
+    }
 
   private:
     const std::uint8_t& status_;
