@@ -118,6 +118,14 @@ TEST_F(EmulateCommand, RepeatedNackOptions) {
     EXPECT_EQ(ReadFile(trace), "W 70 30 00 01 NACK\nR 70 31 00 : NACK\n");
 }
 
+TEST_F(EmulateCommand, LateStatusComesAfterTheClientGaveUp) {
+    const Outcome late =
+        Probe({"--late-status", "1", "--nack", "31 00"}, {"late", "08 00 01 38 00 31"});
+    EXPECT_EQ(late.out, "transfer failed: LIBUSB_ERROR_TIMEOUT\nlate status: 05\n") << late.err;
+    const Outcome inTime = Probe({"--nack", "31 00"}, {"late", "08 00 01 38 00 31"});
+    EXPECT_EQ(inTime.out, "data: FF\nstatus: 5\nlate status: LIBUSB_ERROR_TIMEOUT\n");
+}
+
 TEST_F(EmulateCommand, StateSurvivesARestart) {
     const std::string state = (dir_ / "camera").string();
     const std::string probe = Quote(T9L53_USB_PROBE);
@@ -183,6 +191,8 @@ const BadCall kBadCalls[] = {
     {"NackEmpty", {"--nack", ""}, {"true"}},
     {"NackAfterNegative", {"--nack-after", "-1"}, {"true"}},
     {"NackAfterNotANumber", {"--nack-after", "many"}, {"true"}},
+    {"LateStatusZero", {"--late-status", "0"}, {"true"}},
+    {"LateStatusNotANumber", {"--late-status", "2x"}, {"true"}},
     {"OptionWithoutValue", {"--trace"}, {"true"}},
     {"TraceFileNotWritable", {"--trace", "/nonexistent-folder/bus.trace"}, {"true"}},
     {"CommandNotFound", {}, {"/nonexistent-folder/program"}},
@@ -195,7 +205,7 @@ TEST_F(EmulateCommand, HelpListsTheOptions) {
     const Outcome outcome = Emulate({"--help"}, {});
     EXPECT_EQ(outcome.status, 0);
     for (const char* option : {"--state", "--trace", "--address", "--silent", "--no-adapter",
-                               "--nack", "--nack-after"}) {
+                               "--nack", "--nack-after", "--late-status"}) {
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
 }

@@ -4,6 +4,9 @@
 //                                        prints "data: ..." and "status: N"
 //   usb_probe write-read REG VALUE       writes a register, reads it back, prints both statuses
 //                                        and the value read
+//   usb_probe late PACKET                one read command exchange that gives up after 100 ms,
+//                                        then one more read of the status pipe: prints the
+//                                        exchange as `run` does and "late status: N" (or none)
 // Exit status 0, or 1 when no adapter is found or a transfer fails.
 #include <cstdio>
 #include <string>
@@ -49,6 +52,16 @@ int main(int argc, char* argv[]) {
         const auto data = argc > 3 ? ParseHexBytes(argv[3]) : std::nullopt;
         return Report(client->Run(packet.value_or(std::vector<std::uint8_t>{}), data));
     }
+    if (mode == "late" && argc == 3) {
+        constexpr unsigned kGiveUpMs = 100;
+        const auto packet = ParseHexBytes(argv[2]);
+        Report(client->Run(packet.value_or(std::vector<std::uint8_t>{}), std::nullopt, kGiveUpMs));
+        std::vector<std::uint8_t> late;
+        const int result = client->BulkIn(0x88, 1, late, kGiveUpMs);
+        std::printf("late status: %s\n",
+                    result == 0 ? FormatHexBytes(late).c_str() : libusb_error_name(result));
+        return 0;
+    }
     if (mode == "write-read" && argc == 4) {
         const std::uint8_t reg = ParseHexByte(argv[2]).value_or(0);
         const std::uint8_t value = ParseHexByte(argv[3]).value_or(0);
@@ -63,6 +76,8 @@ int main(int argc, char* argv[]) {
                     read.status.value_or(-1), FormatHexBytes(read.data).c_str());
         return 0;
     }
-    std::fprintf(stderr, "usage: usb_probe count | run PACKET [DATA] | write-read REG VALUE\n");
+    std::fprintf(
+        stderr,
+        "usage: usb_probe count | run PACKET [DATA] | write-read REG VALUE | late PACKET\n");
     return 2;
 }
