@@ -27,7 +27,8 @@ inline constexpr std::size_t kPacketSubHigh = 5;
 inline constexpr std::uint8_t kStatusOk = 0;
 inline constexpr std::uint8_t kStatusNoAcknowledge = 5;
 // A command packet of the wrong size, an unknown command code, a data length beyond the
-// firmware's buffer or a data phase that is not whole groups of an interleaved write.
+// firmware's buffer or a data phase that is not whole groups of an interleaved write. A code
+// of the bridge's error table ("USB command error"), so a host shows a text that fits.
 inline constexpr std::uint8_t kStatusCommandError = 11;
 
 // Largest data phase the firmware buffers.

@@ -355,6 +355,12 @@ TEST_F(BridgeExportTest, RefusedCallsSendNothingAndLeaveTheirCode) {
             EXPECT_EQ(IICError(handle), 1) << c.name;
         }
     }
+    const std::uint8_t out[65] = {0x31};
+    std::uint8_t in[1] = {0x77};
+    EXPECT_EQ(SendSend(handle, out, 65, in, 1), 33);
+    EXPECT_EQ(SendSend(handle, out, -1, in, 1), 33);
+    EXPECT_EQ(LastErrorCode, 33);
+    EXPECT_EQ(in[0], 0x77);
     EXPECT_THAT(adapter.calls, IsEmpty());
     // A NULL pointer with nothing to move is no fault: the zero-length write goes out.
     EXPECT_EQ(Send(handle, nullptr, 0, 0), 0);

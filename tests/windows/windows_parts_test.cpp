@@ -117,17 +117,21 @@ void DriverFileVersion() {
     }
 }
 
-// An adapter that takes every packet whole and answers every command with `status`.
+// An adapter that takes every packet whole and answers every command with `status`; it counts
+// the transfers it sees.
 class AnsweringPipes final : public busbridge::UsbPipes {
   public:
-    explicit AnsweringPipes(const std::uint8_t& status) : status_(status) {}
+    AnsweringPipes(const std::uint8_t& status, int& transfers)
+        : status_(status), transfers_(transfers) {}
     bool Write(std::uint8_t, const std::uint8_t*, std::uint32_t length,
                std::uint32_t& transferred) override {
+        ++transfers_;
         transferred = length;
         return true;
     }
     bool Read(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
               std::uint32_t& transferred) override {
+        ++transfers_;
         for (std::uint32_t i = 0; i < length; ++i) {
             data[i] = pipe == busbridge::kStatusPipe ? status_ : 0;
         }
@@ -142,6 +146,7 @@ class AnsweringPipes final : public busbridge::UsbPipes {
 
   private:
     const std::uint8_t& status_;
+    int& transfers_;
 };
 
 std::string ErrorStringNow() {
@@ -151,8 +156,9 @@ std::string ErrorStringNow() {
 
 void ExportsOnAnOpenHandle() {
     std::uint8_t status = 0;
+    int transfers = 0;
     const auto previous = busbridge::SetUsbPipesFactory(
-        [&status] { return std::make_unique<AnsweringPipes>(status); });
+        [&status, &transfers] { return std::make_unique<AnsweringPipes>(status, transfers); });
     const std::int32_t handle = IICInit(0x70, 400, 1000);
     CHECK_EQ(handle, 0, "IICInit hands out slot 0");
 
@@ -191,6 +197,21 @@ void ExportsOnAnOpenHandle() {
         CHECK_EQ(IICError(handle), text_case.code > 0 ? 1 : 0, what + ": IICError");
         CHECK_EQ(ErrorStringNow(), text_case.text, what + ": ErrorString");
     }
+
+    // Refused before anything reaches the pipes, as on every platform.
+    transfers = 0;
+    for (const auto& refused : busbridge_cases::kRefusedCalls) {
+        CHECK_EQ(refused.call(handle), refused.status, std::string(refused.name));
+        CHECK_EQ(IICError(handle), 1, std::string(refused.name) + ": IICError");
+    }
+    CHECK_EQ(transfers, 0, "no transfer for a refused call");
+
+    // A scan that ran leaves no error, whatever the last probe answered.
+    status = 5;
+    std::uint8_t found = 0xAB;
+    CHECK_EQ(BusScan(handle, &found), 0, "BusScan");
+    CHECK_EQ(found, 0, "BusScan: nobody answered");
+    CHECK_EQ(IICError(handle), 0, "BusScan leaves code 0");
 
     IICClose(handle);
     CHECK_EQ(ReadParPortStatus(handle), 0xFF, "ReadParPortStatus after IICClose");
