@@ -12,6 +12,8 @@ namespace {
 constexpr char kDescription[] =
     "Runs COMMAND with an emulated USB I2C adapter (1209:0001) and a T9L53 camera attached, "
     "and exits with COMMAND's status.";
+// Far above the bus numbers of any real machine.
+constexpr unsigned kMaxI2cDevBus = 255;
 
 }  // namespace
 
@@ -46,6 +48,11 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         ->allow_extra_args(false);
     auto* nackAfterOption = app.add_option("--nack-after", nackAfter,
                                            "the camera acknowledges N transactions, then none");
+    std::string i2cDevBus;
+    auto* i2cDevOption = app.add_option(
+        "--i2c-dev", i2cDevBus,
+        "the camera sits on an emulated Linux I2C bus /dev/i2c-N (dongle = I2CDEV, bus = N) "
+        "instead of behind the USB adapter");
 
     try {
         std::vector<std::string> reversed(options.rbegin(), options.rend());
@@ -84,6 +91,16 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
             return parsed;
         }
         adapter.bus.nackAfter = count;
+    }
+    if (i2cDevOption->count() > 0) {
+        unsigned bus = 0;
+        const char* end = i2cDevBus.data() + i2cDevBus.size();
+        const auto [stop, problem] = std::from_chars(i2cDevBus.data(), end, bus);
+        if (i2cDevBus.empty() || problem != std::errc() || stop != end || bus > kMaxI2cDevBus) {
+            parsed.text = "--i2c-dev: not a bus number: " + i2cDevBus;
+            return parsed;
+        }
+        parsed.command.i2cDevBus = bus;
     }
     if (parsed.command.command.empty()) {
         parsed.text = "missing command: t9l53-emulate [OPTIONS] -- COMMAND [ARG...]";
