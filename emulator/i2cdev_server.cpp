@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace t9l53::emu {
@@ -67,10 +68,12 @@ std::uint8_t BusAddress(std::uint16_t sevenBit) {
     return static_cast<std::uint8_t>(sevenBit << 1);
 }
 
+// A read message collects its bytes here; they reach the client's buffer only when the
+// transfer succeeded, as the kernel copies nothing back after a failed one.
 struct Message {
     std::uint16_t address;
     bool read;
-    std::span<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;
     UMockdevIoctlData* buffer;  // null for an empty message
 };
 
@@ -167,9 +170,9 @@ I2cDevServer::Outcome I2cDevServer::ReadWrite(UMockdevIoctlData* arg) {
             if (message.buffer == nullptr) {
                 return {-1, EFAULT};
             }
-            message.bytes = std::span(message.buffer->data, length);
+            message.bytes.assign(message.buffer->data, message.buffer->data + length);
         }
-        messages.push_back(message);
+        messages.push_back(std::move(message));
     }
     // A write followed by a read of the same device is one write-then-read with a repeated
     // START; every other message is a transaction of its own.
@@ -179,21 +182,19 @@ I2cDevServer::Outcome I2cDevServer::ReadWrite(UMockdevIoctlData* arg) {
         bool acknowledged = false;
         if (!message.read && i + 1 < messages.size() && messages[i + 1].read &&
             messages[i + 1].address == message.address) {
-            Message& read = messages[++i];
-            acknowledged = bus_.WriteRead(device, message.bytes, read.bytes);
-            if (acknowledged && read.buffer != nullptr) {
-                Store(read.buffer, read.bytes);
-            }
+            acknowledged = bus_.WriteRead(device, message.bytes, messages[++i].bytes);
         } else if (message.read) {
             acknowledged = bus_.Read(device, message.bytes);
-            if (acknowledged && message.buffer != nullptr) {
-                Store(message.buffer, message.bytes);
-            }
         } else {
             acknowledged = bus_.Write(device, message.bytes);
         }
         if (!acknowledged) {
             return {-1, ENXIO};
+        }
+    }
+    for (const Message& message : messages) {
+        if (message.read && message.buffer != nullptr) {
+            Store(message.buffer, message.bytes);
         }
     }
     return {static_cast<int>(count), 0};

@@ -93,6 +93,7 @@ void ResetLink() {
     ResetI2cBird();
     ResetFt4222();
     ResetI2cDev();
+    StopBusLog();
 }
 
 }  // namespace t9l53
