@@ -73,7 +73,9 @@ std::unique_ptr<EmulatedI2cDev> EmulatedI2cDev::Start(const I2cDevOptions& optio
         return nullptr;
     }
     if (options.noAccess) {
-        const std::string file = umockdev_testbed_get_root_dir(parts->testbed) + parts->node;
+        gchar* root = umockdev_testbed_get_root_dir(parts->testbed);
+        const std::string file = root + parts->node;
+        g_free(root);
         if (::chmod(file.c_str(), 0) != 0) {
             error = "cannot take the access rights of " + file + ": " + std::strerror(errno);
             return nullptr;
