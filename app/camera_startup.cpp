@@ -19,8 +19,14 @@ std::string FormatTitleLine(const LinkSettings& settings) {
     if (settings.dongle == I2CKESTRONEL && speed > 6400) {
         speed = 6300;
     }
-    const std::string dongle(DongleDisplayName(settings.dongle));
+    const std::string dongle = AdapterDisplayName(settings);
     char title[256];
+    if (settings.dongle == I2CDEV) {  // the kernel sets the bus speed
+        std::snprintf(title, sizeof title,
+                      "GUI Controller for T9L53 camera, Version: %s, Using: %s at address: 0x%02X",
+                      kProgramVersion, dongle.c_str(), static_cast<unsigned>(settings.device));
+        return title;
+    }
     std::snprintf(title, sizeof title,
                   "GUI Controller for T9L53 camera, Version: %s, Using: %s at address: 0x%02X "
                   "(%dkHz)",

@@ -3,6 +3,7 @@
 
 #include "child_process.h"
 #include "emulate_options.h"
+#include "emulated_i2c_dev.h"
 #include "trace_sink.h"
 
 namespace {
@@ -35,8 +36,18 @@ int main(int argc, char* argv[]) {
         }
         run.adapter.bus.trace = trace;
     }
-    const auto adapter = EmulatedAdapter::Start(run.adapter, error);
-    if (!adapter) {
+    std::unique_ptr<EmulatedAdapter> adapter;
+    std::unique_ptr<EmulatedI2cDev> i2cDev;
+    if (run.i2cDevBus) {
+        I2cDevOptions options;
+        options.bus = run.adapter.bus;
+        options.busNumber = *run.i2cDevBus;
+        options.stateDir = run.adapter.stateDir;
+        i2cDev = EmulatedI2cDev::Start(options, error);
+    } else {
+        adapter = EmulatedAdapter::Start(run.adapter, error);
+    }
+    if (!adapter && !i2cDev) {
         return Fail(error);
     }
     const int status = RunUnderPreload(run.command, error);

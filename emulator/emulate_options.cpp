@@ -13,6 +13,8 @@ namespace {
 constexpr char kDescription[] =
     "Runs COMMAND with an emulated USB I2C adapter (1209:0001) and a T9L53 camera attached, "
     "and exits with COMMAND's status.";
+// Far above the bus numbers of any real machine.
+constexpr unsigned kMaxI2cDevBus = 255;
 
 // A decimal count, all of the text.
 std::optional<std::uint64_t> ParseCount(const std::string& text) {
@@ -63,6 +65,11 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         app.add_option("--late-status", lateStatus,
                        "the adapter withholds the status byte of its N-th command (from 1) until "
                        "the host gives up waiting for it, then sends it late");
+    std::string i2cDevBus;
+    auto* i2cDevOption = app.add_option(
+        "--i2c-dev", i2cDevBus,
+        "the camera sits on an emulated Linux I2C bus /dev/i2c-N (dongle = I2CDEV, bus = N) "
+        "instead of behind the USB adapter");
 
     try {
         std::vector<std::string> reversed(options.rbegin(), options.rend());
@@ -107,6 +114,16 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
             return parsed;
         }
         adapter.lateStatusCommand = *command;
+    }
+    if (i2cDevOption->count() > 0) {
+        unsigned bus = 0;
+        const char* end = i2cDevBus.data() + i2cDevBus.size();
+        const auto [stop, problem] = std::from_chars(i2cDevBus.data(), end, bus);
+        if (i2cDevBus.empty() || problem != std::errc() || stop != end || bus > kMaxI2cDevBus) {
+            parsed.text = "--i2c-dev: not a bus number: " + i2cDevBus;
+            return parsed;
+        }
+        parsed.command.i2cDevBus = bus;
     }
     if (parsed.command.command.empty()) {
         parsed.text = "missing command: t9l53-emulate [OPTIONS] -- COMMAND [ARG...]";

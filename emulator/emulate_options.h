@@ -12,7 +12,8 @@ namespace t9l53::emu {
 struct EmulateCommand {
     AdapterOptions adapter;  // bus.trace stays empty: the trace file is opened by the caller
     std::string traceFile;
-    std::vector<std::string> command;  // what follows "--"
+    std::optional<unsigned> i2cDevBus;  // the camera on /dev/i2c-N instead of the USB adapter
+    std::vector<std::string> command;   // what follows "--"
 };
 
 enum class ParseOutcome { Run, Help, Error };

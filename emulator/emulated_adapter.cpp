@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "adapter_firmware.h"
-#include "camera_state.h"
+#include "camera_for_state.h"
 #include "usb_description.h"
 #include "usbdevfs_server.h"
 
@@ -45,29 +45,12 @@ bool Failed(GError* gerror, std::string& error, const char* what) {
     return true;
 }
 
-std::optional<CameraModel> MakeCamera(const std::string& stateDir, std::string& error) {
-    if (stateDir.empty()) {
-        return CameraModel();
-    }
-    StateFolder folder(stateDir);
-    PersistentState state;
-    if (!folder.LoadOrCreate(state, error)) {
-        return std::nullopt;
-    }
-    return CameraModel(state, [folder](const PersistentState& changed) {
-        std::string saveError;
-        if (!folder.Save(changed, saveError)) {
-            std::cerr << "t9l53-emulate: " << saveError << '\n';
-        }
-    });
-}
-
 }  // namespace
 
 std::unique_ptr<EmulatedAdapter> EmulatedAdapter::Start(const AdapterOptions& options,
                                                         std::string& error) {
     auto parts = std::make_unique<Parts>();
-    std::optional<CameraModel> camera = MakeCamera(options.stateDir, error);
+    std::optional<CameraModel> camera = CameraForState(options.stateDir, error);
     if (!camera) {
         return nullptr;
     }

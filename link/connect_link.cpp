@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <string>
 
+#include "bus_log.h"
 #include "camera_link.h"
 #include "ft4222_link.h"
 #include "i2cbird_link.h"
+#include "i2cdev_link.h"
 #include "link_reset.h"
 #include "link_settings.h"
 
@@ -26,7 +28,8 @@ std::string OpenFailureMessage(const char* path, unsigned cause) {
     return text;
 }
 
-bool Connect(const LinkSettings& settings) {
+// `failure` holds the message to show; a kind with more to say adds its reason on a new line.
+bool Connect(const LinkSettings& settings, std::string& failure) {
     switch (settings.dongle) {
         case I2CKESTRONEL:
             return true;  // every access opens the dongle itself
@@ -34,6 +37,12 @@ bool Connect(const LinkSettings& settings) {
             return OpenI2cBird(settings.device, settings.speed) != 0;
         case I2CFT4222:
             return ConnectFt4222(settings);
+        case I2CDEV: {
+            std::string reason;
+            const bool connected = ConnectI2cDev(settings, reason);
+            failure += "\n" + reason;
+            return connected;
+        }
         case I2CKESTRONEL_NG:
         default:
             return false;
@@ -50,13 +59,16 @@ int ConnectLinkWithSettings(MessageOwner owner, const char* path) {
     if (path == nullptr) {
         path = kSettingsPath;
     }
+    if (std::string logError; !StartBusLogFromEnvironment(logError)) {
+        ShowMessage(owner, logError, kMessageCaption);
+    }
     const unsigned cause = ReadSettingsFile(path, Settings());
     if (cause != 0) {
         ShowMessage(owner, OpenFailureMessage(path, cause), kMessageCaption);
         return -1;
     }
-    if (!Connect(Settings())) {
-        ShowMessage(owner, kConnectionFailed, kMessageCaption);
+    if (std::string failure = kConnectionFailed; !Connect(Settings(), failure)) {
+        ShowMessage(owner, failure, kMessageCaption);
     }
     return 0;
 }
@@ -71,6 +83,8 @@ void CloseLink() {
         CloseI2cBird();
     } else if (settings.dongle == I2CFT4222) {
         CloseFt4222(settings);
+    } else if (settings.dongle == I2CDEV) {
+        CloseI2cDev();
     }
 }
 
@@ -78,6 +92,8 @@ void ResetLink() {
     Settings() = LinkSettings{};
     ResetI2cBird();
     ResetFt4222();
+    ResetI2cDev();
+    StopBusLog();
 }
 
 }  // namespace t9l53

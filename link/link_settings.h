@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace t9l53 {
@@ -11,6 +12,7 @@ enum DongleKind : std::int32_t {
     I2CBIRD = 1,          // i2capi32, "I2cBird" interface
     I2CFT4222 = 2,        // FT4222 through FTDI's libraries
     I2CKESTRONEL_NG = 3,  // next-generation dongle: recognised, no transport
+    I2CDEV = 4,           // any Linux kernel I2C master through /dev/i2c-N
 };
 
 struct LinkSettings {
@@ -18,10 +20,15 @@ struct LinkSettings {
     std::int32_t speed = 100000;  // bit/s
     std::uint8_t device = 0x70;   // 8-bit form of the camera's I2C address
     std::int32_t debug = 0;       // FT4222: not 0 opens and closes around every access
+    std::string bus;              // Linux I2C bus: its device node ("/dev/i2c-1"); empty: none set
 };
 
 // The display name of a kind ("Kestronel I2C Dongle", ...); unknown kinds give "".
 std::string_view DongleDisplayName(std::int32_t kind);
+
+// The adapter as the title line and the tool name it: the display name, and for the Linux I2C
+// bus its device node ("Linux I2C bus /dev/i2c-1").
+std::string AdapterDisplayName(const LinkSettings& settings);
 
 // The settings in force for this run (defaults until ConnectLink has read the file).
 const LinkSettings& CurrentLinkSettings();

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "link_settings.h"
 
@@ -17,19 +19,20 @@ struct DongleKeyword {
     std::string_view keyword;
     DongleKind kind;
 };
-// Searched in this order: "I2CKESTRONEL" is contained in "I2CKESTRONEL_NG".
-constexpr std::array<DongleKeyword, 4> kDongleKeywords{{
+// Searched in this order: "I2CKESTRONEL" is contained in "I2CKESTRONEL_NG". "I2CDEV" neither
+// contains nor is contained in another keyword, so its place does not matter.
+constexpr std::array<DongleKeyword, 5> kDongleKeywords{{
     {"I2CKESTRONEL_NG", I2CKESTRONEL_NG},
     {"I2CKESTRONEL", I2CKESTRONEL},
     {"I2CBIRD", I2CBIRD},
     {"I2CFT4222", I2CFT4222},
+    {"I2CDEV", I2CDEV},
 }};
 
-constexpr std::array<std::string_view, 4> kDisplayNames{
-    "Kestronel I2C Dongle",
-    "I2CBird Dongle",
-    "I2C FT4442 Dongle",
-    "Kestronel Next generation I2C Dongle",
+constexpr std::array<std::string_view, 5> kDisplayNames{
+    "Kestronel I2C Dongle", "I2CBird Dongle",
+    "I2C FT4442 Dongle",    "Kestronel Next generation I2C Dongle",
+    "Linux I2C bus",
 };
 
 // Reads a line the way a scanf format does, one directive at a time.
@@ -103,6 +106,16 @@ class ScanfCursor {
         return negative ? 0u - value : value;
     }
 
+    // %s: the run of characters up to the next white space.
+    std::string_view Word() {
+        SkipSpace();
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !IsSpace(text_[pos_])) {
+            ++pos_;
+        }
+        return text_.substr(start, pos_ - start);
+    }
+
   private:
     static constexpr std::int64_t kDecimalLimit = std::int64_t{INT32_MAX} + 1;
 
@@ -142,7 +155,45 @@ std::optional<std::uint32_t> ReadPrefixedHexValue(std::string_view line, std::st
     return cursor.Hexadecimal();
 }
 
+// "bus = 1" names /dev/i2c-1; "bus = /dev/..." names a node by its path. Nothing outside /dev
+// is accepted: the link opens the node for writing.
+std::optional<std::string> ReadBusValue(std::string_view line) {
+    ScanfCursor cursor(line);
+    if (!cursor.KeyAndEquals("bus")) {
+        return std::nullopt;
+    }
+    const std::string_view word = cursor.Word();
+    constexpr std::size_t kMaxBusDigits = 9;
+    if (!word.empty() && word.size() <= kMaxBusDigits &&
+        word.find_first_not_of("0123456789") == std::string_view::npos) {
+        const auto number = std::stoul(std::string(word));
+        return "/dev/i2c-" + std::to_string(number);
+    }
+    constexpr std::string_view kDeviceFolder = "/dev/";
+    if (!word.starts_with(kDeviceFolder) || word.size() == kDeviceFolder.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t start = 0; start != std::string_view::npos;) {
+        const std::size_t end = word.find('/', start);
+        const std::string_view part = word.substr(start, end - start);
+        if (part == "..") {
+            return std::nullopt;
+        }
+        start = end == std::string_view::npos ? end : end + 1;
+    }
+    return std::string(word);
+}
+
 }  // namespace
+
+std::string AdapterDisplayName(const LinkSettings& settings) {
+    std::string name(DongleDisplayName(settings.dongle));
+    if (settings.dongle == I2CDEV && !settings.bus.empty()) {
+        name += ' ';
+        name += settings.bus;
+    }
+    return name;
+}
 
 std::string_view DongleDisplayName(std::int32_t kind) {
     if (kind < 0 || static_cast<std::size_t>(kind) >= kDisplayNames.size()) {
@@ -172,6 +223,10 @@ void ApplySettingsLine(std::string_view line, LinkSettings& settings) {
     } else if (line.starts_with("debug")) {
         if (const auto value = ReadDecimalValue(line, "debug")) {
             settings.debug = *value;
+        }
+    } else if (line.starts_with("bus")) {
+        if (auto value = ReadBusValue(line)) {
+            settings.bus = std::move(*value);
         }
     }
 }

@@ -41,7 +41,7 @@ Subcommand AddInfoCommand(CLI::App& app) {
     return {command, [json] {
                 const LinkSettings& settings = CurrentLinkSettings();
                 CameraInfo info;
-                info.adapter = DongleDisplayName(settings.dongle);
+                info.adapter = AdapterDisplayName(settings);
                 info.address = settings.device;
                 info.speed = settings.speed;
                 if (const int status = ReadIdentity(info); status != kExitSuccess) {

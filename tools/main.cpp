@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "bus_log.h"
 #include "camera_link.h"
 #include "link_session.h"
 #include "result_stream.h"
@@ -26,7 +27,8 @@ int Run(int argc, char** argv) {
         "Exit status: 0 success; 1 the camera or the adapter failed; 2 bad usage or a bad input "
         "file.\n"
         "T9L53CTL_WAIT_SCALE=F multiplies the pauses the camera is given (0 skips them; for "
-        "tests).");
+        "tests).\n"
+        "T9L53_TRACE=FILE appends every bus access to FILE, as --trace does.");
     app.fallthrough();
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
         return "t9l53ctl: " + std::string(error.what()) +
@@ -36,6 +38,11 @@ int Run(int argc, char** argv) {
     CLI::Option* settingsOption =
         app.add_option("--settings", settingsPath,
                        "Settings file to read instead of settings.cfg in the working directory");
+    std::string tracePath;
+    CLI::Option* traceOption = app.add_option(
+        "--trace", tracePath,
+        "Append every bus access to FILE, one line each (\"R 70 31 00 : 80\"; a failed one ends "
+        "with \" ERROR 0x1000\")");
 
     std::vector<Subcommand> subcommands = {AddInfoCommand(app), AddGetCommand(app),
                                            AddSetCommand(app), AddDumpCommand(app)};
@@ -61,6 +68,12 @@ int Run(int argc, char** argv) {
     }
     InstallMessagePrinter();
     SeparateResults();
+    std::string logError;
+    const bool logStarted = traceOption->count() > 0 ? StartBusLog(tracePath, logError)
+                                                     : StartBusLogFromEnvironment(logError);
+    if (!logStarted) {
+        return ReportBadInput(logError);
+    }
 
     const std::optional<std::string> settings =
         settingsOption->count() > 0 ? std::optional<std::string>(settingsPath) : std::nullopt;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "i2cdev_link.h"
 #include "link_settings.h"
 #include "number_arguments.h"
 #include "result_stream.h"
@@ -19,13 +20,44 @@ std::string BridgeErrorText() {
     return text;
 }
 
-// Scans the bus with the bridge's own probe and prints the 8-bit address of every device that
-// answered, one a line.
+void PrintAddresses(const std::string& addresses, bool any) {
+    if (!any) {
+        Report("no device answered on the bus");
+    }
+    std::fputs(addresses.c_str(), ResultStream());
+}
+
+// Probes a Linux I2C bus the way i2cdetect does; addresses a kernel driver holds are named on
+// standard error, as i2cdetect shows them as "UU".
+int ScanLinuxBus(const LinkSettings& settings) {
+    I2cDevScanResult result;
+    std::string reason;
+    const AccessStatus status = ScanI2cDev(settings, result, reason);
+    if (status != kAccessOk) {
+        return ReportCameraFailure("Scanning the bus", status, reason);
+    }
+    for (std::uint8_t address : result.busy) {
+        Report(HexByte(address) + " is in use by a kernel driver (not probed)");
+    }
+    std::string addresses;
+    for (std::uint8_t address : result.answered) {
+        addresses += HexByte(address) + "\n";
+    }
+    PrintAddresses(addresses, !result.answered.empty());
+    return kExitSuccess;
+}
+
+// Scans the bus with the bridge's own probe (on a Linux I2C bus, as i2cdetect does) and prints
+// the 8-bit address of every device that answered, one a line.
 int ScanBus() {
     const LinkSettings& settings = CurrentLinkSettings();
+    if (settings.dongle == I2CDEV) {
+        return ScanLinuxBus(settings);
+    }
     if (settings.dongle != I2CKESTRONEL) {
         return ReportBadInput(
-            "scan needs the maker's dongle (dongle = I2CKESTRONEL); the settings name the " +
+            "scan needs the maker's dongle (dongle = I2CKESTRONEL) or a Linux I2C bus (dongle = "
+            "I2CDEV); the settings name the " +
             std::string(DongleDisplayName(settings.dongle)));
     }
     const std::int32_t handle = IICInit(settings.device, settings.speed, 1000);
@@ -46,10 +78,7 @@ int ScanBus() {
     if (status != 0) {
         return ReportCameraFailure("Scanning the bus", status, BridgeErrorText());
     }
-    if (found == 0) {
-        Report("no device answered on the bus");
-    }
-    std::fputs(addresses.c_str(), ResultStream());
+    PrintAddresses(addresses, found != 0);
     return kExitSuccess;
 }
 
@@ -57,7 +86,9 @@ int ScanBus() {
 
 Subcommand AddScanCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
-        "scan", "List the 8-bit addresses that answer on the bus (the maker's dongle only)");
+        "scan",
+        "List the 8-bit addresses that answer on the bus (the maker's dongle or a Linux I2C "
+        "bus)");
     return {command, [] { return ScanBus(); }};
 }
 

@@ -1,10 +1,12 @@
 // What one camera access costs on each adapter kind, every kind against the emulated camera:
 // the maker's dongle through the bridge library and libusb (served in this process through
-// umockdev), the i2capi32 and FT4222 kinds through the fake libraries loaded by name.
+// umockdev), the i2capi32 and FT4222 kinds through the fake libraries loaded by name, and a
+// Linux I2C bus through i2c-dev ioctls on the emulated /dev/i2c-3 (umockdev as well).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "camera_link.h"
 #include "emulated_adapter.h"
+#include "emulated_i2c_dev.h"
 #include "link_reset.h"
 
 namespace {
@@ -74,6 +77,25 @@ constexpr const char* kI2cBird = "dongle = I2CBIRD\n";
 constexpr const char* kFt4222Once = "dongle = I2CFT4222\ndebug = 0\n";
 constexpr const char* kFt4222PerAccess = "dongle = I2CFT4222\ndebug = 1\n";
 
+// umockdev shows one testbed at a time (through UMOCKDEV_DIR): the bus gets its own while these
+// run, and the USB adapter's is shown again afterwards.
+void LinuxBusAccess(benchmark::State& state, Access access) {
+    const char* adapterDir = std::getenv("UMOCKDEV_DIR");
+    const std::string previous = adapterDir != nullptr ? adapterDir : "";
+    {
+        std::string error;
+        auto bus = t9l53::emu::EmulatedI2cDev::Start({}, error);
+        if (!bus) {
+            state.SkipWithError(error.c_str());
+        } else if (ConnectWith(state, "dongle = I2CDEV\nbus = 3\n")) {
+            RunAccesses(state, access);
+        }
+    }
+    if (!previous.empty()) {
+        setenv("UMOCKDEV_DIR", previous.c_str(), 1);
+    }
+}
+
 #define KIND_BENCHMARKS(label, settings)                                                    \
     BENCHMARK_CAPTURE(KindAccess, label##_read_register, settings, Access::ReadRegister);   \
     BENCHMARK_CAPTURE(KindAccess, label##_write_register, settings, Access::WriteRegister); \
@@ -83,6 +105,9 @@ KIND_BENCHMARKS(kind0_bridge_usb, kMakersDongle);
 KIND_BENCHMARKS(kind1_i2capi32, kI2cBird);
 KIND_BENCHMARKS(kind2_ft4222_debug0, kFt4222Once);
 KIND_BENCHMARKS(kind2_ft4222_debug1, kFt4222PerAccess);
+BENCHMARK_CAPTURE(LinuxBusAccess, kind4_i2cdev_read_register, Access::ReadRegister);
+BENCHMARK_CAPTURE(LinuxBusAccess, kind4_i2cdev_write_register, Access::WriteRegister);
+BENCHMARK_CAPTURE(LinuxBusAccess, kind4_i2cdev_read_eeprom16, Access::ReadEepromChunk);
 
 }  // namespace
 

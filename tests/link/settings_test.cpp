@@ -112,12 +112,13 @@ TEST(SettingsLine, EachLineAloneHasItsEffect) {
     }
 }
 
-TEST(SettingsLine, DisplayNamesOfTheFourKinds) {
+TEST(SettingsLine, DisplayNamesOfTheFiveKinds) {
     EXPECT_EQ(DongleDisplayName(0), "Kestronel I2C Dongle");
     EXPECT_EQ(DongleDisplayName(1), "I2CBird Dongle");
     EXPECT_EQ(DongleDisplayName(2), "I2C FT4442 Dongle");
     EXPECT_EQ(DongleDisplayName(3), "Kestronel Next generation I2C Dongle");
-    EXPECT_EQ(DongleDisplayName(4), "");
+    EXPECT_EQ(DongleDisplayName(4), "Linux I2C bus");
+    EXPECT_EQ(DongleDisplayName(5), "");
     EXPECT_EQ(DongleDisplayName(-1), "");
 }
 

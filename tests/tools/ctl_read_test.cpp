@@ -118,9 +118,8 @@ TEST_F(CtlRead, ScanNeedsTheMakersDongle) {
     const CtlOutcome outcome = Run({"scan"});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err,
-              "t9l53ctl: scan needs the maker's dongle (dongle = I2CKESTRONEL); the settings name "
-              "the I2C "
-              "FT4442 Dongle\n");
+              "t9l53ctl: scan needs the maker's dongle (dongle = I2CKESTRONEL) or a Linux I2C bus "
+              "(dongle = I2CDEV); the settings name the I2C FT4442 Dongle\n");
     EXPECT_EQ(outcome.trace.size(), 0u);
 }
 

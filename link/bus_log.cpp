@@ -1,0 +1,94 @@
+#include "bus_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace t9l53 {
+namespace {
+
+// A plain descriptor opened for appending: each line is one write, so it lands whole at the
+// end even when another program appends to the same file.
+int& LogDescriptor() {
+    static int descriptor = -1;
+    return descriptor;
+}
+
+void AppendHex(std::string& line, std::uint8_t byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    line += ' ';
+    line += kDigits[byte >> 4];
+    line += kDigits[byte & 0x0F];
+}
+
+}  // namespace
+
+bool StartBusLog(const std::string& path, std::string& error) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        error = "Can't open bus log " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    StopBusLog();
+    LogDescriptor() = descriptor;
+    return true;
+}
+
+bool StartBusLogFromEnvironment(std::string& error) {
+    const char* path = std::getenv(kBusLogVariable);
+    if (BusLogRunning() || path == nullptr || *path == '\0') {
+        return true;
+    }
+    return StartBusLog(path, error);
+}
+
+void StopBusLog() {
+    if (LogDescriptor() >= 0) {
+        ::close(LogDescriptor());
+        LogDescriptor() = -1;
+    }
+}
+
+bool BusLogRunning() {
+    return LogDescriptor() >= 0;
+}
+
+std::string BusLogLine(std::uint8_t device, std::span<const std::uint8_t> written,
+                       bool hasReadPhase, std::span<const std::uint8_t> read, AccessStatus status) {
+    std::string line(1, hasReadPhase ? 'R' : 'W');
+    AppendHex(line, device & 0xFE);
+    for (std::uint8_t byte : written) {
+        AppendHex(line, byte);
+    }
+    if (hasReadPhase) {
+        line += " :";
+        if (status == kAccessOk) {
+            for (std::uint8_t byte : read) {
+                AppendHex(line, byte);
+            }
+        }
+    }
+    if (status != kAccessOk) {
+        char text[24];
+        std::snprintf(text, sizeof text, " ERROR 0x%X", static_cast<unsigned>(status));
+        line += text;
+    }
+    return line;
+}
+
+void LogBusAccess(std::uint8_t device, std::span<const std::uint8_t> written, bool hasReadPhase,
+                  std::span<const std::uint8_t> read, AccessStatus status) {
+    if (!BusLogRunning()) {
+        return;
+    }
+    std::string line = BusLogLine(device, written, hasReadPhase, read, status);
+    line += '\n';
+    // A full disk or a vanished file must not stop the camera work; the line is lost.
+    [[maybe_unused]] const ssize_t ignored = ::write(LogDescriptor(), line.data(), line.size());
+}
+
+}  // namespace t9l53

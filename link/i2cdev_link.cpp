@@ -1,0 +1,146 @@
+#include "i2cdev_link.h"
+
+#include <fcntl.h>
+#include <linux/i2c-dev.h>
+#include <linux/i2c.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace t9l53 {
+namespace {
+
+// Where the kernel lists the buses that have an i2c-dev node.
+constexpr const char* kI2cDevClassFolder = "/sys/class/i2c-dev";
+
+int& Descriptor() {
+    static int descriptor = -1;
+    return descriptor;
+}
+
+std::uint16_t KernelAddress(const LinkSettings& settings) {
+    return SevenBitAddress(settings.device);
+}
+
+// The buses present, as their nodes, in bus order ("/dev/i2c-1, /dev/i2c-3").
+std::string PresentBuses() {
+    std::vector<std::pair<unsigned long, std::string>> buses;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kI2cDevClassFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        constexpr std::string_view kPrefix = "i2c-";
+        if (name.starts_with(kPrefix) && name.size() > kPrefix.size() &&
+            name.find_first_not_of("0123456789", kPrefix.size()) == std::string::npos) {
+            buses.emplace_back(std::stoul(name.substr(kPrefix.size())), "/dev/" + name);
+        }
+    }
+    std::sort(buses.begin(), buses.end());
+    std::string list;
+    for (const auto& bus : buses) {
+        list += list.empty() ? "" : ", ";
+        list += bus.second;
+    }
+    return list;
+}
+
+std::string OpenFailureReason(const std::string& node, int error) {
+    switch (error) {
+        case ENOENT:
+        case ENXIO:
+        case ENODEV: {
+            const std::string present = PresentBuses();
+            return "There is no I2C bus " + node + ". " +
+                   (present.empty()
+                        ? std::string("No I2C bus is present: load the i2c-dev module "
+                                      "(\"sudo modprobe i2c-dev\") and check the adapter.")
+                        : "Buses present: " + present + ".");
+        }
+        case EACCES:
+        case EPERM:
+            return "No permission to open " + node +
+                   ". The user needs read and write access to it, usually as a member of the "
+                   "i2c group: check with \"ls -l " +
+                   node +
+                   "\" and \"id -nG\"; add the user with \"sudo usermod -aG i2c $USER\" and log "
+                   "in again.";
+        default:
+            return "Can't open " + node + ": " + std::strerror(error) + ".";
+    }
+}
+
+}  // namespace
+
+bool ConnectI2cDev(const LinkSettings& settings, std::string& reason) {
+    CloseI2cDev();
+    if (settings.bus.empty()) {
+        reason =
+            "The settings name no I2C bus: add the key bus with the bus number (\"bus = 1\" for "
+            "/dev/i2c-1) or the node's path (\"bus = /dev/i2c-1\").";
+        return false;
+    }
+    const int descriptor = ::open(settings.bus.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = OpenFailureReason(settings.bus, errno);
+        return false;
+    }
+    unsigned long functions = 0;
+    if (::ioctl(descriptor, I2C_FUNCS, &functions) != 0) {
+        reason = settings.bus + " is not an I2C bus (I2C_FUNCS: " + std::strerror(errno) + ").";
+        ::close(descriptor);
+        return false;
+    }
+    if ((functions & I2C_FUNC_I2C) == 0) {
+        reason = settings.bus +
+                 " cannot make plain I2C transfers (its adapter lacks I2C_FUNC_I2C, as an "
+                 "SMBus-only controller does), which the camera needs.";
+        ::close(descriptor);
+        return false;
+    }
+    Descriptor() = descriptor;
+    return true;
+}
+
+AccessStatus I2cDevAccess(const LinkSettings& settings, const CameraTransfer& transfer) {
+    if (Descriptor() < 0) {
+        return kAccessFailed;
+    }
+    const std::uint16_t address = KernelAddress(settings);
+    std::array<std::uint8_t, kMaxWriteBytes> bytes{};
+    i2c_msg messages[2] = {};
+    i2c_rdwr_ioctl_data request{messages, 0};
+    if (transfer.IsRead()) {
+        auto subAddress = transfer.SubAddressBytes();
+        std::copy(subAddress.begin(), subAddress.end(), bytes.begin());
+        messages[0] = {address, 0, transfer.subAddressWidth, bytes.data()};
+        messages[1] = {address, I2C_M_RD, transfer.length, transfer.data};
+        request.nmsgs = 2;
+    } else {
+        const auto count = static_cast<std::uint16_t>(JoinSubAddressAndData(transfer, bytes));
+        messages[0] = {address, 0, count, bytes.data()};
+        request.nmsgs = 1;
+    }
+    const int transferred = ::ioctl(Descriptor(), I2C_RDWR, &request);
+    return transferred == static_cast<int>(request.nmsgs) ? kAccessOk : kAccessFailed;
+}
+
+void CloseI2cDev() {
+    if (Descriptor() >= 0) {
+        ::close(Descriptor());
+        Descriptor() = -1;
+    }
+}
+
+int I2cDevDescriptor() {
+    return Descriptor();
+}
+
+void ResetI2cDev() {
+    CloseI2cDev();
+}
+
+}  // namespace t9l53
