@@ -51,7 +51,6 @@ class DumpContentCheck {
     std::string line_;
     bool lineTooLong_ = false;
     std::size_t lineNumber_ = 0;
-    std::size_t lastLine_ = 0;
     std::size_t dataLines_ = 0;
     std::size_t seventeenthLine_ = 0;
     std::size_t pendingEmptyLine_ = 0;  // an empty line not yet followed by a data line
