@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "eeprom_backup.h"
 #include "register_dump_file.h"
 
 namespace t9l53 {
@@ -12,6 +13,8 @@ namespace {
 constexpr std::uint8_t kFirstEepromPage = 0xA0;
 constexpr int kChunksPerPage = 16;
 constexpr std::uint8_t kFailedRegisterValue = 0xFF;
+constexpr const char* kFileCaption = "message";
+constexpr const char* kWriteCaption = "message 2";
 
 std::string Format(const char* format, auto... values) {
     char text[512];
@@ -19,11 +22,13 @@ std::string Format(const char* format, auto... values) {
     return text;
 }
 
-FileCommandResult FileFailure(MessageOwner owner, const std::string& path, FileCause cause) {
+FileCommandResult FileFailure(MessageOwner owner, const std::string& path, FileCause cause,
+                              FileCommandOutcome outcome = FileCommandOutcome::FileFailed) {
     const auto code = static_cast<unsigned>(cause);
-    ShowMessage(owner, Format("Can't open file %s, error = %u\n", path.c_str(), code), "message");
+    ShowMessage(owner, Format("Can't open file %s, error = %u\n", path.c_str(), code),
+                kFileCaption);
     FileCommandResult result;
-    result.outcome = FileCommandOutcome::FileFailed;
+    result.outcome = outcome;
     result.fileError = code;
     return result;
 }
@@ -42,6 +47,108 @@ void Report(const ProgressFunction& progress, int done, int total) {
     }
 }
 
+// Progress over several passes of 64 chunks, counted as one run.
+struct ChunkProgress {
+    const ProgressFunction& progress;
+    int passes = 1;
+    int pass = 0;
+
+    void Done(int index) const {
+        Report(progress, pass * kEepromChunkCount + index + 1, passes * kEepromChunkCount);
+    }
+};
+
+struct EepromRead {
+    AccessStatus status = kAccessOk;
+    int failedChunk = -1;
+};
+
+// All 64 chunks in order, each into its place, with no pause between reads; stops at the
+// first failed read.
+EepromRead ReadWholeEeprom(EepromImage& image, const ChunkProgress& progress) {
+    for (int index = 0; index < kEepromChunkCount; ++index) {
+        const EepromChunkAddress address = EepromChunkAt(index);
+        EepromChunk chunk{};
+        const AccessStatus status = ReadEepromPage(address.page, address.offset, chunk);
+        if (status != kAccessOk) {
+            return {status, index};
+        }
+        std::copy(chunk.begin(), chunk.end(), image.begin() + address.imageOffset);
+        progress.Done(index);
+    }
+    return {};
+}
+
+FileCommandResult ReadFailure(MessageOwner owner, const char* caption, const EepromRead& read) {
+    ShowMessage(owner, Format("Reading EEPROM failed 0x%X", static_cast<unsigned>(read.status)),
+                caption);
+    return ChunkFailure(FileCommandOutcome::CameraReadFailed, read.status, read.failedChunk);
+}
+
+// The EEPROM as it is now, saved where the user can find it again.
+FileCommandResult BackUpEeprom(MessageOwner owner, const ChunkProgress& progress) {
+    SerialNumber serial{};
+    if (const AccessStatus status = ReadSerialNumber(serial); status != kAccessOk) {
+        ShowMessage(owner,
+                    Format("Reading serial number failed 0x%X", static_cast<unsigned>(status)),
+                    kWriteCaption);
+        return ChunkFailure(FileCommandOutcome::CameraReadFailed, status, -1);
+    }
+    EepromImage before{};
+    if (const EepromRead read = ReadWholeEeprom(before, progress); read.status != kAccessOk) {
+        return ReadFailure(owner, kWriteCaption, read);
+    }
+    std::string backupPath;
+    const FileCause cause = SaveEepromBackup(before, serial, LocalTime(), backupPath);
+    if (cause != FileCause::None) {
+        return FileFailure(owner, backupPath, cause, FileCommandOutcome::BackupFailed);
+    }
+    FileCommandResult result;
+    result.backupPath = std::move(backupPath);
+    return result;
+}
+
+FileCommandResult WriteChunks(MessageOwner owner, const EepromImage& image,
+                              const ChunkProgress& progress) {
+    for (int index = 0; index < kEepromChunkCount; ++index) {
+        const EepromChunkAddress address = EepromChunkAt(index);
+        EepromChunk chunk{};
+        std::copy_n(image.begin() + address.imageOffset, kEepromChunkBytes, chunk.begin());
+        const AccessStatus status = WriteEepromPage(address.page, address.offset, chunk);
+        if (status != kAccessOk) {
+            ShowMessage(owner, Format("error : %x\n", static_cast<unsigned>(status)),
+                        kWriteCaption);
+            return ChunkFailure(FileCommandOutcome::CameraWriteFailed, status, index);
+        }
+        // The EEPROM needs time to program each chunk before it takes the next.
+        SleepMs(kEepromWritePauseMs);
+        progress.Done(index);
+    }
+    return {};
+}
+
+FileCommandResult VerifyEeprom(MessageOwner owner, const EepromImage& image,
+                               const ChunkProgress& progress) {
+    EepromImage after{};
+    if (const EepromRead read = ReadWholeEeprom(after, progress); read.status != kAccessOk) {
+        return ReadFailure(owner, kWriteCaption, read);
+    }
+    for (int index = 0; index < kEepromChunkCount; ++index) {
+        const EepromChunkAddress address = EepromChunkAt(index);
+        const auto first = static_cast<std::ptrdiff_t>(address.imageOffset);
+        if (!std::equal(image.begin() + first, image.begin() + first + kEepromChunkBytes,
+                        after.begin() + first)) {
+            ShowMessage(owner,
+                        Format("EEPROM verify failed: chunk %d (page 0x%02X, offset 0x%02X) "
+                               "reads back other bytes than were written",
+                               index, address.page, address.offset),
+                        kWriteCaption);
+            return ChunkFailure(FileCommandOutcome::VerifyFailed, kAccessOk, index);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 EepromChunkAddress EepromChunkAt(int index) {
@@ -56,17 +163,8 @@ FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
     // Everything is read before the file is touched, so a camera that stops answering cannot
     // cost the user a file saved earlier.
     EepromImage image{};
-    for (int index = 0; index < kEepromChunkCount; ++index) {
-        const EepromChunkAddress address = EepromChunkAt(index);
-        EepromChunk chunk{};
-        const AccessStatus status = ReadEepromPage(address.page, address.offset, chunk);
-        if (status != kAccessOk) {
-            ShowMessage(owner, Format("Reading EEPROM failed 0x%X", static_cast<unsigned>(status)),
-                        "message");
-            return ChunkFailure(FileCommandOutcome::CameraReadFailed, status, index);
-        }
-        std::copy(chunk.begin(), chunk.end(), image.begin() + address.imageOffset);
-        Report(progress, index + 1, kEepromChunkCount);
+    if (const EepromRead read = ReadWholeEeprom(image, {progress}); read.status != kAccessOk) {
+        return ReadFailure(owner, kFileCaption, read);
     }
     DumpFile file;
     FileCause cause = CreateDumpFile(path, file);
@@ -80,26 +178,36 @@ FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
 }
 
 FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
-                                    const ProgressFunction& progress) {
+                                    const ProgressFunction& progress, EepromWriteSteps steps) {
     EepromImage image{};
-    const FileCause cause = ReadDumpFile(path, image);
+    DumpCheckResult check;
+    const FileCause cause = ReadCheckedDumpFile(path, image, check);
     if (cause != FileCause::None) {
         return FileFailure(owner, path, cause);
     }
-    for (int index = 0; index < kEepromChunkCount; ++index) {
-        const EepromChunkAddress address = EepromChunkAt(index);
-        EepromChunk chunk{};
-        std::copy_n(image.begin() + address.imageOffset, kEepromChunkBytes, chunk.begin());
-        const AccessStatus status = WriteEepromPage(address.page, address.offset, chunk);
-        if (status != kAccessOk) {
-            ShowMessage(owner, Format("error : %x\n", static_cast<unsigned>(status)), "message 2");
-            return ChunkFailure(FileCommandOutcome::CameraWriteFailed, status, index);
-        }
-        // The EEPROM needs time to program each chunk before it takes the next.
-        SleepMs(kEepromWritePauseMs);
-        Report(progress, index + 1, kEepromChunkCount);
+    if (!check.Accepted()) {
+        ShowMessage(owner, DumpRefusalText(path, check), kWriteCaption);
+        FileCommandResult result;
+        result.outcome = FileCommandOutcome::FileRefused;
+        return result;
     }
-    return {};
+    ChunkProgress passes{progress, 1 + (steps.backup ? 1 : 0) + (steps.verify ? 1 : 0)};
+    std::string backupPath;
+    if (steps.backup) {
+        FileCommandResult backup = BackUpEeprom(owner, passes);
+        if (!backup.Succeeded()) {
+            return backup;
+        }
+        backupPath = std::move(backup.backupPath);
+        ++passes.pass;
+    }
+    FileCommandResult result = WriteChunks(owner, image, passes);
+    if (result.Succeeded() && steps.verify) {
+        ++passes.pass;
+        result = VerifyEeprom(owner, image, passes);
+    }
+    result.backupPath = std::move(backupPath);
+    return result;
 }
 
 FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& path,

@@ -34,9 +34,12 @@ using ProgressFunction = std::function<void(int done, int total)>;
 
 enum class FileCommandOutcome {
     Done,
-    FileFailed,  // the file could not be created or opened
+    FileFailed,   // the file could not be created or opened
+    FileRefused,  // the file holds no dump; nothing was written
     CameraReadFailed,
     CameraWriteFailed,
+    BackupFailed,  // the backup could not be saved; nothing was written
+    VerifyFailed,  // the EEPROM read back differs from the file
 };
 
 struct FileCommandResult {
@@ -45,6 +48,7 @@ struct FileCommandResult {
     int failedChunk = -1;             // EEPROM chunk whose access failed
     unsigned fileError = 0;           // cause code of a file that could not be opened
     int failedReads = 0;              // register reads that failed while saving (0xFF saved)
+    std::string backupPath;           // the EEPROM backup saved before writing
 
     bool Succeeded() const { return outcome == FileCommandOutcome::Done; }
 };
@@ -54,10 +58,19 @@ struct FileCommandResult {
 FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
                                    const ProgressFunction& progress = {});
 
-// Reads the dump at `path` and writes its image into the EEPROM, chunk by chunk with a pause
-// after each; stops at the first failed write ("error : %x").
+// The steps around an EEPROM write; production lines that keep their own records may skip them.
+struct EepromWriteSteps {
+    bool backup = true;  // read and save the EEPROM's contents before the first chunk is written
+    bool verify = true;  // read the EEPROM back after the last chunk and compare
+};
+
+// Reads the dump at `path`, refuses it ("message 2", nothing written) unless it holds a dump,
+// saves a backup of the EEPROM (EepromBackupFolder), writes the image chunk by chunk with a
+// pause after each, stopping at the first failed write ("error : %x"), and reads it back to
+// compare. Progress counts the chunks of all three steps.
 FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
-                                    const ProgressFunction& progress = {});
+                                    const ProgressFunction& progress = {},
+                                    EepromWriteSteps steps = {});
 
 // Writes a register-form dump of registers 0x00 to 0xFF, reading each register that has a row
 // in `table` as its line is written (and storing what was read). Registers without a row repeat

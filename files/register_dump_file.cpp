@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -229,7 +230,11 @@ FileCause WriteRegisterDump(DumpFile& file, const std::tm& timeStamp,
     return file.Commit(FormatRegisterDump(file.Path(), timeStamp, valueOf));
 }
 
-FileCause ReadDumpFile(const std::string& path, EepromImage& image) {
+namespace {
+
+// Hands the file's bytes to `consume` in pieces until it returns false or the file ends.
+FileCause ReadDumpBytes(const std::string& path,
+                        const std::function<bool(std::string_view)>& consume) {
     if (path.empty()) {
         return FileCause::FileNotFound;
     }
@@ -249,7 +254,6 @@ FileCause ReadDumpFile(const std::string& path, EepromImage& image) {
     if (!S_ISREG(status.st_mode)) {
         return FileCause::InvalidFile;
     }
-    DumpTextReader reader;
     char chunk[kReadChunkSize];
     for (;;) {
         const ssize_t count = read(file.get(), chunk, sizeof chunk);
@@ -259,12 +263,41 @@ FileCause ReadDumpFile(const std::string& path, EepromImage& image) {
             }
             return LastErrorCause();
         }
-        if (count == 0) {
-            break;
+        if (count == 0 || !consume(std::string_view(chunk, static_cast<std::size_t>(count)))) {
+            return FileCause::None;
         }
-        reader.Feed(std::string_view(chunk, static_cast<std::size_t>(count)));
     }
-    image = reader.Finish();
+}
+
+}  // namespace
+
+FileCause ReadDumpFile(const std::string& path, EepromImage& image) {
+    DumpTextReader reader;
+    const FileCause cause = ReadDumpBytes(path, [&reader](std::string_view bytes) {
+        reader.Feed(bytes);
+        return true;
+    });
+    if (cause == FileCause::None) {
+        image = reader.Finish();
+    }
+    return cause;
+}
+
+FileCause ReadCheckedDumpFile(const std::string& path, EepromImage& image, DumpCheckResult& check) {
+    DumpTextReader reader;
+    DumpContentCheck content;
+    const FileCause cause = ReadDumpBytes(path, [&](std::string_view bytes) {
+        reader.Feed(bytes);
+        content.Feed(bytes);
+        return !content.Refused();
+    });
+    if (cause != FileCause::None) {
+        return cause;
+    }
+    check = content.Finish();
+    if (check.Accepted()) {
+        image = reader.Finish();
+    }
     return FileCause::None;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dump_check.h"
 #include "dump_format.h"
 #include "file_cause.h"
 
@@ -56,5 +57,10 @@ FileCause WriteRegisterDump(DumpFile& file, const std::tm& timeStamp,
 // Reads a dump file of either form into `image` (untouched on failure). Only a file that cannot
 // be opened or read fails; its content never does.
 FileCause ReadDumpFile(const std::string& path, EepromImage& image);
+
+// Reads a dump file as ReadDumpFile does and checks on the way that it holds a dump
+// (dump_check.h). `image` takes the reader's image only when the check accepts the file;
+// reading stops at the first offending line. Fails only when the file cannot be opened or read.
+FileCause ReadCheckedDumpFile(const std::string& path, EepromImage& image, DumpCheckResult& check);
 
 }  // namespace t9l53

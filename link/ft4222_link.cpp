@@ -13,6 +13,7 @@ struct Ft4222State {
     std::uint16_t counted = 0;
     FtHandle handle = nullptr;
     bool openedAtConnection = false;
+    bool closed = false;  // CloseLink ran
     bool absent = false;
     std::uint16_t attemptLimit = kFt4222AttemptLimit;
 };
@@ -121,6 +122,10 @@ AccessStatus Ft4222Access(const LinkSettings& settings, const CameraTransfer& tr
     if (state.absent) {
         return kAccessFailed;
     }
+    // The adapter the connection opened is closed (CloseLink): its handle is gone.
+    if (!perAccess && state.closed) {
+        return kAccessFailed;
+    }
     const FtdiFunctions* ftdi = ActiveFtdiFunctions();
     if (ftdi == nullptr) {
         return kAccessFailed;
@@ -139,12 +144,16 @@ AccessStatus Ft4222Access(const LinkSettings& settings, const CameraTransfer& tr
 }
 
 void CloseFt4222(const LinkSettings& settings) {
-    const Ft4222State& state = State();
+    Ft4222State& state = State();
     const FtdiFunctions* ftdi = ActiveFtdiFunctions();
     if (settings.debug == 0 && !state.absent && state.openedAtConnection && ftdi != nullptr) {
         ftdi->FT4222_UnInitialize(state.handle);
         ftdi->FT_Close(state.handle);
     }
+    // Forget what was closed: a second close or a later access must not use the handle.
+    state.openedAtConnection = false;
+    state.handle = nullptr;
+    state.closed = true;
 }
 
 void ResetFt4222() {

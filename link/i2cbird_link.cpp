@@ -1,6 +1,7 @@
 #include "i2cbird_link.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr const char* kI2cApiLibraryName = "libi2capi32.so";
 constexpr std::string_view kBirdInterfaceType = "I2cBird";
-constexpr std::size_t kTypeNameCompareLength = 99;
+constexpr std::size_t kLibraryTextLength = 99;
 constexpr std::int32_t kIoAddress = 0x378;
 constexpr std::int32_t kTimeout = 100;
 
@@ -79,14 +80,14 @@ I2cApiFunctions KeepEntryPoints(const LookedUp& addresses) {
     return api;
 }
 
+// The library's texts are read on at most 99 characters: nothing says it terminates them.
 std::string_view TextOrEmpty(const char* text) {
-    return text != nullptr ? std::string_view(text) : std::string_view();
+    return text != nullptr ? std::string_view(text, strnlen(text, kLibraryTextLength))
+                           : std::string_view();
 }
 
-// The type name of an interface, compared on at most 99 characters.
 std::string_view TypeName(const I2cApiFunctions& api, const char* interfaceValue) {
-    return TextOrEmpty(api.I2cGetInterfaceTypeStr(interfaceValue))
-        .substr(0, kTypeNameCompareLength);
+    return TextOrEmpty(api.I2cGetInterfaceTypeStr(interfaceValue));
 }
 
 // Walks the library's interfaces until one of type "I2cBird"; false when the list ends (an
@@ -97,7 +98,7 @@ bool FindBirdInterface(const I2cApiFunctions& api, std::string& found) {
     }
     std::string interfaceValue(TextOrEmpty(api.I2cGetNextInterface("")));
     std::string_view type = TypeName(api, interfaceValue.c_str());
-    while (type != kBirdInterfaceType.substr(0, kTypeNameCompareLength) && !type.empty()) {
+    while (type != kBirdInterfaceType && !type.empty()) {
         interfaceValue = TextOrEmpty(api.I2cGetNextInterface(interfaceValue.c_str()));
         type = TypeName(api, interfaceValue.c_str());
     }
@@ -150,6 +151,11 @@ I2cApiHandle OpenI2cBird(std::uint8_t device, std::int32_t speed) {
 
 AccessStatus I2cBirdAccess(const CameraTransfer& transfer) {
     const I2cBirdState& state = State();
+    // No adapter open (a failed connection, or after CloseLink): the library has no handle to
+    // be called with.
+    if (state.handle == 0) {
+        return kAccessFailed;
+    }
     const auto subAddress = transfer.SubAddressBytes();
     int result = 0;
     if (transfer.IsRead()) {
@@ -171,6 +177,7 @@ void CloseI2cBird() {
     if (state.handle != 0 && state.api.I2cClose != nullptr) {
         state.api.I2cClose(state.handle);
     }
+    state.handle = 0;  // closed: neither a second close nor an access may use it again
 }
 
 void ResetI2cBird() {

@@ -1,21 +1,63 @@
-// Reading settings.cfg: pieces of at most 99 characters, each applied on its own.
+// Reading a settings file: only a regular file of sane size, in pieces of at most 99 characters,
+// each applied on its own.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <string>
+#include <string_view>
 
 #include "link_settings.h"
 
 namespace t9l53 {
 namespace {
 
-constexpr int kPieceBufferSize = 100;  // 99 characters and the terminating zero
+// Lines are taken in pieces of at most 99 characters, as a 100-byte line buffer holds them.
+constexpr std::size_t kPieceLength = 99;
+// A settings file is a few lines; anything longer is not one, and is not read to its end.
+constexpr std::size_t kMaxSettingsFileSize = std::size_t{1} << 20;
+constexpr std::size_t kReadChunkSize = 4096;
+constexpr unsigned kNotAFileCause = 5;  // access denied
+constexpr unsigned kTooLargeCause = 1;  // an unclassified failure
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+class Descriptor {
+  public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+    }
+    int get() const { return descriptor_; }
+
+  private:
+    int descriptor_;
 };
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+
+// The whole file, at most kMaxSettingsFileSize bytes; a read error is a failure, not an end.
+unsigned ReadAll(int file, std::string& text) {
+    char chunk[kReadChunkSize];
+    for (;;) {
+        const ssize_t count = read(file, chunk, sizeof chunk);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return OpenFailureCause(errno);
+        }
+        if (count == 0) {
+            return 0;
+        }
+        if (text.size() + static_cast<std::size_t>(count) > kMaxSettingsFileSize) {
+            return kTooLargeCause;
+        }
+        text.append(chunk, static_cast<std::size_t>(count));
+    }
+}
 
 }  // namespace
 
@@ -44,20 +86,33 @@ unsigned OpenFailureCause(int errorNumber) {
 }
 
 unsigned ReadSettingsFile(const char* path, LinkSettings& settings) {
-    errno = 0;
-    FilePointer file(std::fopen(path, "r"));
-    if (!file) {
+    // Not blocking on open: a pipe without a writer would hold the program here for ever.
+    const Descriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
         return OpenFailureCause(errno);
     }
-    // A directory opens for reading here but is no file to read.
     struct stat info {};
-    if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return OpenFailureCause(EISDIR);
+    if (fstat(file.get(), &info) != 0) {
+        return OpenFailureCause(errno);
     }
-    char piece[kPieceBufferSize];
-    while (std::fgets(piece, sizeof piece, file.get()) != nullptr) {
-        ApplySettingsLine(piece, settings);
+    // A folder, a pipe or a device is no settings file; a device such as /dev/zero never ends.
+    if (!S_ISREG(info.st_mode)) {
+        return kNotAFileCause;
     }
+    std::string text;
+    if (const unsigned cause = ReadAll(file.get(), text); cause != 0) {
+        return cause;
+    }
+    // Applied only once the whole file is read: a file that fails part-way changes nothing.
+    LinkSettings read = settings;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t lineEnd = text.find('\n', start);
+        const std::size_t pieceEnd = std::min(
+            lineEnd == std::string::npos ? text.size() : lineEnd + 1, start + kPieceLength);
+        ApplySettingsLine(std::string_view(text).substr(start, pieceEnd - start), read);
+        start = pieceEnd;
+    }
+    settings = read;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "camera_link.h"
 #include "camera_reads.h"
@@ -28,32 +29,38 @@ int ExitStatusOf(const FileCommandResult& result) {
         case FileCommandOutcome::Done:
             return kExitSuccess;
         case FileCommandOutcome::FileFailed:
+        case FileCommandOutcome::FileRefused:
             return kExitBadInput;
         case FileCommandOutcome::CameraReadFailed:
         case FileCommandOutcome::CameraWriteFailed:
+        case FileCommandOutcome::BackupFailed:
+        case FileCommandOutcome::VerifyFailed:
             return kExitCameraFailed;
     }
     return kExitCameraFailed;
 }
 
-int SaveEeprom(const std::string& path) {
+int SaveEeprom(const std::string& path, const EepromWriteSteps&) {
     ProgressBar bar(stderr, "Reading EEPROM", IsTerminal(stderr));
     return ExitStatusOf(SaveEepromToFile(nullptr, path, BarProgress(bar)));
 }
 
-int WriteEeprom(const std::string& path) {
+int WriteEeprom(const std::string& path, const EepromWriteSteps& steps) {
     ProgressBar bar(stderr, "Writing EEPROM", IsTerminal(stderr));
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path, BarProgress(bar));
+    const FileCommandResult result = WriteFileToEeprom(nullptr, path, BarProgress(bar), steps);
     if (result.outcome == FileCommandOutcome::CameraWriteFailed) {
         const EepromChunkAddress chunk = EepromChunkAt(result.failedChunk);
         Report("EEPROM write stopped at chunk " + std::to_string(result.failedChunk) + " of " +
                std::to_string(kEepromChunkCount) + " (page " + HexByte(chunk.page) + ", offset " +
                HexByte(chunk.offset) + "); the chunks before it are written");
     }
+    if (!result.backupPath.empty()) {
+        Report("EEPROM contents before the write saved to " + result.backupPath);
+    }
     return ExitStatusOf(result);
 }
 
-int SaveRegisters(const std::string& path) {
+int SaveRegisters(const std::string& path, const EepromWriteSteps&) {
     // A camera that does not answer at all would give a file of 0xFF; find out before the file
     // is touched.
     CameraParameterTable& table = TheParameterTable();
@@ -74,14 +81,17 @@ int SaveRegisters(const std::string& path) {
 
 // The register values of a register-form file, or the exit status that refuses the file.
 int ReadRegisterFile(const std::string& path, EepromImage& image) {
-    const FileCause cause = ReadDumpFile(path, image);
+    DumpCheckResult check;
+    const FileCause cause = ReadCheckedDumpFile(path, image, check);
     if (cause != FileCause::None) {
         return ReportBadInput("Can't open file " + path +
                               ", error = " + std::to_string(CauseCode(cause)));
     }
+    if (!check.Accepted()) {
+        return ReportBadInput(DumpRefusalText(path, check));
+    }
     // A register file has 16 data lines; more mean an EEPROM file, whose bytes are no registers.
-    if (std::any_of(image.begin() + kDumpRegisterCount, image.end(),
-                    [](std::uint8_t byte) { return byte != 0; })) {
+    if (check.form != DumpForm::Register) {
         return ReportBadInput(path +
                               " holds more than 256 values: not a register file (an EEPROM file?)");
     }
@@ -96,7 +106,7 @@ int ReadRegisterFile(const std::string& path, EepromImage& image) {
     return kExitSuccess;
 }
 
-int LoadRegisters(const std::string& path) {
+int LoadRegisters(const std::string& path, const EepromWriteSteps&) {
     EepromImage image{};
     if (const int status = ReadRegisterFile(path, image); status != kExitSuccess) {
         return status;
@@ -126,22 +136,26 @@ struct FileSubcommand {
     const char* name;
     const char* description;
     const char* fileHelp;
-    int (*run)(const std::string& path);
+    int (*run)(const std::string& path, const EepromWriteSteps& steps);
+    bool writesEeprom;  // takes --no-backup and --no-verify
 };
 
 constexpr FileSubcommand kFileSubcommands[] = {
     {"save-registers",
      "Save registers 0x00 to 0xFF to a register file, as the window's \"Save Registers to File\"",
-     "The file to write (replaced if it exists)", &SaveRegisters},
+     "The file to write (replaced if it exists)", &SaveRegisters, false},
     {"load-registers",
      "Write the values of a register file back into every register that has a control, in table "
      "order (not "
      "identity, command, Push to White results or registers without a control)",
-     "A register file from save-registers", &LoadRegisters},
+     "A register file from save-registers", &LoadRegisters, false},
     {"save-eeprom", "Save the 1024-byte EEPROM to a file, as the window's \"Save EEPROM to File\"",
-     "The file to write (replaced only once the whole EEPROM is read)", &SaveEeprom},
-    {"write-eeprom", "Write a dump file into the EEPROM, as the window's \"Write File To EEPROM\"",
-     "An EEPROM file from save-eeprom (a register file fills page 0xA0 only)", &WriteEeprom},
+     "The file to write (replaced only once the whole EEPROM is read)", &SaveEeprom, false},
+    {"write-eeprom",
+     "Write a dump file into the EEPROM, as the window's \"Write File To EEPROM\": the file is "
+     "checked, the EEPROM backed up, written and read back",
+     "An EEPROM file from save-eeprom (a register file fills page 0xA0 and clears the others)",
+     &WriteEeprom, true},
 };
 
 }  // namespace
@@ -152,7 +166,17 @@ std::vector<Subcommand> AddFileCommands(CLI::App& app) {
         CLI::App* command = app.add_subcommand(subcommand.name, subcommand.description);
         auto path = std::make_shared<std::string>();
         command->add_option("file", *path, subcommand.fileHelp)->required();
-        subcommands.push_back({command, [path, run = subcommand.run] { return run(*path); }});
+        auto skip = std::make_shared<std::pair<bool, bool>>(false, false);
+        if (subcommand.writesEeprom) {
+            command->add_flag("--no-backup", skip->first,
+                              "Do not save the EEPROM's contents before writing (by default "
+                              "they go to ${XDG_STATE_HOME:-~/.local/state}/t9l53/eeprom-backups)");
+            command->add_flag("--no-verify", skip->second,
+                              "Do not read the EEPROM back after writing to compare");
+        }
+        subcommands.push_back({command, [path, skip, run = subcommand.run] {
+                                   return run(*path, {!skip->first, !skip->second});
+                               }});
     }
     return subcommands;
 }

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -28,12 +30,30 @@ class FileButtonsTest : public WindowTest {
                   ("t9l53_file_buttons_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
+        // EEPROM backups go to a folder of the test's own, never to the user's.
+        stateFolder_ = std::filesystem::temp_directory_path() /
+                       ("t9l53_file_buttons_state_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(stateFolder_);
+        setenv("XDG_STATE_HOME", stateFolder_.c_str(), 1);
     }
     void TearDown() override {
         WindowTest::TearDown();
         std::filesystem::remove_all(folder_);
+        std::filesystem::remove_all(stateFolder_);
+        unsetenv("XDG_STATE_HOME");
     }
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+    std::vector<std::filesystem::path> Backups() const {
+        std::vector<std::filesystem::path> backups;
+        std::error_code missing;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(stateFolder_ / "t9l53/eeprom-backups", missing)) {
+            backups.push_back(entry.path());
+        }
+        return backups;
+    }
+
+    std::filesystem::path stateFolder_;
 
     std::filesystem::path folder_;
 };
@@ -94,9 +114,53 @@ TEST_F(FileButtonsTest, SaveEepromAndWriteItBack) {
 
     Forget();
     dialog_->Button(kWriteFileToEepromButton)->click();
-    EXPECT_THAT(Trace(), SizeIs(64));
+    // Serial number and EEPROM for the backup, the 64 writes, the 64 reads to verify: silently.
+    EXPECT_THAT(Trace(), SizeIs(1 + 3 * 64));
+    EXPECT_THAT(Writes(), SizeIs(64));
     EXPECT_THAT(sleeps_, SizeIs(64));
     EXPECT_THAT(messages_, IsEmpty());
+    ASSERT_THAT(Backups(), SizeIs(1));
+    EepromImage backup{};
+    ASSERT_EQ(ReadDumpFile(Backups()[0].string(), backup), FileCause::None);
+    EXPECT_TRUE(std::equal(backup.begin(), backup.end(), camera.begin()));
+}
+
+TEST_F(FileButtonsTest, WriteFileToEepromRefusesAFileThatHoldsNoDump) {
+    OpenWindow();
+    answer = PathOf("notes.txt");
+    { std::ofstream(*answer) << "calibration notes\n"; }
+    dialog_->Button(kWriteFileToEepromButton)->click();
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].caption, "message 2");
+    EXPECT_EQ(messages_[0].text, *answer +
+                                     " is not a dump file: line 1: item 1 is not a "
+                                     "two-digit hexadecimal value; nothing written");
+    EXPECT_THAT(Trace(), IsEmpty());
+    EXPECT_THAT(Backups(), IsEmpty());
+}
+
+TEST_F(FileButtonsTest, WriteFileToEepromReportsAChunkThatReadsBackOtherwise) {
+    OpenWindow();
+    answer = PathOf("eeprom.rgf");
+    dialog_->Button(kSaveEepromToFileButton)->click();
+    // A write that does not stick: the camera's chunk 2 changes after the last write.
+    SetSleepFunction([this](unsigned ms) {
+        sleeps_.push_back(ms);
+        if (sleeps_.size() == 64) {
+            adapter_->WithBus([](emu::I2cBus& bus) {
+                std::vector<std::uint8_t> bytes = {0xA0, 0x20};
+                bytes.resize(18, 0xC3);
+                ASSERT_TRUE(bus.Camera().Write(bytes));
+            });
+        }
+    });
+    Forget();
+    dialog_->Button(kWriteFileToEepromButton)->click();
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].caption, "message 2");
+    EXPECT_EQ(messages_[0].text,
+              "EEPROM verify failed: chunk 2 (page 0xA0, offset 0x20) reads back other bytes "
+              "than were written");
 }
 
 TEST_F(FileButtonsTest, SaveRegistersStoresWhatWasReadWithoutRefreshing) {

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +80,39 @@ class FileCommandsTest : public ::testing::Test {
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
+        // EEPROM backups go beside the test's files, never to the user's state folder.
+        stateFolder_ = std::filesystem::temp_directory_path() /
+                       ("t9l53_file_commands_state_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(stateFolder_);
+        setenv("XDG_STATE_HOME", stateFolder_.c_str(), 1);
+    }
+
+    std::vector<std::filesystem::path> Backups() const {
+        std::vector<std::filesystem::path> backups;
+        std::error_code missing;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(stateFolder_ / "t9l53/eeprom-backups", missing)) {
+            backups.push_back(entry.path());
+        }
+        return backups;
+    }
+
+    std::string WriteImageFile(const std::string& name, const EepromImage& image) {
+        const std::string path = PathOf(name);
+        DumpFile file;
+        EXPECT_EQ(CreateDumpFile(path, file), FileCause::None);
+        EXPECT_EQ(WriteEepromDump(file, image, LocalTime()), FileCause::None);
+        return path;
+    }
+
+    std::vector<std::string> Writes() const {
+        std::vector<std::string> writes;
+        for (const std::string& line : trace_->Lines()) {
+            if (line.starts_with("W ")) {
+                writes.push_back(line);
+            }
+        }
+        return writes;
     }
 
     void TearDown() override {
@@ -86,6 +121,8 @@ class FileCommandsTest : public ::testing::Test {
         SetSleepFunction(previousSleep_);
         SetLocalTimeFunction(previousTime_);
         std::filesystem::remove_all(folder_);
+        std::filesystem::remove_all(stateFolder_);
+        unsetenv("XDG_STATE_HOME");
     }
 
     void StartCamera(emu::AdapterOptions options = {}) {
@@ -126,6 +163,7 @@ class FileCommandsTest : public ::testing::Test {
     std::vector<Message> messages_;
     std::vector<unsigned> sleeps_;
     std::filesystem::path folder_;
+    std::filesystem::path stateFolder_;
 
   private:
     MessageFunction previousMessages_;
@@ -160,18 +198,159 @@ TEST_F(FileCommandsTest, SavedEepromWrittenBackGivesTheSameBytes) {
     EXPECT_EQ(trace_->Lines().front().rfind("R 70 A1 00 : ", 0), 0u) << trace_->Lines().front();
     EXPECT_THAT(sleeps_, SizeIs(0)) << "no pause between reads";
 
-    LoadCameraEeprom(PatternImage(99));
+    const EepromImage overwritten = PatternImage(99);
+    LoadCameraEeprom(overwritten);
     trace_->Clear();
-    ASSERT_TRUE(WriteFileToEeprom(nullptr, path).Succeeded());
+    progress.clear();
+    const FileCommandResult result = WriteFileToEeprom(nullptr, path, [&](int done, int total) {
+        EXPECT_EQ(total, 3 * kEepromChunkCount);
+        progress.push_back(done);
+    });
+    ASSERT_TRUE(result.Succeeded());
     EXPECT_TRUE(SameBytes(CameraEeprom(), original));
     EXPECT_THAT(messages_, SizeIs(0));
     EXPECT_THAT(sleeps_, SizeIs(kEepromChunkCount));
     EXPECT_THAT(sleeps_, Each(10u));
+    EXPECT_THAT(progress, SizeIs(3 * kEepromChunkCount));
+    EXPECT_EQ(progress.back(), 3 * kEepromChunkCount);
+    // The serial number and the whole EEPROM for the backup, the writes, the reads to verify.
     const std::vector<std::string> lines = trace_->Lines();
-    ASSERT_THAT(lines, SizeIs(kEepromChunkCount));
-    EXPECT_EQ(lines[0].rfind("W 70 A0 00 ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[17].rfind("W 70 A2 10 ", 0), 0u) << lines[17];
-    EXPECT_EQ(lines[63].rfind("W 70 A6 F0 ", 0), 0u) << lines[63];
+    ASSERT_THAT(lines, SizeIs(1 + 3 * kEepromChunkCount));
+    EXPECT_EQ(lines[0].rfind("R 70 25 : ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("R 70 A1 00 : ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[65].rfind("W 70 A0 00 ", 0), 0u) << lines[65];
+    EXPECT_EQ(lines[65 + 17].rfind("W 70 A2 10 ", 0), 0u) << lines[65 + 17];
+    EXPECT_EQ(lines[65 + 63].rfind("W 70 A6 F0 ", 0), 0u) << lines[65 + 63];
+    EXPECT_EQ(lines[129].rfind("R 70 A1 00 : ", 0), 0u) << lines[129];
+    EXPECT_EQ(lines[192].rfind("R 70 A7 F0 : ", 0), 0u) << lines[192];
+
+    // The backup holds what the EEPROM held before the write.
+    ASSERT_THAT(Backups(), SizeIs(1));
+    EXPECT_EQ(result.backupPath, Backups()[0].string());
+    EXPECT_EQ(Backups()[0].filename(), "54394C3533454D553030303030303031-20261216-090000.rgf");
+    EepromImage backup{};
+    ASSERT_EQ(ReadDumpFile(result.backupPath, backup), FileCause::None);
+    EXPECT_EQ(backup, overwritten);
+}
+
+TEST_F(FileCommandsTest, AFileThatHoldsNoDumpIsRefusedBeforeAnyCameraAccess) {
+    StartCamera();
+    const EepromImage before = PatternImage(21);
+    LoadCameraEeprom(before);
+    const std::string path = PathOf("bad.rgf");
+    { std::ofstream(path) << "// notes\ngarbage\n"; }
+
+    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+
+    EXPECT_EQ(result.outcome, FileCommandOutcome::FileRefused);
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].text, path +
+                                     " is not a dump file: line 2: item 1 is not a two-digit "
+                                     "hexadecimal value; nothing written");
+    EXPECT_EQ(messages_[0].caption, "message 2");
+    EXPECT_THAT(trace_->Lines(), SizeIs(0));
+    EXPECT_THAT(Backups(), SizeIs(0));
+    EXPECT_TRUE(SameBytes(CameraEeprom(), before));
+}
+
+TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> nack;
+        const char* message;
+        FileCommandOutcome outcome;
+    };
+    const Case cases[] = {
+        {"serial number",
+         {0x25},
+         "Reading serial number failed 0x1005",
+         FileCommandOutcome::CameraReadFailed},
+        {"chunk 40",
+         {0xA5, 0x80},
+         "Reading EEPROM failed 0x1005",
+         FileCommandOutcome::CameraReadFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emu::AdapterOptions options;
+        options.bus.nackPrefixes = {c.nack};
+        StartCamera(options);
+        const EepromImage before = PatternImage(7);
+        LoadCameraEeprom(before);
+        messages_.clear();
+        trace_->Clear();
+        const FileCommandResult result =
+            WriteFileToEeprom(nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
+        EXPECT_EQ(result.outcome, c.outcome);
+        ASSERT_THAT(messages_, SizeIs(1));
+        EXPECT_EQ(messages_[0].text, c.message);
+        EXPECT_EQ(messages_[0].caption, "message 2");
+        EXPECT_THAT(Writes(), SizeIs(0));
+        EXPECT_THAT(Backups(), SizeIs(0));
+        EXPECT_TRUE(SameBytes(CameraEeprom(), before));
+        adapter_.reset();
+    }
+
+    // The backup cannot be saved: its folder cannot be made.
+    StartCamera();
+    const std::string plain = PathOf("plain");
+    { std::ofstream(plain) << "a file where the state folder should be\n"; }
+    setenv("XDG_STATE_HOME", plain.c_str(), 1);
+    messages_.clear();
+    trace_->Clear();
+    const FileCommandResult result =
+        WriteFileToEeprom(nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
+    EXPECT_EQ(result.outcome, FileCommandOutcome::BackupFailed);
+    EXPECT_EQ(result.fileError, 3u);
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].text.rfind("Can't open file " + plain + "/t9l53/eeprom-backups/", 0),
+              0u);
+    EXPECT_EQ(messages_[0].caption, "message");
+    EXPECT_THAT(trace_->Lines(), SizeIs(1 + kEepromChunkCount));
+    EXPECT_THAT(Writes(), SizeIs(0));
+}
+
+TEST_F(FileCommandsTest, AChunkThatReadsBackOtherwiseIsReported) {
+    StartCamera();
+    const EepromImage wanted = PatternImage(42);
+    const std::string path = WriteImageFile("wanted.rgf", wanted);
+    // A write that does not stick: after the last chunk is written, chunk 37 changes.
+    SetSleepFunction([this](unsigned ms) {
+        sleeps_.push_back(ms);
+        if (sleeps_.size() == static_cast<std::size_t>(kEepromChunkCount)) {
+            adapter_->WithBus([](emu::I2cBus& bus) {
+                const EepromChunkAddress address = EepromChunkAt(37);
+                std::vector<std::uint8_t> bytes = {address.page, address.offset};
+                bytes.resize(2 + kEepromChunkBytes, 0x5A);
+                ASSERT_TRUE(bus.Camera().Write(bytes));
+            });
+        }
+    });
+
+    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+
+    EXPECT_EQ(result.outcome, FileCommandOutcome::VerifyFailed);
+    EXPECT_EQ(result.failedChunk, 37);
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].text,
+              "EEPROM verify failed: chunk 37 (page 0xA4, offset 0x50) reads back other bytes "
+              "than were written");
+    EXPECT_EQ(messages_[0].caption, "message 2");
+    EXPECT_THAT(Backups(), SizeIs(1));
+    EXPECT_EQ(result.backupPath, Backups()[0].string());
+}
+
+TEST_F(FileCommandsTest, BackupAndVerifyCanBeLeftOut) {
+    StartCamera();
+    const std::string path = WriteImageFile("wanted.rgf", PatternImage(4));
+    const FileCommandResult result =
+        WriteFileToEeprom(nullptr, path, {}, EepromWriteSteps{false, false});
+    ASSERT_TRUE(result.Succeeded());
+    EXPECT_TRUE(result.backupPath.empty());
+    EXPECT_THAT(trace_->Lines(), SizeIs(kEepromChunkCount));
+    EXPECT_THAT(Writes(), SizeIs(kEepromChunkCount));
+    EXPECT_THAT(Backups(), SizeIs(0));
+    EXPECT_TRUE(SameBytes(CameraEeprom(), PatternImage(4)));
 }
 
 TEST_F(FileCommandsTest, RegisterFormFileFillsPageZeroAndClearsTheRest) {
@@ -264,14 +443,16 @@ TEST_P(WriteFailureTest, ChunksBeforeTheFailedOneStayWritten) {
     const std::size_t split = address.imageOffset;
     EXPECT_TRUE(SameBytes(eeprom, wanted, 0, split));
     EXPECT_TRUE(SameBytes(eeprom, before, split, kEepromImageSize));
-    EXPECT_THAT(trace_->Lines(), SizeIs(failing + 1));
+    // The serial number and the backup's reads, then the writes up to the failed one.
+    EXPECT_THAT(trace_->Lines(), SizeIs(1 + kEepromChunkCount + failing + 1));
+    EXPECT_THAT(Backups(), SizeIs(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, WriteFailureTest, ::testing::Values(0, 5, 17, 63));
 
 TEST_F(FileCommandsTest, WriteStopsWhenTheCameraFallsSilent) {
     emu::AdapterOptions options;
-    options.bus.nackAfter = 9;
+    options.bus.nackAfter = 1 + kEepromChunkCount + 9;  // the backup's reads, then nine writes
     StartCamera(options);
     const std::string path = PathOf("image.rgf");
     DumpFile file;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the dump file reader: as a file on disk, and in small pieces, which
-// must read alike; and writes the image read back out, which must read back unchanged.
+// must read alike; and writes the image read back out, which must read back unchanged. The
+// content check sees the same bytes: a file it accepts must give the image the reader gives.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "dump_check.h"
 #include "dump_format.h"
 #include "register_dump_file.h"
 
@@ -47,6 +49,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.Feed(text.substr(at, pieceSize));
     }
     Check(reader.Finish() == fromFile, "pieces read as the whole file");
+
+    const t9l53::DumpCheckResult check = t9l53::CheckDumpText(text);
+    Check(check.Accepted() == check.reason.empty(), "a refusal gives its reason");
+    Check(check.Accepted() || check.line >= 1, "a refusal names a line");
+    if (check.Accepted()) {
+        Check(check.image == fromFile, "an accepted file reads as the check read it");
+    }
+    t9l53::DumpContentCheck pieces;
+    for (std::size_t at = 0; at < size; at += pieceSize) {
+        pieces.Feed(text.substr(at, pieceSize));
+    }
+    const t9l53::DumpCheckResult piecewise = pieces.Finish();
+    Check(piecewise.form == check.form && piecewise.line == check.line &&
+              piecewise.image == check.image,
+          "pieces check as the whole file");
+    t9l53::EepromImage checked{};
+    t9l53::DumpCheckResult fileCheck;
+    Check(t9l53::ReadCheckedDumpFile(path, checked, fileCheck) == t9l53::FileCause::None,
+          "checked reading never fails on content");
+    Check(fileCheck.form == check.form && fileCheck.line == check.line,
+          "the file checks as its text");
+    Check(checked == (check.Accepted() ? fromFile : t9l53::EepromImage{}),
+          "an accepted file gives the reader's image, a refused one none");
 
     // Any bytes may be in the path named in the header.
     const std::string headerPath(text.substr(0, 1200));

@@ -64,6 +64,16 @@ TEST_F(Ft4222LinkTest, Debug0OpensTheFirstListedDeviceOnceAndClosesAtTheEnd) {
     EXPECT_THAT(CallsAfter(accessed), ElementsAre("UnInitialize", "Close"));
 }
 
+TEST_F(Ft4222LinkTest, CloseLinkForgetsTheClosedDevice) {
+    EXPECT_EQ(Connect("dongle = I2CFT4222\ndebug = 0\n"), 0);
+    const std::size_t connected = ftdi_.calls.size();
+    CloseLink();
+    EXPECT_THAT(CallsAfter(connected), ElementsAre("UnInitialize", "Close"));
+    CloseLink();
+    testing::ExpectEveryAccessFails();
+    EXPECT_THAT(CallsAfter(connected), ElementsAre("UnInitialize", "Close"));
+}
+
 TEST_F(Ft4222LinkTest, Debug1OpensAndClosesAroundEveryAccess) {
     EXPECT_EQ(Connect("dongle = I2CFT4222\ndebug = 1\ndevice = 0x36\n"), 0);
     EXPECT_THAT(messages, IsEmpty());

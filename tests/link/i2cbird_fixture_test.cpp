@@ -90,6 +90,55 @@ TEST_F(I2cBirdFixtureTest, AnEmptyListEndsTheSearchAtOnce) {
                 ElementsAre("I2cOpen 38", "I2cGetNextInterface ", "I2cGetInterfaceTypeStr IF0"));
 }
 
+TEST_F(I2cBirdFixtureTest, AfterAFailedConnectionNoAccessCallsTheLibrary) {
+    struct Case {
+        const char* name;
+        const char* interfaces;
+        const char* openFails;
+    };
+    for (const Case& c :
+         {Case{"no I2cBird interface", "Lpt,Usb", "0"}, Case{"I2cOpen gave 0", "I2cBird", "1"}}) {
+        SCOPED_TRACE(c.name);
+        ResetLink();
+        messages.clear();
+        setenv("T9L53_FAKE_I2C_OPEN_FAILS", c.openFails, 1);
+        Use(c.interfaces);
+        EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
+        EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+        const std::size_t connected = Calls().size();
+        testing::ExpectEveryAccessFails();
+        CloseLink();
+        EXPECT_THAT(CallsFrom(connected), IsEmpty());
+        EXPECT_THAT(Trace(), IsEmpty());
+    }
+    unsetenv("T9L53_FAKE_I2C_OPEN_FAILS");
+}
+
+TEST_F(I2cBirdFixtureTest, CloseLinkForgetsTheClosedHandle) {
+    Use("I2cBird");
+    EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
+    const std::size_t connected = Calls().size();
+    CloseLink();
+    EXPECT_THAT(CallsFrom(connected), ElementsAre("I2cClose 5EED"));
+    CloseLink();
+    testing::ExpectEveryAccessFails();
+    EXPECT_THAT(CallsFrom(connected), ElementsAre("I2cClose 5EED"));
+    EXPECT_THAT(Trace(), IsEmpty());
+}
+
+TEST_F(I2cBirdFixtureTest, TypeNamesAreReadOnAtMost99Characters) {
+    // The first name has no terminator within its 99 characters; the second is the one.
+    Use((std::string(120, 'L') + ",I2cBird").c_str());
+    EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
+    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(Calls(), Contains("I2cSetInterfaceType 5EED IF1"));
+    // A name that begins with "I2cBird" but goes on is another type.
+    ResetLink();
+    Use(("I2cBird" + std::string(100, 'x') + ",I2cBird").c_str());
+    EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
+    EXPECT_THAT(Calls(), Contains("I2cSetInterfaceType 5EED IF1"));
+}
+
 TEST_F(I2cBirdFixtureTest, AReadTheCameraDoesNotAcknowledgeFails) {
     Use("I2cBird", true);
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);

@@ -183,6 +183,33 @@ TEST_F(SettingsFolder, OpenFailuresGiveTheirCauseNumbers) {
     EXPECT_EQ(settings.speed, kDefaults.speed);
 }
 
+TEST_F(SettingsFolder, OnlyARegularFileOfSaneSizeIsRead) {
+    ASSERT_EQ(mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        unsigned cause;
+    } cases[] = {
+        {(folder_ / "fifo").string(), 5},  // no writer: would wait for ever
+        {"/dev/zero", 5},                  // never ends
+        {"/dev/null", 5},
+        {"/proc/self/mem", 1},  // a regular file whose first read fails: not an empty file
+        {Write("speed = 7\n" + std::string((1 << 20) - 9, '#'), "large.cfg"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        LinkSettings settings;
+        settings.speed = 1234;
+        EXPECT_EQ(ReadSettingsFile(c.path.c_str(), settings), c.cause);
+        EXPECT_EQ(settings.speed, 1234) << "nothing of a refused file is applied";
+    }
+    LinkSettings settings;
+    EXPECT_EQ(ReadSettingsFile(
+                  Write("speed = 7\n" + std::string((1 << 20) - 10, '#'), "largest.cfg").c_str(),
+                  settings),
+              0u);
+    EXPECT_EQ(settings.speed, 7);
+}
+
 TEST(SettingsCause, ErrnoValuesMapOntoTheTechniciansNumbers) {
     EXPECT_EQ(OpenFailureCause(ENOENT), 2u);
     EXPECT_EQ(OpenFailureCause(ENOTDIR), 3u);
@@ -239,6 +266,15 @@ TEST_F(ConnectInFolder, NoSettingsFileShowsOneMessageAndKeepsTheDefaults) {
     EXPECT_EQ(CurrentLinkSettings().device, 0x70);
     EXPECT_EQ(CurrentLinkSettings().speed, 100000);
     EXPECT_EQ(CurrentLinkSettings().debug, 0);
+}
+
+TEST_F(ConnectInFolder, APipeAsSettingsFileIsRefusedAtOnceWithTheDefaults) {
+    ASSERT_EQ(mkfifo((folder_ / "settings.cfg").c_str(), 0600), 0);
+    EXPECT_EQ(ConnectLink(&owner_), -1);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Can't open file ./settings.cfg, error = 5\n");
+    EXPECT_EQ(messages_[0].caption, "message");
+    EXPECT_EQ(CurrentLinkSettings().dongle, I2CKESTRONEL);
 }
 
 TEST_F(ConnectInFolder, TheSettingsPathIsNamedAsGiven) {

@@ -44,10 +44,14 @@ TEST_F(CtlFailure, SilentCamera) {
     EXPECT_FALSE(std::filesystem::exists(Path("r.rgf")));
     EXPECT_EQ(ReadText("e.rgf"), "kept\n");
 
+    // The backup's first read fails, so nothing is written; without a backup the first write.
     const CtlOutcome write = Run({"write-eeprom", "good.rgf"}, {"--silent"});
     EXPECT_EQ(write.status, 1);
+    EXPECT_EQ(write.err, "t9l53ctl: Reading serial number failed 0x1005\n");
+    const CtlOutcome unsaved = Run({"write-eeprom", "--no-backup", "good.rgf"}, {"--silent"});
+    EXPECT_EQ(unsaved.status, 1);
     EXPECT_THAT(
-        write.err,
+        unsaved.err,
         StartsWith("t9l53ctl: error : 1005\nt9l53ctl: EEPROM write stopped at chunk 0 of 64"));
 }
 

@@ -62,11 +62,18 @@ TEST_F(CtlFiles, EepromSavedAndWrittenBackRoundTrip) {
 
     const CtlOutcome write = Run({"write-eeprom", "edited.rgf"}, state);
     EXPECT_EQ(write.status, 0) << write.err;
-    EXPECT_EQ(write.err, "");
-    ASSERT_EQ(write.trace.size(), 64u);
-    EXPECT_EQ(write.trace[0], "W 70 A0 00 " + data[0]);
-    EXPECT_EQ(write.trace[16], "W 70 A2 00 " + data[16]);
-    EXPECT_EQ(write.trace[63], "W 70 A6 F0 " + data[63]);
+    ASSERT_EQ(Backups().size(), 1u);
+    EXPECT_EQ(write.err, "t9l53ctl: EEPROM contents before the write saved to " +
+                             Backups()[0].string() + "\n");
+    // The serial number and the EEPROM for the backup, the 64 writes, the 64 reads to verify.
+    ASSERT_EQ(write.trace.size(), 1u + 3 * 64);
+    EXPECT_THAT(write.trace[0], MatchesRegex("R 70 25 : .*"));
+    EXPECT_THAT(write.trace[1], MatchesRegex("R 70 A1 00 : .*"));
+    EXPECT_EQ(write.trace[65], "W 70 A0 00 " + data[0]);
+    EXPECT_EQ(write.trace[65 + 16], "W 70 A2 00 " + data[16]);
+    EXPECT_EQ(write.trace[65 + 63], "W 70 A6 F0 " + data[63]);
+    EXPECT_EQ(write.trace[129], "R 70 A1 00 : " + data[0]);
+    EXPECT_EQ(write.trace[192], "R 70 A7 F0 : " + data[63]);
 
     ASSERT_EQ(Run({"save-eeprom", "second.rgf"}, state).status, 0);
     EXPECT_EQ(EepromData(ReadText("second.rgf")), data);
@@ -97,12 +104,15 @@ TEST_F(CtlFiles, AFailedEepromWriteSaysWhereItStopped) {
     ASSERT_EQ(Run({"save-eeprom", "eeprom.rgf"}).status, 0);
     const CtlOutcome outcome = Run({"write-eeprom", "eeprom.rgf"}, {"--nack", "A2 50"});
     EXPECT_EQ(outcome.status, 1);
+    ASSERT_EQ(Backups().size(), 1u);
     EXPECT_EQ(outcome.err,
               "t9l53ctl: error : 1005\n"
               "t9l53ctl: EEPROM write stopped at chunk 21 of 64 (page 0xA2, offset 0x50); the "
               "chunks before it "
-              "are written\n");
-    EXPECT_EQ(outcome.trace.size(), 22u);
+              "are written\n"
+              "t9l53ctl: EEPROM contents before the write saved to " +
+                  Backups()[0].string() + "\n");
+    EXPECT_EQ(outcome.trace.size(), 65u + 22u);
     EXPECT_THAT(outcome.trace.back(), HasSubstr("NACK"));
 }
 

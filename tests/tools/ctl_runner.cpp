@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -46,13 +47,25 @@ void CtlTest::SetUp() {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     WriteText("settings.cfg", "dongle = I2CKESTRONEL\n");
-    environment_ = {"T9L53CTL_WAIT_SCALE=0"};
+    // EEPROM backups go to the test's own folder, never to the user's.
+    environment_ = {"T9L53CTL_WAIT_SCALE=0", "XDG_STATE_HOME=" + (dir_ / "state").string()};
 }
 
 void CtlTest::TearDown() {
     if (!HasFailure()) {
         fs::remove_all(dir_);
     }
+}
+
+std::vector<fs::path> CtlTest::Backups() const {
+    std::vector<fs::path> backups;
+    const fs::path folder = dir_ / "state/t9l53/eeprom-backups";
+    std::error_code missing;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, missing)) {
+        backups.push_back(entry.path());
+    }
+    std::sort(backups.begin(), backups.end());
+    return backups;
 }
 
 std::string CtlTest::ReadText(const std::string& name) const {

@@ -35,10 +35,13 @@ class CtlTest : public ::testing::Test {
     CtlOutcome RunWithoutEmulator(const std::vector<std::string>& args);
 
     fs::path Path(const std::string& name) const { return dir_ / name; }
+    // The EEPROM backups written so far, in name order.
+    std::vector<fs::path> Backups() const;
     std::string ReadText(const std::string& name) const;
     void WriteText(const std::string& name, const std::string& text) const;
 
-    // Environment given to the tool; T9L53CTL_WAIT_SCALE=0 unless a test changes it.
+    // Environment given to the tool; T9L53CTL_WAIT_SCALE=0 and XDG_STATE_HOME=<folder>/state
+    // unless a test changes them.
     std::vector<std::string> environment_;
 
   private:
