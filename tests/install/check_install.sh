@@ -46,7 +46,15 @@ for size in 16 48 256; do
 done
 
 # The programs run from the prefix, finding the installed library and nothing of the build.
+# A build for a system prefix (/usr) has no RPATH: there the library folder is searched anyway,
+# which LD_LIBRARY_PATH stands in for in the temporary prefix.
 unset LD_LIBRARY_PATH
+dynamic=$(readelf -d "$prefix/bin/t9l53ctl")
+if ! grep -q RUNPATH <<<"$dynamic"; then
+  export LD_LIBRARY_PATH=$prefix/$libdir
+elif ! grep -q 'RUNPATH.*\[\$ORIGIN/' <<<"$dynamic"; then
+  fail "the RUNPATH does not move with the prefix: $(grep RUNPATH <<<"$dynamic")"
+fi
 for program in t9l53ctl t9l53-emulate; do
   if ! "$prefix/bin/$program" --help >"$work/$program.help" 2>&1; then
     fail "$program --help"; cat "$work/$program.help" >&2
