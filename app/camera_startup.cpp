@@ -13,7 +13,7 @@ constexpr AccessStatus kAdapterGone = -1;
 
 }  // namespace
 
-std::string FormatTitleLine(const LinkSettings& settings) {
+std::string FormatTitleLine(const LinkSettings& settings, std::string_view settingsPath) {
     std::int32_t speed = settings.speed;
     // The maker's dongle runs at a fixed low rate whatever the settings say.
     if (settings.dongle == I2CKESTRONEL && speed > 6400) {
@@ -32,7 +32,12 @@ std::string FormatTitleLine(const LinkSettings& settings) {
                   "(%dkHz)",
                   kProgramVersion, dongle.c_str(), static_cast<unsigned>(settings.device),
                   static_cast<int>(speed / 1000));
-    return title;
+    std::string line = title;
+    if (settingsPath != kSettingsPath) {
+        line += ", Settings: ";
+        line += settingsPath;
+    }
+    return line;
 }
 
 AccessStatus WaitForCamera(const CameraParameterTable& table, std::uint8_t& probeValue) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "camera_link.h"
 #include "camera_parameter_table.h"
@@ -13,8 +14,10 @@ namespace t9l53 {
 
 inline constexpr const char* kProgramVersion = "1.0.0.23";
 
-// "GUI Controller for T9L53 camera, Version: ..., Using: ... at address: 0x70 (6kHz)".
-std::string FormatTitleLine(const LinkSettings& settings);
+// "GUI Controller for T9L53 camera, Version: ..., Using: ... at address: 0x70 (6kHz)"; when the
+// settings came from elsewhere than the working folder's file, ", Settings: PATH" follows.
+std::string FormatTitleLine(const LinkSettings& settings,
+                            std::string_view settingsPath = kSettingsPath);
 
 // Polls the firmware register until the camera answers: at most 35 reads, 100 ms apart; a
 // status of -1 gives up at once. Returns the last status; on 0 `probeValue` holds the byte read.

@@ -17,6 +17,7 @@
 #include "camera_startup.h"
 #include "dialog_units.h"
 #include "program_icon.h"
+#include "settings_location.h"
 #include "window_layout.h"
 
 namespace t9l53 {
@@ -128,8 +129,9 @@ int CquoringuiT9L53Dlg::DoModal() {
 
 bool CquoringuiT9L53Dlg::OnInitDialog() {
     setWindowIcon(ProgramIcon());
-    ConnectLink(Owner());
-    setWindowTitle(QString::fromStdString(FormatTitleLine(CurrentLinkSettings())));
+    const std::string settingsPath = SettingsPathToRead();
+    ConnectLinkWithSettings(Owner(), settingsPath.c_str());
+    setWindowTitle(QString::fromStdString(FormatTitleLine(CurrentLinkSettings(), settingsPath)));
 
     std::uint8_t probeValue = 0;
     if (WaitForCamera(table_, probeValue) != kAccessOk) {

@@ -23,7 +23,7 @@ AccessStatus ReadSerialNumber(SerialNumber& serial);
 AccessStatus ReadEepromPage(std::uint8_t page, std::uint8_t offset, EepromChunk& data);
 AccessStatus WriteEepromPage(std::uint8_t page, std::uint8_t offset, const EepromChunk& data);
 
-// Reads settings.cfg from the working directory into the link settings and opens or tests the
+// Reads the settings file SettingsPathToRead names into the link settings and opens or tests the
 // adapter; failures are shown through ShowMessage with `owner`. Returns -1 when the settings
 // file cannot be opened, otherwise 0 (also after a failed connection).
 int ConnectLink(MessageOwner owner);

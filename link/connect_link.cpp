@@ -9,6 +9,7 @@
 #include "i2cdev_link.h"
 #include "link_reset.h"
 #include "link_settings.h"
+#include "settings_location.h"
 
 namespace t9l53 {
 namespace {
@@ -74,7 +75,7 @@ int ConnectLinkWithSettings(MessageOwner owner, const char* path) {
 }
 
 int ConnectLink(MessageOwner owner) {
-    return ConnectLinkWithSettings(owner, kSettingsPath);
+    return ConnectLinkWithSettings(owner, SettingsPathToRead().c_str());
 }
 
 void CloseLink() {

@@ -15,6 +15,8 @@ PACKAGES=(
   qt6-base-dev libcli11-dev fonts-dejavu-core
   # window tests and screenshots under a virtual display
   xvfb xauth xdotool imagemagick
+  # installing: icons drawn from the SVG, checks of the menu entry, AppStream data and .debs
+  librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
   # Windows build of the bridge, tested under wine (never wine32: it breaks wine here)
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
 )

@@ -37,7 +37,8 @@ int Run(int argc, char** argv) {
     std::string settingsPath;
     CLI::Option* settingsOption =
         app.add_option("--settings", settingsPath,
-                       "Settings file to read instead of settings.cfg in the working directory");
+                       "Settings file to read instead of settings.cfg in the working directory "
+                       "(or, without one there, in ~/.config/t9l53)");
     std::string tracePath;
     CLI::Option* traceOption = app.add_option(
         "--trace", tracePath,

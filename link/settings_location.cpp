@@ -1,0 +1,49 @@
+#include "settings_location.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "link_settings.h"
+
+namespace t9l53 {
+namespace {
+
+// Only "no such entry" counts as absent; any other failure leaves the file to the reader,
+// which reports its cause.
+bool Absent(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// An environment folder as the base directory rules take it: set, non-empty and absolute.
+const char* AbsoluteFolder(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] == '/' ? value : nullptr;
+}
+
+}  // namespace
+
+std::string UserSettingsPath() {
+    if (const char* config = AbsoluteFolder("XDG_CONFIG_HOME")) {
+        return std::string(config) + "/t9l53/settings.cfg";
+    }
+    if (const char* home = AbsoluteFolder("HOME")) {
+        return std::string(home) + "/.config/t9l53/settings.cfg";
+    }
+    return {};
+}
+
+std::string SettingsPathToRead() {
+    if (!Absent(kSettingsPath)) {
+        return kSettingsPath;
+    }
+    const std::string user = UserSettingsPath();
+    if (!user.empty() && !Absent(user)) {
+        return user;
+    }
+    return kSettingsPath;
+}
+
+}  // namespace t9l53
