@@ -15,8 +15,8 @@ PACKAGES=(
   qt6-base-dev libcli11-dev fonts-dejavu-core
   # window tests and screenshots under a virtual display
   xvfb xauth xdotool imagemagick
-  # a real window manager for the window-behaviour test, and xprop to read its hints
-  openbox x11-utils
+  # a real window manager for the window-behaviour test; xprop reads its hints, wmctrl asks it
+  openbox x11-utils wmctrl
   # Windows build of the bridge, tested under wine (never wine32: it breaks wine here)
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
 )
