@@ -54,8 +54,7 @@ void OrderGroup(const std::vector<LayoutItem>& layout, std::vector<std::size_t>&
     auto lineStart = members.begin();
     while (lineStart != members.end()) {
         auto lineEnd = std::next(lineStart);
-        while (lineEnd != members.end() &&
-               std::any_of(lineStart, lineEnd, [&](std::size_t i) {
+        while (lineEnd != members.end() && std::any_of(lineStart, lineEnd, [&](std::size_t i) {
                    return OnOneLine(layout[i].rect, layout[*lineEnd].rect);
                })) {
             ++lineEnd;

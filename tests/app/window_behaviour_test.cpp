@@ -59,8 +59,8 @@ TEST_P(ListChoice, ClosedListIgnoresWheelAndKeysAndTheOpenListSendsTheChoiceOnce
     for (const int notches : {-1, -1, 1, -3}) {
         Wheel(list, notches);
     }
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End,
-                              Qt::Key_Home, Qt::Key_Right, Qt::Key_1, Qt::Key_B}) {
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
+                              Qt::Key_Right, Qt::Key_1, Qt::Key_B}) {
         QTest::keyClick(list, key);
     }
     EXPECT_THAT(Trace(), IsEmpty());
@@ -89,12 +89,13 @@ TEST_P(ListChoice, ClosedListIgnoresWheelAndKeysAndTheOpenListSendsTheChoiceOnce
     EXPECT_EQ(Trace()[0], WriteLine(GetParam().registerNumber, static_cast<unsigned>(before + 2)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryList, ListChoice,
-    ::testing::Values(ListCase{"maintenance", kMaintenanceList, 0xF0},
-                      ListCase{"shutter", kShutterList, 0x12},
-                      ListCase{"anti_flicker", kAntiFlickerList, 0x13}),
-    [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryList, ListChoice,
+                         ::testing::Values(ListCase{"maintenance", kMaintenanceList, 0xF0},
+                                           ListCase{"shutter", kShutterList, 0x12},
+                                           ListCase{"anti_flicker", kAntiFlickerList, 0x13}),
+                         [](const ::testing::TestParamInfo<ListCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 using WindowBehaviourTest = WindowTest;
 
@@ -165,7 +166,7 @@ TEST_P(StaleEdit, LeavingTheEditShowsTheSliderValueAgainWithoutBusTraffic) {
 INSTANTIATE_TEST_SUITE_P(EveryShape, StaleEdit,
                          ::testing::Values(StaleEditCase{1011, 1006, "0xZZ"},  // Contrast
                                            StaleEditCase{1011, 1006, "1f"},
-                                           StaleEditCase{1012, 1007, "0xFF"},  // clamped to 0x11
+                                           StaleEditCase{1012, 1007, "0xFF"},    // clamped to 0x11
                                            StaleEditCase{1023, 1104, "0x1f"}));  // Red Gain
 
 TEST_F(WindowBehaviourTest, FixedAndTableShowTheValueTheyWrite) {
@@ -237,23 +238,14 @@ TEST_F(WindowBehaviourTest, TabWalksTheGroupsInOrder) {
         {"1194", "1091"},  // then the rows below it
         {"1191", "1005"},  // last of "Analog Controls", first of "Standard Controls"
         {"1020", "1021"},  // Saturation's edit, then Mirror's boxes
-        {"1021", "1022"},
-        {"1149", "1024"},  // the AE mode line, then "Target"
-        {"1036", "1040"},  // "Fixed", its list, then "Anti Flicker"
-        {"1159", "1041"},
-        {"1170", "1171"},  // Push to White, then WB mode
-        {"1171", "1055"},
-        {"1071", "1074"},  // the matrix, line by line
-        {"1077", "1090"},
-        {"1081", "1179"},
-        {std::string(kSaveRegistersToFileButton), "1102"},
+        {"1021", "1022"}, {"1149", "1024"},  // the AE mode line, then "Target"
+        {"1036", "1040"},                    // "Fixed", its list, then "Anti Flicker"
+        {"1159", "1041"}, {"1170", "1171"},  // Push to White, then WB mode
+        {"1171", "1055"}, {"1071", "1074"},  // the matrix, line by line
+        {"1077", "1090"}, {"1081", "1179"}, {std::string(kSaveRegistersToFileButton), "1102"},
         {"1047", "1166"},  // the command list, then the register panel
-        {"1166", "1167"},
-        {"1167", "1109"},
-        {"1112", "1168"},
-        {"1169", "1107"},
-        {"1107", "1108"},
-        {"1108", "1113"},
+        {"1166", "1167"}, {"1167", "1109"}, {"1112", "1168"},
+        {"1169", "1107"}, {"1107", "1108"}, {"1108", "1113"},
     };
     for (const auto& [from, to] : steps) {
         EXPECT_EQ(nextOf(from), to) << "after " << from;

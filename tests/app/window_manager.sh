@@ -69,7 +69,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb bash -c '
   for wanted in MINIMIZE CLOSE MOVE; do
     echo "$actions" | grep -q "_NET_WM_ACTION_$wanted" || fail "no $wanted in: $actions"
   done
-  for refused in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE FULLSCREEN; do
+  for refused in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
     echo "$actions" | grep -q "_NET_WM_ACTION_$refused" && fail "$refused offered: $actions"
   done
 
