@@ -4,7 +4,9 @@
 // slider's position changes (QSlider::valueChanged: a drag, a key, or an edit setting it; setting
 // the current position emits nothing), whenever the program sets a position with SetSliderPosition,
 // and once for every slider when the window is first shown. Plain repaints do not run it; they
-// would find the cached value anyway and write nothing.
+// would find the cached value anyway and write nothing. During RefreshControls a slider whose
+// position differs from its row (a clamped camera value) is drawn one event-loop turn after the
+// refresh, so that the refresh itself only reads.
 #pragma once
 
 #include <QDialog>

@@ -250,6 +250,12 @@ TEST_F(WindowBehaviourTest, TabWalksTheGroupsInOrder) {
     for (const auto& [from, to] : steps) {
         EXPECT_EQ(nextOf(from), to) << "after " << from;
     }
+    // The chain starts at the top left: "Enables" "Brighness".
+    QWidget* first = dialog_->nextInFocusChain();
+    while ((first->focusPolicy() & Qt::TabFocus) == 0) {
+        first = first->nextInFocusChain();
+    }
+    EXPECT_EQ(first->objectName().toStdString(), "1176");
 }
 
 // Every focusable control is in the chain exactly once, each group's controls together.
