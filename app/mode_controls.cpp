@@ -166,6 +166,7 @@ void ModeControls::AeFixedClicked(bool checked) {
     dialog_.EnableSlider(kExposureSlider, !checked);
     dialog_.List(kShutterList)->setEnabled(checked);
     dialog_.ApplyParameter(AeMode, value);
+    dialog_.SetDisplay(DisplayOf(AeMode), value);
 }
 
 void ModeControls::WbAutoClicked(bool checked) {
@@ -287,7 +288,9 @@ void ModeControls::TableEditChanged() {
     const BusySequence busy;
     const unsigned table = static_cast<unsigned>(text[0].unicode() - u'0');
     const unsigned lowBits = ReadRow(CcrMode) & 0x0FU;
-    dialog_.ForceCcrMode(((table * 16U) % 256U) | lowBits);
+    const auto value = static_cast<std::uint8_t>(((table * 16U) % 256U) | lowBits);
+    dialog_.ForceCcrMode(value);
+    dialog_.SetDisplay(DisplayOf(CcrMode), value);
     MatrixEditsArmed = false;
     SleepMs(kMatrixSettleMs);
     ReloadMatrix();

@@ -11,13 +11,16 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <vector>
 
 #include "about_dlg.h"
 #include "camera_link.h"
 #include "camera_startup.h"
+#include "choice_only_list.h"
 #include "dialog_units.h"
 #include "program_icon.h"
 #include "settings_location.h"
+#include "tab_order.h"
 #include "window_layout.h"
 
 namespace t9l53 {
@@ -73,8 +76,11 @@ QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
         }
         case ControlKind::CheckBox:
             return new QCheckBox(caption, parent);
-        case ControlKind::DropDownList:
-            return new QComboBox(parent);
+        case ControlKind::DropDownList: {
+            auto* list = new QComboBox(parent);
+            ActOnlyOnChoice(list);
+            return list;
+        }
         case ControlKind::PushButton:
             return new QPushButton(caption, parent);
         case ControlKind::FlatButton: {
@@ -93,7 +99,8 @@ CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(QWidget* parent)
     : QDialog(parent), table_(TheParameterTable()) {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QStringLiteral("T9L53 Control"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A top-level window of its own (its own taskbar entry), minimisable, never maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
@@ -106,19 +113,34 @@ CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(QWidget* parent)
     connect(about, &QShortcut::activated, this, &CquoringuiT9L53Dlg::ShowAboutBox);
 }
 
-CquoringuiT9L53Dlg::~CquoringuiT9L53Dlg() = default;
+CquoringuiT9L53Dlg::~CquoringuiT9L53Dlg() {
+    // Hidden while every control still exists: the focus leaves the window before its
+    // controls go, and their focus handlers find the window whole.
+    hide();
+}
 
 void CquoringuiT9L53Dlg::CreateControls() {
     const DialogUnits units(font());
     setFixedSize(units.SizeInPixels(kMainWindowSize));
-    for (const LayoutItem& item : WindowLayout()) {
+    const std::vector<LayoutItem>& layout = WindowLayout();
+    std::vector<QWidget*> created;
+    created.reserve(layout.size());
+    for (const LayoutItem& item : layout) {
         QWidget* control = MakeControl(item, this);
+        created.push_back(control);
         control->setGeometry(units.ToPixels(item.rect));
         control->setAccessibleName(QString::fromStdString(item.AccessibleName()));
         if (!item.name.empty()) {
             control->setObjectName(QString::fromStdString(item.name));
             controls_.emplace(item.name, control);
         }
+    }
+    QWidget* previous = nullptr;
+    for (const std::size_t index : TabOrder(layout)) {
+        if (previous != nullptr) {
+            setTabOrder(previous, created[index]);
+        }
+        previous = created[index];
     }
 }
 
@@ -190,10 +212,17 @@ void CquoringuiT9L53Dlg::showEvent(QShowEvent* event) {
 }
 
 void CquoringuiT9L53Dlg::keyPressEvent(QKeyEvent* event) {
-    // Enter anywhere but on a push button ends the dialog, like Escape and the close box.
+    // Enter on a push button clicks it (the flat ones do not take it themselves); anywhere
+    // else it ends the dialog, like Escape and the close box.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (enter && modifiers == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            if (button->isEnabled()) {
+                button->click();
+            }
+            return;
+        }
         accept();
         return;
     }

@@ -4,7 +4,9 @@
 // slider's position changes (QSlider::valueChanged: a drag, a key, or an edit setting it; setting
 // the current position emits nothing), whenever the program sets a position with SetSliderPosition,
 // and once for every slider when the window is first shown. Plain repaints do not run it; they
-// would find the cached value anyway and write nothing.
+// would find the cached value anyway and write nothing. During RefreshControls a slider whose
+// position differs from its row (a clamped camera value) is drawn one event-loop turn after the
+// refresh, so that the refresh itself only reads.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "camera_parameter_table.h"
 #include "control_catalogue.h"
@@ -63,6 +66,8 @@ class CquoringuiT9L53Dlg : public QDialog {
     void SetSliderPosition(int sliderId, int position);
     // Redraws every bound slider.
     void DrawAllSliders();
+    // Shows a slider's position in its partner edit; no bus traffic.
+    void ShowSliderPosition(const SliderBinding& binding);
 
     // Refresh from the table.
     void RefreshControls(RefreshMode mode);
@@ -94,11 +99,18 @@ class CquoringuiT9L53Dlg : public QDialog {
     void ConnectCommandHandlers();
     void ShowAboutBox();
     void SetSliderFromRow(const SliderBinding& binding);
+    void RefreshAllControls(RefreshMode mode);
+    // Whether drawing the slider would find a value other than its row's (a clamped value).
+    bool DrawWouldChangeRow(const SliderBinding& binding) const;
+    // The draws that a refresh put off: they write clamped values once the refresh is over.
+    void RunPendingDraws();
 
     CameraParameterTable& table_;
     std::unordered_map<std::string, QWidget*> controls_;
     bool initialised_ = false;  // OnInitDialog has filled the controls
     bool shown_ = false;        // the sliders have had their first draw
+    bool refreshing_ = false;   // inside RefreshControls: slider draws wait for the next turn
+    std::vector<const SliderBinding*> pendingDraws_;
 };
 
 }  // namespace t9l53

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -61,6 +62,21 @@ void CquoringuiT9L53Dlg::EnableSlider(int sliderId, bool enabled) {
 }
 
 void CquoringuiT9L53Dlg::RefreshControls(RefreshMode mode) {
+    // Sliders that clamp a camera value write it one event-loop turn after the refresh, so the
+    // refresh itself only reads (and the register panel ends showing those writes).
+    const bool outerRefresh = !refreshing_;
+    refreshing_ = true;
+    RefreshAllControls(mode);
+    if (!outerRefresh) {
+        return;
+    }
+    refreshing_ = false;
+    if (!pendingDraws_.empty()) {
+        QTimer::singleShot(0, this, [this] { RunPendingDraws(); });
+    }
+}
+
+void CquoringuiT9L53Dlg::RefreshAllControls(RefreshMode mode) {
     // Each step names rows by identifier; the sliders and boxes are found through the catalogue.
     auto sliders = [this](std::initializer_list<ParameterId> rows) {
         for (const ParameterId row : rows) {
@@ -87,6 +103,7 @@ void CquoringuiT9L53Dlg::RefreshControls(RefreshMode mode) {
     sliders({AeTarget, AeUpSpeed, AeDownSpeed, AeHysteresis, AnalogGainLimit, DigitalGainLimit,
              Gain, Exposure});
     SetCheckedQuietly(kAeFixedBox, Bit(table_.Value(AeMode), 1));
+    List(kAntiFlickerList)->setEnabled(CheckBox(kAeAutomaticBox)->isChecked());
     for (const ListBinding& list : kListBindings) {
         display(list.displayId, list.row);
     }

@@ -1,9 +1,11 @@
 // The value-change path: every slider, edit, check box and list writes its register here.
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
+#include <utility>
 
 #include "camera_link.h"
 #include "hex_text.h"
@@ -17,6 +19,30 @@ QString PositionText(const SliderBinding& binding, int position) {
     return QString::fromStdString(
         FormatHex(static_cast<unsigned>(position), binding.nineBit ? 3 : 2));
 }
+
+// A partner edit left with text that did not become the slider's value (an entry cut short,
+// a malformed number, a value clamped away) shows the slider's value again.
+class PartnerEditFocus : public QObject {
+  public:
+    PartnerEditFocus(CquoringuiT9L53Dlg& dialog, const SliderBinding& binding)
+        : QObject(dialog.Edit(binding.editId)), dialog_(dialog), binding_(binding) {}
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        // A menu or another window taking the focus is not the user moving on.
+        if (event->type() != QEvent::FocusOut) {
+            return false;
+        }
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            dialog_.ShowSliderPosition(binding_);
+        }
+        return false;
+    }
+
+  private:
+    CquoringuiT9L53Dlg& dialog_;
+    const SliderBinding& binding_;
+};
 
 }  // namespace
 
@@ -55,6 +81,14 @@ void CquoringuiT9L53Dlg::ShowValueBits(std::uint8_t value) {
     }
 }
 
+void CquoringuiT9L53Dlg::ShowSliderPosition(const SliderBinding& binding) {
+    const QString text = PositionText(binding, Slider(binding.sliderId)->value());
+    QLineEdit* edit = Edit(binding.editId);
+    if (edit->text() != text) {
+        edit->setText(text);
+    }
+}
+
 void CquoringuiT9L53Dlg::SliderDrawn(const SliderBinding& binding) {
     const int position = Slider(binding.sliderId)->value();
     Edit(binding.editId)->setText(PositionText(binding, position));
@@ -90,7 +124,34 @@ void CquoringuiT9L53Dlg::SetSliderPosition(int sliderId, int position) {
         const QSignalBlocker quiet(slider);
         slider->setValue(position);
     }
-    if (shown_) {
+    if (!shown_) {
+        return;
+    }
+    if (!refreshing_) {
+        SliderDrawn(*binding);
+        return;
+    }
+    // A refresh only reads: the edit follows now, a clamped value is written after it.
+    ShowSliderPosition(*binding);
+    if (DrawWouldChangeRow(*binding) &&
+        std::find(pendingDraws_.begin(), pendingDraws_.end(), binding) == pendingDraws_.end()) {
+        pendingDraws_.push_back(binding);
+    }
+}
+
+bool CquoringuiT9L53Dlg::DrawWouldChangeRow(const SliderBinding& binding) const {
+    const auto position = static_cast<unsigned>(Slider(binding.sliderId)->value());
+    if (binding.nineBit) {
+        return table_.Value(binding.highRow) != position / 256 ||
+               table_.Value(binding.row) != position % 256;
+    }
+    return table_.Value(binding.row) != position;
+}
+
+void CquoringuiT9L53Dlg::RunPendingDraws() {
+    const std::vector<const SliderBinding*> pending = std::move(pendingDraws_);
+    pendingDraws_.clear();
+    for (const SliderBinding* binding : pending) {
         SliderDrawn(*binding);
     }
 }
@@ -103,6 +164,7 @@ void CquoringuiT9L53Dlg::DrawAllSliders() {
 
 void CquoringuiT9L53Dlg::ConnectValuePath() {
     for (const SliderBinding& binding : kSliderBindings) {
+        Edit(binding.editId)->installEventFilter(new PartnerEditFocus(*this, binding));
         connect(Slider(binding.sliderId), &QSlider::valueChanged, this,
                 [this, &binding] { SliderDrawn(binding); });
         connect(Edit(binding.editId), &QLineEdit::textChanged, this,

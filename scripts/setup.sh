@@ -17,6 +17,8 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick
   # installing: icons drawn from the SVG, checks of the menu entry, AppStream data and .debs
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
+  # a real window manager for the window-behaviour test; xprop reads its hints, wmctrl asks it
+  openbox x11-utils wmctrl
   # Windows build of the bridge, tested under wine (never wine32: it breaks wine here)
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
 )

@@ -1,5 +1,7 @@
 // The file buttons, the program's file dialog and the busy state of long sequences.
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -254,9 +256,19 @@ TEST_F(QtFileDialogTest, TakesTheRequestsSettingsAndCancels) {
         EXPECT_EQ(fileDialog->windowTitle().toStdString(), request.title);
         EXPECT_EQ(fileDialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(fileDialog->defaultSuffix().toStdString(), "rgf");
-        EXPECT_EQ(fileDialog->nameFilters().size(), 3);
-        EXPECT_EQ(fileDialog->selectedNameFilter().toStdString(), "RGF-Files(*.rgf)");
-        EXPECT_FALSE(fileDialog->testOption(QFileDialog::DontConfirmOverwrite));
+        // The descriptions read as given; "*.*" matches every file.
+        EXPECT_EQ(fileDialog->nameFilters(),
+                  QStringList({"RGF-Files(*.rgf) (*.rgf)", "Text Files(*.txt) (*.txt)",
+                               "All Files(*.*) (*)"}));
+        EXPECT_TRUE(fileDialog->testOption(QFileDialog::HideNameFilterDetails));
+        auto* types = fileDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->count(), 3);
+        EXPECT_EQ(types->itemText(0).toStdString(), "RGF-Files(*.rgf)");
+        EXPECT_EQ(types->itemText(2).toStdString(), "All Files(*.*)");
+        EXPECT_EQ(types->currentIndex(), 0);
+        // The program asks about the final name itself, after the extension is added.
+        EXPECT_TRUE(fileDialog->testOption(QFileDialog::DontConfirmOverwrite));
         fileDialog->reject();
     });
     EXPECT_EQ(AskForPathWithQt(request), std::nullopt);
@@ -293,6 +305,146 @@ TEST_F(QtFileDialogTest, AddsTheExtensionAndAsksBeforeCreating) {
     EXPECT_EQ(std::filesystem::path(*path), folder / "fresh.rgf");
     EXPECT_EQ(questions, 1);
     std::filesystem::remove_all(folder);
+}
+
+// Answers the next message box that comes up, and records it.
+struct Question {
+    std::string text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Timers run in `context`, so none outlives the test.
+void AnswerNextBox(QObject* context, std::vector<Question>& asked,
+                   QMessageBox::StandardButton answer) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+        QTimer::singleShot(10, context,
+                           [context, &asked, answer] { AnswerNextBox(context, asked, answer); });
+        return;
+    }
+    asked.push_back({box->text().toStdString(), box->standardButton(box->defaultButton())});
+    box->button(answer)->click();
+}
+
+class QtFileDialogFolderTest : public QtFileDialogTest {
+  protected:
+    void SetUp() override {
+        QtFileDialogTest::SetUp();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("t9l53_qt_dialog_folder_" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder_);
+        QtFileDialogTest::TearDown();
+    }
+    void Touch(const std::string& name, const std::string& contents = "kept\n") {
+        std::ofstream(folder_ / name) << contents;
+    }
+    // Types `name` into the file dialog and accepts it, `opens` times; cancels the dialog when
+    // it comes back after that.
+    void TypeNameInto(const std::string& name, int opens) {
+        QTimer::singleShot(10, &context_, [this, name, opens] {
+            QFileDialog* fileDialog = OpenFileDialog();
+            if (fileDialog == nullptr || !fileDialog->isVisible()) {
+                handled_ = false;  // closed: the next one showing is a new turn
+            } else if (!handled_) {
+                handled_ = true;
+                ++dialogsSeen_;
+                if (dialogsSeen_ > opens) {
+                    fileDialog->reject();
+                    return;
+                }
+                fileDialog->selectFile(QString::fromStdString((folder_ / name).string()));
+                QMetaObject::invokeMethod(fileDialog, "accept", Qt::QueuedConnection);
+            }
+            TypeNameInto(name, opens);
+        });
+    }
+    static FileDialogRequest SaveRequest() {
+        FileDialogRequest request;
+        request.save = true;
+        request.filter = "RGF-Files(*.rgf);;Text Files(*.txt);;All Files(*.*)";
+        request.defaultExtension = "rgf";
+        request.promptOverwrite = true;
+        request.promptCreate = true;
+        return request;
+    }
+
+    std::filesystem::path folder_;
+    int dialogsSeen_ = 0;
+    bool handled_ = false;
+    QObject context_;
+};
+
+TEST_F(QtFileDialogFolderTest, NameWithoutExtensionAsksBeforeReplacingItsRgfFile) {
+    Touch("backup.rgf");
+    std::vector<Question> asked;
+    QTimer::singleShot(0, &context_, [&] { AnswerNextBox(&context_, asked, QMessageBox::No); });
+    TypeNameInto("backup", 1);  // refused: the dialog comes back and is cancelled
+    EXPECT_EQ(AskForPathWithQt(SaveRequest()), std::nullopt);
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_THAT(asked[0].text, ::testing::HasSubstr("backup.rgf already exists."));
+    EXPECT_EQ(asked[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(dialogsSeen_, 2);
+
+    asked.clear();
+    dialogsSeen_ = 0;
+    handled_ = false;
+    QTimer::singleShot(0, &context_, [&] { AnswerNextBox(&context_, asked, QMessageBox::Yes); });
+    TypeNameInto("backup", 1);
+    const std::optional<std::string> path = AskForPathWithQt(SaveRequest());
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(std::filesystem::path(*path), folder_ / "backup.rgf");
+    EXPECT_THAT(asked, SizeIs(1));
+}
+
+TEST_F(QtFileDialogFolderTest, CreateQuestionDefaultsToYes) {
+    std::vector<Question> asked;
+    QTimer::singleShot(0, &context_, [&] { AnswerNextBox(&context_, asked, QMessageBox::Yes); });
+    TypeNameInto("fresh", 1);
+    const std::optional<std::string> path = AskForPathWithQt(SaveRequest());
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(std::filesystem::path(*path), folder_ / "fresh.rgf");
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_THAT(asked[0].text, ::testing::HasSubstr("fresh.rgf does not exist."));
+    EXPECT_EQ(asked[0].defaultButton, QMessageBox::Yes);
+}
+
+// What the open dialog lists under each filter, once its folder has been read.
+TEST_F(QtFileDialogFolderTest, AllFilesListsNamesWithoutADot) {
+    Touch("camera.rgf");
+    Touch("notes.txt");
+    Touch("eeprom");
+    FileDialogRequest request;
+    request.filter = "RGF-Files(*.rgf);;Text Files(*.txt);;All Files(*.*)";
+    request.defaultExtension = "rgf";
+    request.fileMustExist = true;
+    std::vector<std::vector<std::string>> listed;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* fileDialog = OpenFileDialog();
+        ASSERT_NE(fileDialog, nullptr);
+        auto* model = fileDialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        fileDialog->setDirectory(QString::fromStdString(folder_.string()));
+        const QModelIndex root = model->index(QString::fromStdString(folder_.string()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) > 0; }));
+        for (const QString& filter : fileDialog->nameFilters()) {
+            fileDialog->selectNameFilter(filter);
+            QApplication::processEvents();
+            std::vector<std::string> names;
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                names.push_back(model->index(row, 0, root).data().toString().toStdString());
+            }
+            std::sort(names.begin(), names.end());
+            listed.push_back(names);
+        }
+        fileDialog->reject();
+    });
+    EXPECT_EQ(AskForPathWithQt(request), std::nullopt);
+    EXPECT_THAT(listed, ElementsAre(ElementsAre("camera.rgf"), ElementsAre("notes.txt"),
+                                    ElementsAre("camera.rgf", "eeprom", "notes.txt")));
 }
 
 }  // namespace

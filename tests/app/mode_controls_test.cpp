@@ -1,4 +1,5 @@
 // The mode and special controls against the emulated camera.
+#include <QAbstractItemView>
 #include <QTest>
 
 #include "control_catalogue.h"
@@ -88,8 +89,12 @@ TEST_F(ModeControlsTest, ListsReactToTheUserNotToTheRefresh) {
     EXPECT_FALSE(List(kShutterList)->isEditable());
     List(kAntiFlickerList)->setCurrentIndex(3);  // as the refresh selects
     EXPECT_THAT(Trace(), IsEmpty());
-    // A key on the closed list is a user's choice.
+    // A key on the closed list is not a choice; Enter on an entry of the open list is.
     QTest::keyClick(List(kAntiFlickerList), Qt::Key_Down);
+    EXPECT_THAT(Trace(), IsEmpty());
+    List(kAntiFlickerList)->showPopup();
+    QTest::keyClick(List(kAntiFlickerList)->view(), Qt::Key_Down);
+    QTest::keyClick(List(kAntiFlickerList)->view(), Qt::Key_Return);
     EXPECT_THAT(Trace(), ElementsAre(Write(0x13, 0x04)));
 }
 
