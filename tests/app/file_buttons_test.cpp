@@ -343,15 +343,25 @@ class QtFileDialogFolderTest : public QtFileDialogTest {
         std::ofstream(folder_ / name) << contents;
     }
     // Types `name` into the file dialog and accepts it, `opens` times; cancels the dialog when
-    // it comes back after that.
+    // it comes back after that. The dialog is reused between turns, so a turn ends on its
+    // `finished` signal, not on a poll that might miss the moment it was hidden.
     void TypeNameInto(const std::string& name, int opens) {
-        QTimer::singleShot(10, &context_, [this, name, opens] {
+        handled_ = false;
+        dialogsSeen_ = 0;
+        PollDialog(name, opens, ++generation_);
+    }
+    void PollDialog(const std::string& name, int opens, int generation) {
+        QTimer::singleShot(10, &context_, [this, name, opens, generation] {
+            if (generation != generation_) {
+                return;  // an earlier test step's poll
+            }
             QFileDialog* fileDialog = OpenFileDialog();
-            if (fileDialog == nullptr || !fileDialog->isVisible()) {
-                handled_ = false;  // closed: the next one showing is a new turn
-            } else if (!handled_) {
+            if (fileDialog != nullptr && fileDialog->isVisible() && !handled_) {
                 handled_ = true;
                 ++dialogsSeen_;
+                QObject::connect(
+                    fileDialog, &QDialog::finished, &context_, [this] { handled_ = false; },
+                    Qt::SingleShotConnection);
                 if (dialogsSeen_ > opens) {
                     fileDialog->reject();
                     return;
@@ -359,7 +369,7 @@ class QtFileDialogFolderTest : public QtFileDialogTest {
                 fileDialog->selectFile(QString::fromStdString((folder_ / name).string()));
                 QMetaObject::invokeMethod(fileDialog, "accept", Qt::QueuedConnection);
             }
-            TypeNameInto(name, opens);
+            PollDialog(name, opens, generation);
         });
     }
     static FileDialogRequest SaveRequest() {
@@ -375,6 +385,7 @@ class QtFileDialogFolderTest : public QtFileDialogTest {
     std::filesystem::path folder_;
     int dialogsSeen_ = 0;
     bool handled_ = false;
+    int generation_ = 0;
     QObject context_;
 };
 
@@ -390,8 +401,6 @@ TEST_F(QtFileDialogFolderTest, NameWithoutExtensionAsksBeforeReplacingItsRgfFile
     EXPECT_EQ(dialogsSeen_, 2);
 
     asked.clear();
-    dialogsSeen_ = 0;
-    handled_ = false;
     QTimer::singleShot(0, &context_, [&] { AnswerNextBox(&context_, asked, QMessageBox::Yes); });
     TypeNameInto("backup", 1);
     const std::optional<std::string> path = AskForPathWithQt(SaveRequest());
