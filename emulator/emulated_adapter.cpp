@@ -8,6 +8,7 @@
 
 #include "adapter_firmware.h"
 #include "camera_for_state.h"
+#include "served_device.h"
 #include "usb_description.h"
 #include "usbdevfs_server.h"
 
@@ -18,34 +19,9 @@ struct EmulatedAdapter::Parts {
     std::optional<I2cBus> bus;
     std::optional<AdapterFirmware> firmware;
     std::optional<UsbdevfsServer> server;
-    UMockdevTestbed* testbed = nullptr;
-    UMockdevIoctlBase* handler = nullptr;
-
-    ~Parts() {
-        if (testbed != nullptr) {
-            if (handler != nullptr) {
-                umockdev_testbed_detach_ioctl(testbed, kAdapterDeviceNode, nullptr);
-            }
-            g_object_unref(testbed);
-        }
-        if (handler != nullptr) {
-            g_object_unref(handler);
-        }
-    }
+    // Last, so it goes first: no ioctl reaches the parts above while they are destroyed.
+    std::optional<ServedDevice> device;
 };
-
-namespace {
-
-bool Failed(GError* gerror, std::string& error, const char* what) {
-    if (gerror == nullptr) {
-        return false;
-    }
-    error = std::string(what) + ": " + gerror->message;
-    g_error_free(gerror);
-    return true;
-}
-
-}  // namespace
 
 std::unique_ptr<EmulatedAdapter> EmulatedAdapter::Start(const AdapterOptions& options,
                                                         std::string& error) {
@@ -58,19 +34,14 @@ std::unique_ptr<EmulatedAdapter> EmulatedAdapter::Start(const AdapterOptions& op
     parts->firmware.emplace(*parts->bus, options.lateStatusCommand);
     parts->server.emplace(*parts->firmware, parts->lock, options.stuckPipes);
 
-    parts->testbed = umockdev_testbed_new();
+    ServedDevice& device = parts->device.emplace();
     if (options.noAdapter) {
         return std::unique_ptr<EmulatedAdapter>(new EmulatedAdapter(std::move(parts)));
     }
-    GError* gerror = nullptr;
-    umockdev_testbed_add_from_string(parts->testbed, AdapterDeviceRecord().c_str(), &gerror);
-    if (Failed(gerror, error, "cannot add the emulated adapter")) {
-        return nullptr;
-    }
-    parts->handler = umockdev_ioctl_base_new();
-    parts->server->Attach(parts->handler);
-    umockdev_testbed_attach_ioctl(parts->testbed, kAdapterDeviceNode, parts->handler, &gerror);
-    if (Failed(gerror, error, "cannot serve the emulated adapter")) {
+    if (!device.Add(AdapterDeviceRecord(), "cannot add the emulated adapter", error) ||
+        !device.Serve(
+            kAdapterDeviceNode, [&](UMockdevIoctlBase* handler) { parts->server->Attach(handler); },
+            "cannot serve the emulated adapter", error)) {
         return nullptr;
     }
     return std::unique_ptr<EmulatedAdapter>(new EmulatedAdapter(std::move(parts)));

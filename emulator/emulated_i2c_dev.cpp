@@ -11,6 +11,7 @@
 #include "camera_for_state.h"
 #include "i2cdev_description.h"
 #include "i2cdev_server.h"
+#include "served_device.h"
 
 namespace t9l53::emu {
 
@@ -19,34 +20,9 @@ struct EmulatedI2cDev::Parts {
     std::string node;
     std::optional<I2cBus> bus;
     std::optional<I2cDevServer> server;
-    UMockdevTestbed* testbed = nullptr;
-    UMockdevIoctlBase* handler = nullptr;
-
-    ~Parts() {
-        if (testbed != nullptr) {
-            if (handler != nullptr) {
-                umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
-            }
-            g_object_unref(testbed);
-        }
-        if (handler != nullptr) {
-            g_object_unref(handler);
-        }
-    }
+    // Last, so it goes first: no ioctl reaches the parts above while they are destroyed.
+    std::optional<ServedDevice> device;
 };
-
-namespace {
-
-bool Failed(GError* gerror, std::string& error, const char* what) {
-    if (gerror == nullptr) {
-        return false;
-    }
-    error = std::string(what) + ": " + gerror->message;
-    g_error_free(gerror);
-    return true;
-}
-
-}  // namespace
 
 std::unique_ptr<EmulatedI2cDev> EmulatedI2cDev::Start(const I2cDevOptions& options,
                                                       std::string& error) {
@@ -59,21 +35,16 @@ std::unique_ptr<EmulatedI2cDev> EmulatedI2cDev::Start(const I2cDevOptions& optio
     parts->bus.emplace(options.bus, std::move(*camera));
     parts->server.emplace(*parts->bus, parts->lock, options.plainI2c);
 
-    parts->testbed = umockdev_testbed_new();
-    GError* gerror = nullptr;
-    umockdev_testbed_add_from_string(parts->testbed, I2cDevDeviceRecord(options.busNumber).c_str(),
-                                     &gerror);
-    if (Failed(gerror, error, "cannot add the emulated I2C bus")) {
-        return nullptr;
-    }
-    parts->handler = umockdev_ioctl_base_new();
-    parts->server->Attach(parts->handler);
-    umockdev_testbed_attach_ioctl(parts->testbed, parts->node.c_str(), parts->handler, &gerror);
-    if (Failed(gerror, error, "cannot serve the emulated I2C bus")) {
+    ServedDevice& device = parts->device.emplace();
+    if (!device.Add(I2cDevDeviceRecord(options.busNumber), "cannot add the emulated I2C bus",
+                    error) ||
+        !device.Serve(
+            parts->node, [&](UMockdevIoctlBase* handler) { parts->server->Attach(handler); },
+            "cannot serve the emulated I2C bus", error)) {
         return nullptr;
     }
     if (options.noAccess) {
-        gchar* root = umockdev_testbed_get_root_dir(parts->testbed);
+        gchar* root = umockdev_testbed_get_root_dir(device.Testbed());
         const std::string file = root + parts->node;
         g_free(root);
         if (::chmod(file.c_str(), 0) != 0) {

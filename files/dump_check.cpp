@@ -8,19 +8,6 @@ namespace {
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kBlanksOrReturn = " \t\r";
 
-int HexValue(char character) {
-    if (character >= '0' && character <= '9') {
-        return character - '0';
-    }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
-    }
-    if (character >= 'A' && character <= 'F') {
-        return character - 'A' + 10;
-    }
-    return -1;
-}
-
 bool IsBlankOnly(std::string_view line) {
     return line.find_first_not_of(kBlanksOrReturn) == std::string_view::npos;
 }
@@ -36,8 +23,8 @@ bool ParseStrictDataLine(std::string_view line, DataLineValues& values, std::str
             reason = "holds more than 16 values; a data line has 16";
             return false;
         }
-        const int high = item.size() == 2 ? HexValue(item[0]) : -1;
-        const int low = item.size() == 2 ? HexValue(item[1]) : -1;
+        const int high = item.size() == 2 ? HexDigitValue(item[0]) : -1;
+        const int low = item.size() == 2 ? HexDigitValue(item[1]) : -1;
         if (high < 0 || low < 0) {
             reason = "item " + std::to_string(count + 1) + " is not a two-digit hexadecimal value";
             return false;

@@ -77,6 +77,12 @@ bool IsCSpace(char character) {
     return character == ' ' || (character >= '\t' && character <= '\r');
 }
 
+bool IsSkippedLine(std::string_view line) {
+    return line.starts_with("//") || line.starts_with(' ');
+}
+
+}  // namespace
+
 int HexDigitValue(char character) {
     if (character >= '0' && character <= '9') {
         return character - '0';
@@ -89,12 +95,6 @@ int HexDigitValue(char character) {
     }
     return -1;
 }
-
-bool IsSkippedLine(std::string_view line) {
-    return line.starts_with("//") || line.starts_with(' ');
-}
-
-}  // namespace
 
 std::string FormatEepromDump(std::string_view path, const EepromImage& image,
                              const std::tm& timeStamp) {

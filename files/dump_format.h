@@ -36,6 +36,9 @@ std::string FormatEepromDump(std::string_view path, const EepromImage& image,
 std::string FormatRegisterDump(std::string_view path, const std::tm& timeStamp,
                                const RegisterValueSource& valueOf);
 
+// The value of one hexadecimal digit of either case, or -1 for any other character.
+int HexDigitValue(char character);
+
 // Parses a data line as C's sscanf with sixteen "%hhX" conversions would: each number skips
 // leading white space, may carry a sign and a "0x"/"0X" prefix, and gives its low eight bits;
 // parsing stops at the first item that is not a number. Stores the numbers found at the front

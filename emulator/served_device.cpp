@@ -1,0 +1,44 @@
+#include "served_device.h"
+
+namespace t9l53::emu {
+namespace {
+
+bool Failed(GError* gerror, std::string& error, const char* what) {
+    if (gerror == nullptr) {
+        return false;
+    }
+    error = std::string(what) + ": " + gerror->message;
+    g_error_free(gerror);
+    return true;
+}
+
+}  // namespace
+
+ServedDevice::ServedDevice() : testbed_(umockdev_testbed_new()) {}
+
+ServedDevice::~ServedDevice() {
+    if (handler_ != nullptr) {
+        umockdev_testbed_detach_ioctl(testbed_, node_.c_str(), nullptr);
+        g_object_unref(handler_);
+    }
+    g_object_unref(testbed_);
+}
+
+bool ServedDevice::Add(const std::string& record, const char* what, std::string& error) {
+    GError* gerror = nullptr;
+    umockdev_testbed_add_from_string(testbed_, record.c_str(), &gerror);
+    return !Failed(gerror, error, what);
+}
+
+bool ServedDevice::Serve(const std::string& node,
+                         const std::function<void(UMockdevIoctlBase*)>& connect, const char* what,
+                         std::string& error) {
+    node_ = node;
+    handler_ = umockdev_ioctl_base_new();
+    connect(handler_);
+    GError* gerror = nullptr;
+    umockdev_testbed_attach_ioctl(testbed_, node_.c_str(), handler_, &gerror);
+    return !Failed(gerror, error, what);
+}
+
+}  // namespace t9l53::emu

@@ -1,0 +1,34 @@
+// One umockdev testbed whose device node is answered by an ioctl handler of ours: what the
+// emulated USB adapter and the emulated I2C bus both need from umockdev.
+#pragma once
+
+#include <umockdev.h>
+
+#include <functional>
+#include <string>
+
+namespace t9l53::emu {
+
+class ServedDevice {
+  public:
+    ServedDevice();
+    ServedDevice(const ServedDevice&) = delete;
+    ServedDevice& operator=(const ServedDevice&) = delete;
+    // Detaches the handler before the testbed goes, so no ioctl reaches a server being destroyed.
+    ~ServedDevice();
+
+    // Adds the device from a umockdev record; false with `error` ("`what`: reason") on failure.
+    bool Add(const std::string& record, const char* what, std::string& error);
+    // Answers the ioctls on `node` through a new handler that `connect` wires to a server.
+    bool Serve(const std::string& node, const std::function<void(UMockdevIoctlBase*)>& connect,
+               const char* what, std::string& error);
+
+    UMockdevTestbed* Testbed() const { return testbed_; }
+
+  private:
+    UMockdevTestbed* testbed_ = nullptr;
+    UMockdevIoctlBase* handler_ = nullptr;
+    std::string node_;
+};
+
+}  // namespace t9l53::emu
