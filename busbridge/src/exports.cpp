@@ -44,6 +44,12 @@ IIC* DeviceOf(BusBridgeHandle handle) {
     return device;
 }
 
+// A NULL pointer where the call must hand back a result: nothing is asked of the adapter,
+// and the call fails as a read that brought nothing would.
+BusBridgeStatus RefusedResult() {
+    return SetLastErrorCode(kUsbReadError);
+}
+
 // No exception may leave the library: its callers are C programs. Whatever a call throws
 // (memory exhaustion above all) ends it with `failure`, the value the export gives when it
 // cannot do its work.
@@ -127,6 +133,9 @@ BUSBRIDGE_API int32_t BUSBRIDGE_CALL IICError(BusBridgeHandle) {
 }
 
 BUSBRIDGE_API char* BUSBRIDGE_CALL ErrorString(BusBridgeHandle, char* text) {
+    if (text == nullptr) {
+        return nullptr;
+    }
     const char* message = ErrorText(LastErrorCode);
     std::memcpy(text, message, std::strlen(message) + 1);
     return text;
@@ -231,7 +240,10 @@ BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL BusScan(BusBridgeHandle handle,
                                                      uint8_t* number_found) {
     return Guarded(kBadHandle, [&] {
         IIC* device = DeviceOf(handle);
-        return device != nullptr ? device->BusScan(*number_found) : kBadHandle;
+        if (device == nullptr) {
+            return kBadHandle;
+        }
+        return number_found != nullptr ? device->BusScan(*number_found) : RefusedResult();
     });
 }
 
@@ -239,7 +251,10 @@ BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL GetDeviceAddress(BusBridgeHandle ha
                                                               uint8_t* address) {
     return Guarded(kBadHandle, [&] {
         IIC* device = DeviceOf(handle);
-        return device != nullptr ? device->GetFoundAddress(index, *address) : kBadHandle;
+        if (device == nullptr) {
+            return kBadHandle;
+        }
+        return address != nullptr ? device->GetFoundAddress(index, *address) : RefusedResult();
     });
 }
 
@@ -263,8 +278,12 @@ BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL GetVersions(BusBridgeHandle handle,
                                                          uint16_t driver_version[3]) {
     return Guarded(kBadHandle, [&] {
         IIC* device = DeviceOf(handle);
-        return device != nullptr ? device->GetVersionInfo(fixed_version, driver_version)
-                                 : kBadHandle;
+        if (device == nullptr) {
+            return kBadHandle;
+        }
+        return fixed_version != nullptr && driver_version != nullptr
+                   ? device->GetVersionInfo(fixed_version, driver_version)
+                   : RefusedResult();
     });
 }
 

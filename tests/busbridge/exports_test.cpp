@@ -428,6 +428,12 @@ TEST_F(BridgeExportTest, ErrorStringCoversEveryCode) {
     }
 }
 
+TEST_F(BridgeExportTest, ErrorStringWithoutABufferGivesNullAndKeepsTheCode) {
+    LastErrorCode = 13;
+    EXPECT_EQ(ErrorString(0, nullptr), nullptr);
+    EXPECT_EQ(LastErrorCode, 13);
+}
+
 TEST_F(BridgeExportTest, DeviceAddressesBeforeAnyScanAreNotPresent) {
     const BusBridgeHandle handle = Open();
     for (std::uint8_t index : {0, 1, 255}) {
