@@ -1,40 +1,71 @@
 #include "file_cause.h"
 
 #include <cerrno>
+#include <cstdio>
 
 namespace t9l53 {
+namespace {
+
+struct ErrnoCause {
+    int error;
+    FileCause cause;
+};
+
+// Errors without a row here are Generic.
+constexpr ErrnoCause kErrnoCauses[] = {
+    {0, FileCause::None},
+    {ENOENT, FileCause::FileNotFound},
+    {ENOTDIR, FileCause::BadPath},
+    {ENAMETOOLONG, FileCause::BadPath},
+    {EINVAL, FileCause::BadPath},
+    {ELOOP, FileCause::BadPath},
+    {EMFILE, FileCause::TooManyOpenFiles},
+    {ENFILE, FileCause::TooManyOpenFiles},
+    {EACCES, FileCause::AccessDenied},
+    {EPERM, FileCause::AccessDenied},
+    {EROFS, FileCause::AccessDenied},
+    {EISDIR, FileCause::AccessDenied},  // opening a folder as a file is refused as access denied
+    {ETXTBSY, FileCause::SharingViolation},
+    {EBUSY, FileCause::SharingViolation},
+    {ENOSPC, FileCause::DiskFull},
+    {EDQUOT, FileCause::DiskFull},
+    {EFBIG, FileCause::DiskFull},  // the file cannot grow any further
+    {EIO, FileCause::HardwareIo},
+};
+
+// The settings file's message tells only these apart; any other cause is shown as Generic.
+constexpr FileCause kSettingsCauses[] = {
+    FileCause::FileNotFound, FileCause::BadPath,          FileCause::TooManyOpenFiles,
+    FileCause::AccessDenied, FileCause::SharingViolation,
+};
+
+}  // namespace
 
 FileCause FileCauseFromErrno(int error) {
-    switch (error) {
-        case 0:
-            return FileCause::None;
-        case ENOENT:
-            return FileCause::FileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case EINVAL:
-        case ELOOP:
-            return FileCause::BadPath;
-        case EMFILE:
-        case ENFILE:
-            return FileCause::TooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:  // opening a folder as a file is refused as access denied elsewhere too
-            return FileCause::AccessDenied;
-        case ETXTBSY:
-        case EBUSY:
-            return FileCause::SharingViolation;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:  // the file cannot grow any further
-            return FileCause::DiskFull;
-        case EIO:
-            return FileCause::HardwareIo;
-        default:
-            return FileCause::Generic;
+    for (const ErrnoCause& row : kErrnoCauses) {
+        if (row.error == error) {
+            return row.cause;
+        }
     }
+    return FileCause::Generic;
+}
+
+unsigned SettingsCauseFromErrno(int error) {
+    const FileCause cause = FileCauseFromErrno(error);
+    for (const FileCause known : kSettingsCauses) {
+        if (known == cause) {
+            return CauseCode(cause);
+        }
+    }
+    return CauseCode(FileCause::Generic);
+}
+
+std::string CantOpenFileText(const std::string& path, unsigned cause) {
+    constexpr const char* kFormat = "Can't open file %s, error = %u\n";
+    const int length = std::snprintf(nullptr, 0, kFormat, path.c_str(), cause);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, kFormat, path.c_str(), cause);
+    return text;
 }
 
 }  // namespace t9l53

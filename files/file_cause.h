@@ -1,6 +1,8 @@
 // Why a dump file could not be opened, read or written: the numbers the user is shown.
 #pragma once
 
+#include <string>
+
 namespace t9l53 {
 
 enum class FileCause : unsigned {
@@ -27,5 +29,13 @@ inline unsigned CauseCode(FileCause cause) {
 
 // The cause for an errno value; values without a closer match are Generic.
 FileCause FileCauseFromErrno(int error);
+
+// The number a settings file that cannot be read is reported with: the same scheme, but only
+// not found, bad path, too many open files, access denied and sharing violation are told apart;
+// everything else is 1.
+unsigned SettingsCauseFromErrno(int error);
+
+// "Can't open file <path>, error = <cause>\n", however long the path.
+std::string CantOpenFileText(const std::string& path, unsigned cause);
 
 }  // namespace t9l53

@@ -25,8 +25,7 @@ std::string Format(const char* format, auto... values) {
 FileCommandResult FileFailure(MessageOwner owner, const std::string& path, FileCause cause,
                               FileCommandOutcome outcome = FileCommandOutcome::FileFailed) {
     const auto code = static_cast<unsigned>(cause);
-    ShowMessage(owner, Format("Can't open file %s, error = %u\n", path.c_str(), code),
-                kFileCaption);
+    ShowMessage(owner, CantOpenFileText(path, code), kFileCaption);
     FileCommandResult result;
     result.outcome = outcome;
     result.fileError = code;

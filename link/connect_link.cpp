@@ -1,9 +1,9 @@
 // The connection step and the end of the link.
-#include <cstdio>
 #include <string>
 
 #include "bus_log.h"
 #include "camera_link.h"
+#include "file_cause.h"
 #include "ft4222_link.h"
 #include "i2cbird_link.h"
 #include "i2cdev_link.h"
@@ -20,13 +20,6 @@ constexpr const char* kConnectionFailed = "Could not connect to I2C Dongle!";
 LinkSettings& Settings() {
     static LinkSettings settings;
     return settings;
-}
-
-std::string OpenFailureMessage(const char* path, unsigned cause) {
-    const int length = std::snprintf(nullptr, 0, "Can't open file %s, error = %u\n", path, cause);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, "Can't open file %s, error = %u\n", path, cause);
-    return text;
 }
 
 // `failure` holds the message to show; a kind with more to say adds its reason on a new line.
@@ -65,7 +58,7 @@ int ConnectLinkWithSettings(MessageOwner owner, const char* path) {
     }
     const unsigned cause = ReadSettingsFile(path, Settings());
     if (cause != 0) {
-        ShowMessage(owner, OpenFailureMessage(path, cause), kMessageCaption);
+        ShowMessage(owner, CantOpenFileText(path, cause), kMessageCaption);
         return -1;
     }
     if (std::string failure = kConnectionFailed; !Connect(Settings(), failure)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_cause.h"
 #include "link_settings.h"
 
 namespace t9l53 {
@@ -62,27 +63,7 @@ unsigned ReadAll(int file, std::string& text) {
 }  // namespace
 
 unsigned OpenFailureCause(int errorNumber) {
-    switch (errorNumber) {
-        case ENOENT:
-            return 2;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case EINVAL:
-        case ELOOP:
-            return 3;
-        case EMFILE:
-        case ENFILE:
-            return 4;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-            return 5;
-        case EBUSY:
-        case ETXTBSY:
-            return 11;
-        default:
-            return 1;
-    }
+    return SettingsCauseFromErrno(errorNumber);
 }
 
 unsigned ReadSettingsFile(const char* path, LinkSettings& settings) {

@@ -84,8 +84,7 @@ int ReadRegisterFile(const std::string& path, EepromImage& image) {
     DumpCheckResult check;
     const FileCause cause = ReadCheckedDumpFile(path, image, check);
     if (cause != FileCause::None) {
-        return ReportBadInput("Can't open file " + path +
-                              ", error = " + std::to_string(CauseCode(cause)));
+        return ReportBadInput(CantOpenFileText(path, CauseCode(cause)));
     }
     if (!check.Accepted()) {
         return ReportBadInput(DumpRefusalText(path, check));

@@ -1,31 +1,14 @@
 #include "loadable_rows.h"
 
-#include <algorithm>
-#include <array>
-
 #include "camera_parameter_table.h"
+#include "control_catalogue.h"
 
 namespace t9l53 {
-namespace {
 
-// Writing these back would either do nothing (read-only identity), run a command (0xF0), fake a
-// measurement (Push to White results) or touch registers nobody adjusts.
-constexpr std::array kNotLoadable = {
-    // identity
-    CameraType, FrameRate, FirmwareMinor, FirmwareMajor,
-    // command register
-    MaintenanceCommand,
-    // Push to White results
-    PushWhiteRedLow, PushWhiteRedHigh, PushWhiteGreenLow, PushWhiteGreenHigh, PushWhiteBlueLow,
-    PushWhiteBlueHigh,
-    // no control
-    Reg47, Reg48, Reg49, Reg4A, Reg4B, Reg4C, Reg7A, Reg7B, RegE0, RegEE, RegEF, RegF6, RegF7,
-    RegF8, RegFA, RegFB, RegFC, RegFD};
-
-}  // namespace
-
+// What the window lets a user set is what load-registers writes back; the identity, the command
+// register, the Push to White results and the registers nobody adjusts have no control.
 bool IsLoadableRow(std::uint32_t id) {
-    return id < kParameterCount && std::ranges::find(kNotLoadable, id) == kNotLoadable.end();
+    return id < kParameterCount && RowHasAControl(id);
 }
 
 }  // namespace t9l53

@@ -1,8 +1,8 @@
 #include "number_arguments.h"
 
 #include <charconv>
-#include <cstdio>
 
+#include "hex_text.h"
 #include "parameter_names.h"
 
 namespace t9l53 {
@@ -54,9 +54,7 @@ std::optional<std::string> RefuseValue(const ParameterEntry& row, std::uint32_t 
 }
 
 std::string HexByte(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value));
-    return text;
+    return FormatHex(static_cast<unsigned>(value), 2);
 }
 
 std::string DescribeRow(const ParameterEntry& row) {

@@ -4,8 +4,12 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSlider>
+#include <algorithm>
+#include <array>
+#include <bitset>
 
 #include "dialog_fixture.h"
+#include "hex_text.h"
 
 namespace t9l53::testing {
 namespace {
@@ -17,6 +21,111 @@ class RefreshTest : public DialogFixture {
   protected:
     void Start(const CameraValues& cameraValues = {}) { OpenDialogOnCamera({}, cameraValues); }
 };
+
+// Every row a value inside its range, as far as the ranges allow no two rows alike: rows with the
+// narrowest range choose first, from the low end or from the high end of their range.
+enum class FromEnd { Low, High };
+std::array<std::uint8_t, kParameterCount> DistinctValues(const ParameterRows& rows, FromEnd end) {
+    std::array<std::size_t, kParameterCount> order{};
+    for (std::size_t index = 0; index < order.size(); ++index) {
+        order[index] = index;
+    }
+    std::stable_sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) {
+        return rows[a].maximum - rows[a].minimum < rows[b].maximum - rows[b].minimum;
+    });
+    std::bitset<256> taken;
+    std::array<std::uint8_t, kParameterCount> values{};
+    for (const std::size_t index : order) {
+        const ParameterEntry& row = rows[index];
+        int chosen = end == FromEnd::Low ? row.minimum : row.maximum;
+        for (int offset = 0; offset <= row.maximum - row.minimum; ++offset) {
+            const int value = end == FromEnd::Low ? row.minimum + offset : row.maximum - offset;
+            if (!taken[static_cast<std::size_t>(value)]) {
+                chosen = value;
+                break;
+            }
+        }
+        taken.set(static_cast<std::size_t>(chosen));
+        values[index] = static_cast<std::uint8_t>(chosen);
+    }
+    return values;
+}
+
+std::string Hex(unsigned value, int digits = 2) {
+    return FormatHex(value, digits);
+}
+
+bool Bit(unsigned value, unsigned bit) {
+    return ((value >> bit) & 1U) != 0;
+}
+
+// The mode boxes: each the state of one bit of its row.
+struct ModeBox {
+    int id;
+    ParameterId row;
+    unsigned bit;
+    bool checkedWhenSet;
+};
+constexpr ModeBox kModeBoxes[] = {
+    {kAeAutomaticBox, AeMode, 0, false}, {kAeFixedBox, AeMode, 1, true},
+    {kWbAutoBox, WbMode, 0, false},      {kRatioAutoBox, RatioMode, 0, false},
+    {kWbToggleBox, CcrMode, 1, true},
+};
+
+TEST_F(RefreshTest, EveryControlShowsItsOwnRow) {
+    Start();
+    ShowDialog();
+    for (const FromEnd end : {FromEnd::Low, FromEnd::High}) {
+        SCOPED_TRACE(end == FromEnd::Low ? "values from the low end" : "values from the high end");
+        const auto values = DistinctValues(dialog_->Table().Rows(), end);
+        for (std::size_t index = 0; index < kParameterCount; ++index) {
+            dialog_->Table().Store(dialog_->Table().Rows()[index].id, values[index]);
+        }
+        ClearTrace();
+        dialog_->RefreshControls(RefreshMode::Quick);
+        dialog_->DrawAllSliders();
+        // Every value is inside its range: showing them writes nothing.
+        EXPECT_THAT(Writes(), IsEmpty());
+
+        const CameraParameterTable& table = dialog_->Table();
+        for (const SliderBinding& binding : kSliderBindings) {
+            const int position = binding.nineBit ? ((table.Value(binding.highRow) * 256) & 0x1FF) |
+                                                       table.Value(binding.row)
+                                                 : table.Value(binding.row);
+            EXPECT_EQ(dialog_->Slider(binding.sliderId)->value(), position)
+                << binding.group << ": " << binding.label;
+            EXPECT_EQ(dialog_->Edit(binding.editId)->text().toStdString(),
+                      Hex(static_cast<unsigned>(position), binding.nineBit ? 3 : 2))
+                << binding.group << ": " << binding.label;
+        }
+        for (const ValueDisplay& display : kValueDisplays) {
+            EXPECT_EQ(dialog_->Edit(display.id)->text().toStdString(),
+                      Hex(table.Value(display.row)))
+                << "display " << display.id;
+        }
+        for (const BitCheckBox& box : kBitCheckBoxes) {
+            EXPECT_EQ(dialog_->CheckBox(box.id)->isChecked(),
+                      Bit(table.Value(box.row), box.bit) != box.inverted)
+                << "check box " << box.id;
+        }
+        for (const ModeBox& box : kModeBoxes) {
+            EXPECT_EQ(dialog_->CheckBox(box.id)->isChecked(),
+                      Bit(table.Value(box.row), box.bit) == box.checkedWhenSet)
+                << "mode box " << box.id;
+        }
+        for (const ListBinding& list : kListBindings) {
+            // A value past the list's texts selects nothing.
+            const int value = table.Value(list.row);
+            EXPECT_EQ(dialog_->List(list.id)->currentIndex(),
+                      value < static_cast<int>(list.texts.size()) ? value : -1)
+                << "list " << list.id;
+        }
+        for (const MatrixEdit& edit : kMatrixEdits) {
+            EXPECT_EQ(dialog_->Edit(edit.id)->text().toStdString(), Hex(table.Value(edit.row)))
+                << "matrix edit " << edit.id;
+        }
+    }
+}
 
 TEST_F(RefreshTest, CameraValueAboveMaximumIsWrittenClampedOnceAtFirstShow) {
     Start({{0x03, 0x20}});  // Gamma1, maximum 0x11

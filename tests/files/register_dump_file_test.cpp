@@ -412,5 +412,26 @@ TEST(FileCause, FollowsThePlatformError) {
     EXPECT_EQ(CauseCode(FileCause::SharingViolation), 11u);
 }
 
+TEST(FileCause, SettingsFilesTellOnlyTheirCausesApart) {
+    const struct {
+        int error;
+        unsigned cause;
+    } cases[] = {
+        {ENOENT, 2}, {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {EINVAL, 3}, {ELOOP, 3},
+        {EMFILE, 4}, {ENFILE, 4},   {EACCES, 5},       {EPERM, 5},  {EROFS, 5},
+        {EISDIR, 5}, {ETXTBSY, 11}, {EBUSY, 11},       {EIO, 1},    {ENOSPC, 1},
+        {EDQUOT, 1}, {EFBIG, 1},    {EEXIST, 1},       {0, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SettingsCauseFromErrno(c.error), c.cause) << "errno " << c.error;
+    }
+}
+
+TEST(FileCause, CantOpenFileTextHoldsTheWholePath) {
+    EXPECT_EQ(CantOpenFileText("./settings.cfg", 2), "Can't open file ./settings.cfg, error = 2\n");
+    const std::string longPath = "/tmp/" + std::string(2000, 'd') + "/e.rgf";
+    EXPECT_EQ(CantOpenFileText(longPath, 13), "Can't open file " + longPath + ", error = 13\n");
+}
+
 }  // namespace
 }  // namespace t9l53

@@ -1,5 +1,5 @@
-// The window's hexadecimal texts: "0x" and upper-case digits out, "0x" and digits of either case
-// in.
+// The program's hexadecimal texts: "0x" and upper-case digits out, "0x" and digits of either
+// case in.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // What each control of the main window is bound to: the rows of the parameter table behind the
 // sliders, edits, check boxes, lists and value displays. Construction, enabling and refresh of
 // the window loop over these tables; where the controls stand is window_layout's business.
+// Qt-free, so that t9l53ctl knows the same rows (which of them a user sets through a control).
 #pragma once
 
 #include <array>
@@ -123,5 +124,9 @@ extern const std::array<int, 6> kAutomaticExposureSliders;  // Target ... Dig Ga
 extern const std::array<int, 3> kWhiteBalanceGainSliders;   // Red, Green, Blue Gain
 extern const std::array<int, 2> kAwbSpeedSliders;           // Speed, Hysteresis
 extern const std::array<int, 2> kRatioSliders;              // Red / Green, Blue / Green
+
+// True when some control of the window shows or sets the row (a slider, either row of a 9-bit
+// slider, a value display, a bit box, a list or a matrix edit).
+bool RowHasAControl(std::uint32_t id);
 
 }  // namespace t9l53
