@@ -1,6 +1,9 @@
 // The names the link uses on Windows.
 #pragma once
 
+// The calling convention of FTDI's D2XX calls.
+#define T9L53_D2XX_CALL __stdcall
+
 namespace t9l53 {
 
 inline constexpr const char* kSettingsPath = ".\\settings.cfg";
