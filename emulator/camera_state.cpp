@@ -1,6 +1,10 @@
 #include "camera_state.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +19,15 @@
 namespace t9l53::emu {
 
 namespace {
+
+// Hands the written bytes to the disk.
+int SyncToDisk(std::FILE* file) {
+#ifdef _WIN32
+    return _commit(_fileno(file));
+#else
+    return ::fsync(::fileno(file));
+#endif
+}
 
 RegisterImage MakeFactoryRegisters() {
     RegisterImage image{};
@@ -58,22 +71,22 @@ bool ReadExact(const std::filesystem::path& file, std::span<std::uint8_t> bytes,
 bool WriteAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                      std::string& error) {
     const std::filesystem::path temporary = file.string() + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::FILE* out = std::fopen(temporary.string().c_str(), "wb");
     if (out == nullptr) {
         error = "cannot write " + temporary.string() + ": " + ErrnoText();
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
-                         std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
+                         std::fflush(out) == 0 && SyncToDisk(out) == 0;
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed) {
         error = "cannot write " + temporary.string() + ": " + ErrnoText();
-        std::remove(temporary.c_str());
+        std::remove(temporary.string().c_str());
         return false;
     }
-    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
+    if (std::rename(temporary.string().c_str(), file.string().c_str()) != 0) {
         error = "cannot replace " + file.string() + ": " + ErrnoText();
-        std::remove(temporary.c_str());
+        std::remove(temporary.string().c_str());
         return false;
     }
     return true;

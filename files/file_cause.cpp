@@ -28,7 +28,9 @@ constexpr ErrnoCause kErrnoCauses[] = {
     {ETXTBSY, FileCause::SharingViolation},
     {EBUSY, FileCause::SharingViolation},
     {ENOSPC, FileCause::DiskFull},
+#ifdef EDQUOT  // no disk quotas in the Windows C runtime
     {EDQUOT, FileCause::DiskFull},
+#endif
     {EFBIG, FileCause::DiskFull},  // the file cannot grow any further
     {EIO, FileCause::HardwareIo},
 };

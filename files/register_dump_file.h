@@ -2,6 +2,7 @@
 // parsed in dump_format.h.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ class DumpFile {
     DumpFile& operator=(const DumpFile&) = delete;
     ~DumpFile();
 
-    bool IsOpen() const { return descriptor_ >= 0; }
+    bool IsOpen() const { return file_ != -1; }
     // The path the file was created with, as the caller gave it.
     const std::string& Path() const { return path_; }
 
@@ -40,7 +41,7 @@ class DumpFile {
     std::string path_;
     std::string targetPath_;  // the file to replace, symbolic links followed
     std::string temporaryPath_;
-    int descriptor_ = -1;
+    std::intptr_t file_ = -1;  // a FileHandle of file_system.h
 };
 
 // Opens `path` for writing, creating it or later replacing an existing file. On failure returns

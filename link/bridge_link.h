@@ -4,22 +4,24 @@
 
 #include <cstdint>
 
+#include "busbridge.h"
+
 #include "camera_transfer.h"
 
 namespace t9l53 {
 
 // The five bridge calls the link makes (their C signatures in busbridge.h).
 struct BridgeFunctions {
-    std::int32_t (*IICInit)(std::uint8_t deviceAddress, std::int32_t bitRate,
-                            std::int32_t thirdArgument);
-    void (*SetAddress)(std::uint32_t handle, std::uint8_t deviceAddress);
-    std::int16_t (*SendSub)(std::uint32_t handle, std::uint8_t subAddressWidth,
-                            std::uint16_t subAddress, const std::uint8_t* data, std::int32_t length,
-                            std::uint8_t mode);
-    std::int16_t (*ReceiveSub)(std::uint32_t handle, std::uint8_t subAddressWidth,
-                               std::uint16_t subAddress, std::uint8_t* data, std::int32_t length,
-                               std::uint8_t mode);
-    void (*IICClose)(std::uint32_t handle);
+    std::int32_t(BUSBRIDGE_CALL* IICInit)(std::uint8_t deviceAddress, std::int32_t bitRate,
+                                          std::int32_t thirdArgument);
+    void(BUSBRIDGE_CALL* SetAddress)(std::uint32_t handle, std::uint8_t deviceAddress);
+    std::int16_t(BUSBRIDGE_CALL* SendSub)(std::uint32_t handle, std::uint8_t subAddressWidth,
+                                          std::uint16_t subAddress, const std::uint8_t* data,
+                                          std::int32_t length, std::uint8_t mode);
+    std::int16_t(BUSBRIDGE_CALL* ReceiveSub)(std::uint32_t handle, std::uint8_t subAddressWidth,
+                                             std::uint16_t subAddress, std::uint8_t* data,
+                                             std::int32_t length, std::uint8_t mode);
+    void(BUSBRIDGE_CALL* IICClose)(std::uint32_t handle);
 };
 
 // The bridge library's own functions.

@@ -1,21 +1,18 @@
 #include "bus_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "platform.h"
 
 namespace t9l53 {
 namespace {
 
 // A plain descriptor opened for appending: each line is one write, so it lands whole at the
 // end even when another program appends to the same file.
-int& LogDescriptor() {
-    static int descriptor = -1;
-    return descriptor;
+AppendFile& LogFile() {
+    static AppendFile file = kNoAppendFile;
+    return file;
 }
 
 void AppendHex(std::string& line, std::uint8_t byte) {
@@ -28,13 +25,14 @@ void AppendHex(std::string& line, std::uint8_t byte) {
 }  // namespace
 
 bool StartBusLog(const std::string& path, std::string& error) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        error = "Can't open bus log " + path + ": " + std::strerror(errno);
+    std::string reason;
+    const AppendFile file = OpenAppendFile(path, reason);
+    if (file == kNoAppendFile) {
+        error = "Can't open bus log " + path + ": " + reason;
         return false;
     }
     StopBusLog();
-    LogDescriptor() = descriptor;
+    LogFile() = file;
     return true;
 }
 
@@ -47,14 +45,14 @@ bool StartBusLogFromEnvironment(std::string& error) {
 }
 
 void StopBusLog() {
-    if (LogDescriptor() >= 0) {
-        ::close(LogDescriptor());
-        LogDescriptor() = -1;
+    if (LogFile() != kNoAppendFile) {
+        CloseAppendFile(LogFile());
+        LogFile() = kNoAppendFile;
     }
 }
 
 bool BusLogRunning() {
-    return LogDescriptor() >= 0;
+    return LogFile() != kNoAppendFile;
 }
 
 std::string BusLogLine(std::uint8_t device, std::span<const std::uint8_t> written,
@@ -88,7 +86,7 @@ void LogBusAccess(std::uint8_t device, std::span<const std::uint8_t> written, bo
     std::string line = BusLogLine(device, written, hasReadPhase, read, status);
     line += '\n';
     // A full disk or a vanished file must not stop the camera work; the line is lost.
-    [[maybe_unused]] const ssize_t ignored = ::write(LogDescriptor(), line.data(), line.size());
+    AppendText(LogFile(), line);
 }
 
 }  // namespace t9l53

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform_names.h"
+
 namespace t9l53 {
 
 using FtStatus = std::uint32_t;
@@ -26,15 +28,16 @@ inline constexpr std::uint32_t kFtOpenByLocation = 4;
 inline constexpr std::uint8_t kFt4222StartNoStop = 0x02;           // write phase of a read
 inline constexpr std::uint8_t kFt4222RepeatedStartAndStop = 0x07;  // read phase, recovery read
 
+// D2XX takes the system's calling convention (T9L53_D2XX_CALL); LibFT4222 the C one.
 struct FtdiFunctions {
-    FtStatus (*FT_CreateDeviceInfoList)(std::uint32_t* count);
-    FtStatus (*FT_GetDeviceInfoDetail)(std::uint32_t index, std::uint32_t* flags,
-                                       std::uint32_t* type, std::uint32_t* id,
-                                       std::uint32_t* locationId, void* serialNumber,
-                                       void* description, FtHandle* handle);
+    FtStatus(T9L53_D2XX_CALL* FT_CreateDeviceInfoList)(std::uint32_t* count);
+    FtStatus(T9L53_D2XX_CALL* FT_GetDeviceInfoDetail)(std::uint32_t index, std::uint32_t* flags,
+                                                      std::uint32_t* type, std::uint32_t* id,
+                                                      std::uint32_t* locationId, void* serialNumber,
+                                                      void* description, FtHandle* handle);
     // The first argument carries the location identifier when opening by location.
-    FtStatus (*FT_OpenEx)(void* argument, std::uint32_t openBy, FtHandle* handle);
-    FtStatus (*FT_Close)(FtHandle handle);
+    FtStatus(T9L53_D2XX_CALL* FT_OpenEx)(void* argument, std::uint32_t openBy, FtHandle* handle);
+    FtStatus(T9L53_D2XX_CALL* FT_Close)(FtHandle handle);
 
     FtStatus (*FT4222_I2CMaster_Init)(FtHandle handle, std::uint32_t kbps);
     FtStatus (*FT4222_UnInitialize)(FtHandle handle);

@@ -1,4 +1,5 @@
-// Binds the FTDI calls from libft4222.so, which carries the D2XX calls as well.
+// Binds the FTDI calls: the D2XX ones from FTDI's D2XX library, the FT4222 ones from LibFT4222.
+// On Linux both are the same library.
 #include "ftdi_functions.h"
 #include "system_library.h"
 
@@ -7,31 +8,29 @@
 namespace t9l53 {
 namespace {
 
-constexpr const char* kFtdiLibraryName = "libft4222.so";
-
 std::optional<FtdiFunctions> BindFtdiLibrary() {
-    void* library = LoadSystemLibrary(kFtdiLibraryName);
-    if (library == nullptr) {
-        return std::nullopt;
-    }
+    void* d2xx = LoadSystemLibrary(kD2xxLibraryName);
+    void* ft4222 = LoadSystemLibrary(kFt4222LibraryName);
     FtdiFunctions table{};
     const bool complete =
-        BindSymbol(library, "FT_CreateDeviceInfoList", table.FT_CreateDeviceInfoList) &&
-        BindSymbol(library, "FT_GetDeviceInfoDetail", table.FT_GetDeviceInfoDetail) &&
-        BindSymbol(library, "FT_OpenEx", table.FT_OpenEx) &&
-        BindSymbol(library, "FT_Close", table.FT_Close) &&
-        BindSymbol(library, "FT4222_I2CMaster_Init", table.FT4222_I2CMaster_Init) &&
-        BindSymbol(library, "FT4222_UnInitialize", table.FT4222_UnInitialize) &&
-        BindSymbol(library, "FT4222_I2CMaster_WriteEx", table.FT4222_I2CMaster_WriteEx) &&
-        BindSymbol(library, "FT4222_I2CMaster_Write", table.FT4222_I2CMaster_Write) &&
-        BindSymbol(library, "FT4222_I2CMaster_ReadEx", table.FT4222_I2CMaster_ReadEx) &&
-        BindSymbol(library, "FT4222_I2CMaster_GetStatus", table.FT4222_I2CMaster_GetStatus) &&
-        BindSymbol(library, "FT4222_I2CMaster_Reset", table.FT4222_I2CMaster_Reset);
+        d2xx != nullptr && ft4222 != nullptr &&
+        BindSymbol(d2xx, "FT_CreateDeviceInfoList", table.FT_CreateDeviceInfoList) &&
+        BindSymbol(d2xx, "FT_GetDeviceInfoDetail", table.FT_GetDeviceInfoDetail) &&
+        BindSymbol(d2xx, "FT_OpenEx", table.FT_OpenEx) &&
+        BindSymbol(d2xx, "FT_Close", table.FT_Close) &&
+        BindSymbol(ft4222, "FT4222_I2CMaster_Init", table.FT4222_I2CMaster_Init) &&
+        BindSymbol(ft4222, "FT4222_UnInitialize", table.FT4222_UnInitialize) &&
+        BindSymbol(ft4222, "FT4222_I2CMaster_WriteEx", table.FT4222_I2CMaster_WriteEx) &&
+        BindSymbol(ft4222, "FT4222_I2CMaster_Write", table.FT4222_I2CMaster_Write) &&
+        BindSymbol(ft4222, "FT4222_I2CMaster_ReadEx", table.FT4222_I2CMaster_ReadEx) &&
+        BindSymbol(ft4222, "FT4222_I2CMaster_GetStatus", table.FT4222_I2CMaster_GetStatus) &&
+        BindSymbol(ft4222, "FT4222_I2CMaster_Reset", table.FT4222_I2CMaster_Reset);
     if (!complete) {
-        UnloadSystemLibrary(library);
+        UnloadSystemLibrary(ft4222);
+        UnloadSystemLibrary(d2xx);
         return std::nullopt;
     }
-    return table;  // the library stays loaded until the program ends
+    return table;  // the libraries stay loaded until the program ends
 }
 
 const FtdiFunctions*& Replacement() {

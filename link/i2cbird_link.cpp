@@ -10,7 +10,6 @@
 namespace t9l53 {
 namespace {
 
-constexpr const char* kI2cApiLibraryName = "libi2capi32.so";
 constexpr std::string_view kBirdInterfaceType = "I2cBird";
 constexpr std::size_t kLibraryTextLength = 99;
 constexpr std::int32_t kIoAddress = 0x378;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform_names.h"
+
 namespace t9l53 {
 
 enum DongleKind : std::int32_t {
@@ -33,8 +35,8 @@ std::string AdapterDisplayName(const LinkSettings& settings);
 // The settings in force for this run (defaults until ConnectLink has read the file).
 const LinkSettings& CurrentLinkSettings();
 
-// The file ConnectLink reads: settings.cfg in the working directory, spelled as opened.
-inline constexpr const char* kSettingsPath = "./settings.cfg";
+// The file ConnectLink reads is kSettingsPath (platform_names.h): settings.cfg in the working
+// directory, spelled as opened.
 
 // Applies one line (or one 99-character piece of a longer line) of the settings file. Lines
 // that do not begin with a key, or whose value cannot be read, leave the settings unchanged.

@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform.h"
+
 namespace t9l53 {
 namespace {
 
@@ -52,10 +54,7 @@ std::tm LocalTime() {
     if (LocalTimeHook()) {
         return LocalTimeHook()();
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+    return ToLocalTime(std::time(nullptr));
 }
 
 std::optional<std::string> AskForPath(const FileDialogRequest& request) {

@@ -1,9 +1,5 @@
 // Reading a settings file: only a regular file of sane size, in pieces of at most 99 characters,
 // each applied on its own.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -11,6 +7,7 @@
 
 #include "file_cause.h"
 #include "link_settings.h"
+#include "platform.h"
 
 namespace t9l53 {
 namespace {
@@ -19,46 +16,8 @@ namespace {
 constexpr std::size_t kPieceLength = 99;
 // A settings file is a few lines; anything longer is not one, and is not read to its end.
 constexpr std::size_t kMaxSettingsFileSize = std::size_t{1} << 20;
-constexpr std::size_t kReadChunkSize = 4096;
 constexpr unsigned kNotAFileCause = 5;  // access denied
 constexpr unsigned kTooLargeCause = 1;  // an unclassified failure
-
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
-        }
-    }
-    int get() const { return descriptor_; }
-
-  private:
-    int descriptor_;
-};
-
-// The whole file, at most kMaxSettingsFileSize bytes; a read error is a failure, not an end.
-unsigned ReadAll(int file, std::string& text) {
-    char chunk[kReadChunkSize];
-    for (;;) {
-        const ssize_t count = read(file, chunk, sizeof chunk);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return OpenFailureCause(errno);
-        }
-        if (count == 0) {
-            return 0;
-        }
-        if (text.size() + static_cast<std::size_t>(count) > kMaxSettingsFileSize) {
-            return kTooLargeCause;
-        }
-        text.append(chunk, static_cast<std::size_t>(count));
-    }
-}
 
 }  // namespace
 
@@ -67,22 +26,18 @@ unsigned OpenFailureCause(int errorNumber) {
 }
 
 unsigned ReadSettingsFile(const char* path, LinkSettings& settings) {
-    // Not blocking on open: a pipe without a writer would hold the program here for ever.
-    const Descriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
-        return OpenFailureCause(errno);
-    }
-    struct stat info {};
-    if (fstat(file.get(), &info) != 0) {
-        return OpenFailureCause(errno);
-    }
-    // A folder, a pipe or a device is no settings file; a device such as /dev/zero never ends.
-    if (!S_ISREG(info.st_mode)) {
-        return kNotAFileCause;
-    }
     std::string text;
-    if (const unsigned cause = ReadAll(file.get(), text); cause != 0) {
-        return cause;
+    unsigned cause = 0;
+    switch (ReadRegularFile(path, kMaxSettingsFileSize, text, cause)) {
+        case FileRead::Done:
+            break;
+        case FileRead::Failed:
+            return cause;
+        case FileRead::NotAFile:
+            // A folder, a pipe or a device is no settings file.
+            return kNotAFileCause;
+        case FileRead::TooLarge:
+            return kTooLargeCause;
     }
     // Applied only once the whole file is read: a file that fails part-way changes nothing.
     LinkSettings read = settings;

@@ -1,11 +1,9 @@
 #include "settings_location.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "link_settings.h"
+#include "platform.h"
 
 namespace t9l53 {
 namespace {
@@ -13,8 +11,7 @@ namespace {
 // Only "no such entry" counts as absent; any other failure leaves the file to the reader,
 // which reports its cause.
 bool Absent(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    return NothingAt(path.c_str());
 }
 
 // An environment folder as the base directory rules take it: set, non-empty and absolute.

@@ -1,0 +1,35 @@
+// The kernel I2C buses of Linux (i2c-dev) do not exist on this platform: the kind is known,
+// and says so instead of connecting.
+#include "i2cdev_link.h"
+
+namespace t9l53 {
+namespace {
+
+constexpr const char* kNotAvailable =
+    "Linux I2C buses (i2c-dev) are not available on this platform.";
+
+}  // namespace
+
+bool ConnectI2cDev(const LinkSettings&, std::string& reason) {
+    reason = kNotAvailable;
+    return false;
+}
+
+AccessStatus I2cDevAccess(const LinkSettings&, const CameraTransfer&) {
+    return kAccessFailed;
+}
+
+void CloseI2cDev() {}
+
+int I2cDevDescriptor() {
+    return -1;
+}
+
+void ResetI2cDev() {}
+
+AccessStatus ScanI2cDev(const LinkSettings&, I2cDevScanResult&, std::string& reason) {
+    reason = kNotAvailable;
+    return kAccessFailed;
+}
+
+}  // namespace t9l53

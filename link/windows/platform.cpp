@@ -1,0 +1,159 @@
+// The link's calls into Windows.
+#include "platform.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace t9l53 {
+namespace {
+
+constexpr DWORD kReadChunkSize = 4096;
+
+// The open-failure numbers of the settings file, by Windows error.
+constexpr std::array<std::pair<DWORD, unsigned>, 11> kOpenFailureCauses{{
+    {ERROR_FILE_NOT_FOUND, 2},
+    {ERROR_PATH_NOT_FOUND, 3},
+    {ERROR_INVALID_NAME, 3},
+    {ERROR_BAD_PATHNAME, 3},
+    {ERROR_FILENAME_EXCED_RANGE, 3},
+    {ERROR_DIRECTORY, 3},
+    {ERROR_TOO_MANY_OPEN_FILES, 4},
+    {ERROR_ACCESS_DENIED, 5},
+    {ERROR_SHARING_VIOLATION, 11},
+    {ERROR_LOCK_VIOLATION, 11},
+    {ERROR_NOT_ENOUGH_MEMORY, 1},
+}};
+
+unsigned CauseOf(DWORD error) {
+    for (const auto& [windowsError, cause] : kOpenFailureCauses) {
+        if (windowsError == error) {
+            return cause;
+        }
+    }
+    return 1;
+}
+
+class Handle {
+  public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle_);
+        }
+    }
+    HANDLE get() const { return handle_; }
+
+  private:
+    HANDLE handle_;
+};
+
+std::string ErrorText(DWORD error) {
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, text, sizeof text, nullptr);
+    std::string result(text, length);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) {
+        result.pop_back();
+    }
+    return result.empty() ? "Windows error " + std::to_string(error) : result;
+}
+
+}  // namespace
+
+void* LoadSystemLibrary(const char* bareName) {
+    if (bareName == nullptr || *bareName == '\0' || std::strpbrk(bareName, "/\\:") != nullptr) {
+        return nullptr;
+    }
+    // The safe search: the program's own folder, System32 and folders added by the program,
+    // for the library and everything it loads in turn. Neither the working directory nor PATH
+    // is searched, so a DLL planted in the folder of a settings file is never loaded.
+    return reinterpret_cast<void*>(
+        LoadLibraryExA(bareName, nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+}
+
+void UnloadSystemLibrary(void* library) {
+    if (library != nullptr) {
+        FreeLibrary(static_cast<HMODULE>(library));
+    }
+}
+
+void* LookUpSymbol(void* library, const char* name) {
+    if (library == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+FileRead ReadRegularFile(const char* path, std::size_t maxSize, std::string& text,
+                         unsigned& cause) {
+    // A folder cannot be opened this way (access denied); a pipe or a device is refused below.
+    const Handle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        cause = CauseOf(GetLastError());
+        return FileRead::Failed;
+    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return FileRead::NotAFile;
+    }
+    char chunk[kReadChunkSize];
+    for (;;) {
+        DWORD count = 0;
+        if (!ReadFile(file.get(), chunk, sizeof chunk, &count, nullptr)) {
+            cause = CauseOf(GetLastError());
+            return FileRead::Failed;
+        }
+        if (count == 0) {
+            return FileRead::Done;
+        }
+        if (text.size() + count > maxSize) {
+            return FileRead::TooLarge;
+        }
+        text.append(chunk, count);
+    }
+}
+
+bool NothingAt(const char* path) {
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+AppendFile OpenAppendFile(const std::string& path, std::string& error) {
+    // Appending access alone: every write goes to the end, even with other writers.
+    const HANDLE file =
+        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = ErrorText(GetLastError());
+        return kNoAppendFile;
+    }
+    return reinterpret_cast<AppendFile>(file);
+}
+
+void AppendText(AppendFile file, std::string_view text) {
+    DWORD written = 0;
+    WriteFile(reinterpret_cast<HANDLE>(file), text.data(), static_cast<DWORD>(text.size()),
+              &written, nullptr);
+}
+
+void CloseAppendFile(AppendFile file) {
+    if (file != kNoAppendFile) {
+        CloseHandle(reinterpret_cast<HANDLE>(file));
+    }
+}
+
+std::tm ToLocalTime(std::time_t time) {
+    std::tm local{};
+    localtime_s(&local, &time);
+    return local;
+}
+
+}  // namespace t9l53
