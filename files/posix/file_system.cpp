@@ -229,7 +229,7 @@ FileCause ReadFileBytes(const std::string& path,
 const char* const kUserStateFolderHint = "~/.local/state";
 
 std::string UserStateFolder() {
-    // The base directory specification ignores a relative path.
+    // XDG base directories ignore a relative path.
     const char* state = std::getenv("XDG_STATE_HOME");
     std::string base;
     if (state != nullptr && state[0] == '/') {
