@@ -52,14 +52,20 @@ FileCause FileCauseFromErrno(int error) {
     return FileCause::Generic;
 }
 
-unsigned SettingsCauseFromErrno(int error) {
-    const FileCause cause = FileCauseFromErrno(error);
+unsigned SettingsCause(FileCause cause) {
+    if (cause == FileCause::LockViolation) {
+        cause = FileCause::SharingViolation;
+    }
     for (const FileCause known : kSettingsCauses) {
         if (known == cause) {
             return CauseCode(cause);
         }
     }
     return CauseCode(FileCause::Generic);
+}
+
+unsigned SettingsCauseFromErrno(int error) {
+    return SettingsCause(FileCauseFromErrno(error));
 }
 
 std::string CantOpenFileText(const std::string& path, unsigned cause) {

@@ -31,8 +31,9 @@ inline unsigned CauseCode(FileCause cause) {
 FileCause FileCauseFromErrno(int error);
 
 // The number a settings file that cannot be read is reported with: the same scheme, but only
-// not found, bad path, too many open files, access denied and sharing violation are told apart;
-// everything else is 1.
+// not found, bad path, too many open files, access denied and sharing violation (a lock
+// counting as one) are told apart; everything else is 1.
+unsigned SettingsCause(FileCause cause);
 unsigned SettingsCauseFromErrno(int error);
 
 // "Can't open file <path>, error = <cause>\n", however long the path.

@@ -21,12 +21,6 @@ void UnloadSystemLibrary(void* library);
 // The address of `name` in `library`, or null.
 void* LookUpSymbol(void* library, const char* name);
 
-enum class FileRead { Done, Failed, NotAFile, TooLarge };
-// Reads the whole file at `path` into `text` without blocking on a pipe or a device; only a
-// regular file of at most `maxSize` bytes is read. On Failed, `cause` holds the open-failure
-// number of the settings file (2 missing, 3 bad path, 4 too many open, 5 denied, 11 held by
-// another program, 1 anything else).
-FileRead ReadRegularFile(const char* path, std::size_t maxSize, std::string& text, unsigned& cause);
 // True only when nothing at all is at `path` (any other failure leaves it to the reader).
 bool NothingAt(const char* path);
 

@@ -1,13 +1,12 @@
 // Reading a settings file: only a regular file of sane size, in pieces of at most 99 characters,
 // each applied on its own.
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "file_cause.h"
+#include "file_system.h"
 #include "link_settings.h"
-#include "platform.h"
 
 namespace t9l53 {
 namespace {
@@ -27,17 +26,23 @@ unsigned OpenFailureCause(int errorNumber) {
 
 unsigned ReadSettingsFile(const char* path, LinkSettings& settings) {
     std::string text;
-    unsigned cause = 0;
-    switch (ReadRegularFile(path, kMaxSettingsFileSize, text, cause)) {
-        case FileRead::Done:
-            break;
-        case FileRead::Failed:
-            return cause;
-        case FileRead::NotAFile:
-            // A folder, a pipe or a device is no settings file.
-            return kNotAFileCause;
-        case FileRead::TooLarge:
-            return kTooLargeCause;
+    bool tooLarge = false;
+    const FileCause cause = ReadFileBytes(path, [&](std::string_view bytes) {
+        if (text.size() + bytes.size() > kMaxSettingsFileSize) {
+            tooLarge = true;
+            return false;
+        }
+        text.append(bytes);
+        return true;
+    });
+    if (cause == FileCause::InvalidFile) {
+        return kNotAFileCause;  // a pipe or a device is no settings file, and may never end
+    }
+    if (cause != FileCause::None) {
+        return SettingsCause(cause);  // a folder is refused as access denied
+    }
+    if (tooLarge) {
+        return kTooLargeCause;
     }
     // Applied only once the whole file is read: a file that fails part-way changes nothing.
     LinkSettings read = settings;

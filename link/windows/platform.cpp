@@ -3,54 +3,10 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstring>
-#include <utility>
 
 namespace t9l53 {
 namespace {
-
-constexpr DWORD kReadChunkSize = 4096;
-
-// The open-failure numbers of the settings file, by Windows error.
-constexpr std::array<std::pair<DWORD, unsigned>, 11> kOpenFailureCauses{{
-    {ERROR_FILE_NOT_FOUND, 2},
-    {ERROR_PATH_NOT_FOUND, 3},
-    {ERROR_INVALID_NAME, 3},
-    {ERROR_BAD_PATHNAME, 3},
-    {ERROR_FILENAME_EXCED_RANGE, 3},
-    {ERROR_DIRECTORY, 3},
-    {ERROR_TOO_MANY_OPEN_FILES, 4},
-    {ERROR_ACCESS_DENIED, 5},
-    {ERROR_SHARING_VIOLATION, 11},
-    {ERROR_LOCK_VIOLATION, 11},
-    {ERROR_NOT_ENOUGH_MEMORY, 1},
-}};
-
-unsigned CauseOf(DWORD error) {
-    for (const auto& [windowsError, cause] : kOpenFailureCauses) {
-        if (windowsError == error) {
-            return cause;
-        }
-    }
-    return 1;
-}
-
-class Handle {
-  public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-    }
-    HANDLE get() const { return handle_; }
-
-  private:
-    HANDLE handle_;
-};
 
 std::string ErrorText(DWORD error) {
     char text[256] = {};
@@ -87,35 +43,6 @@ void* LookUpSymbol(void* library, const char* name) {
         return nullptr;
     }
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-}
-
-FileRead ReadRegularFile(const char* path, std::size_t maxSize, std::string& text,
-                         unsigned& cause) {
-    // A folder cannot be opened this way (access denied); a pipe or a device is refused below.
-    const Handle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        cause = CauseOf(GetLastError());
-        return FileRead::Failed;
-    }
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-        return FileRead::NotAFile;
-    }
-    char chunk[kReadChunkSize];
-    for (;;) {
-        DWORD count = 0;
-        if (!ReadFile(file.get(), chunk, sizeof chunk, &count, nullptr)) {
-            cause = CauseOf(GetLastError());
-            return FileRead::Failed;
-        }
-        if (count == 0) {
-            return FileRead::Done;
-        }
-        if (text.size() + count > maxSize) {
-            return FileRead::TooLarge;
-        }
-        text.append(chunk, count);
-    }
 }
 
 bool NothingAt(const char* path) {

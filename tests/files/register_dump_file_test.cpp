@@ -427,6 +427,14 @@ TEST(FileCause, SettingsFilesTellOnlyTheirCausesApart) {
     }
 }
 
+// Causes that only the Windows reader gives: a locked file counts as held by another program.
+TEST(FileCause, SettingsFilesTakeALockAsASharingViolation) {
+    EXPECT_EQ(SettingsCause(FileCause::LockViolation), 11u);
+    EXPECT_EQ(SettingsCause(FileCause::SharingViolation), 11u);
+    EXPECT_EQ(SettingsCause(FileCause::HardwareIo), 1u);
+    EXPECT_EQ(SettingsCause(FileCause::InvalidFile), 1u);
+}
+
 TEST(FileCause, CantOpenFileTextHoldsTheWholePath) {
     EXPECT_EQ(CantOpenFileText("./settings.cfg", 2), "Can't open file ./settings.cfg, error = 2\n");
     const std::string longPath = "/tmp/" + std::string(2000, 'd') + "/e.rgf";
