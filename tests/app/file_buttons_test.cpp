@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -241,6 +242,15 @@ QFileDialog* OpenFileDialog() {
     return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
 }
 
+// Types `path` into the dialog's name field, as a user would. (selectFile leaves the field
+// alone once it has the focus, which the dialog gives it at some point after showing, so a
+// test using it would race the focus.)
+void TypeFileName(QFileDialog* fileDialog, const std::filesystem::path& path) {
+    auto* nameField = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    nameField->setText(QString::fromStdString(path.string()));
+}
+
 TEST_F(QtFileDialogTest, TakesTheRequestsSettingsAndCancels) {
     FileDialogRequest request;
     request.save = true;
@@ -296,7 +306,7 @@ TEST_F(QtFileDialogTest, AddsTheExtensionAndAsksBeforeCreating) {
     QTimer::singleShot(0, [&] {
         QFileDialog* fileDialog = OpenFileDialog();
         ASSERT_NE(fileDialog, nullptr);
-        fileDialog->selectFile(QString::fromStdString((folder / "fresh").string()));
+        TypeFileName(fileDialog, folder / "fresh");
         QTimer::singleShot(0, answerCreate);
         QMetaObject::invokeMethod(fileDialog, "accept");
     });
@@ -366,7 +376,7 @@ class QtFileDialogFolderTest : public QtFileDialogTest {
                     fileDialog->reject();
                     return;
                 }
-                fileDialog->selectFile(QString::fromStdString((folder_ / name).string()));
+                TypeFileName(fileDialog, folder_ / name);
                 QMetaObject::invokeMethod(fileDialog, "accept", Qt::QueuedConnection);
             }
             PollDialog(name, opens, generation);
