@@ -35,7 +35,8 @@ namespace emu = t9l53::emu;
 constexpr std::array<UCHAR, 4> kPipes = {emu::kCommandPipe, emu::kWritePipe, emu::kReadPipe,
                                          emu::kStatusPipe};
 constexpr DWORD kInterfaceMagic = 0x57555342;
-constexpr int kWaitsForEverExitCode = 70;
+// The exit status when the stand-in cannot go on (no time-out set, no state folder).
+constexpr int kFailureExitCode = 70;
 
 struct Adapter {
     std::shared_ptr<emu::MemoryTrace> memoryTrace = std::make_shared<emu::MemoryTrace>();
@@ -92,7 +93,7 @@ Adapter& Current() {
         }
         if (!camera || (tracePath != nullptr && !trace)) {
             std::fprintf(stderr, "winusb stand-in: %s\n", error.c_str());
-            std::exit(kWaitsForEverExitCode);
+            std::exit(kFailureExitCode);
         }
         Build(StandInAdapterOptions{}, std::move(*camera), std::move(trace));
     }
@@ -129,7 +130,7 @@ BOOL TimedOut(const Interface& opened, std::size_t index, const char* call) {
                      "PIPE_TRANSFER_TIMEOUT set\n",
                      call, pipe);
         std::fflush(stderr);
-        std::exit(kWaitsForEverExitCode);
+        std::exit(kFailureExitCode);
     }
     Adapter& adapter = Current();
     adapter.calls += std::string(call) + " " + Hex(pipe) + " timed out after " +
