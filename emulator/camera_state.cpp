@@ -84,8 +84,11 @@ bool WriteAtomically(const std::filesystem::path& file, std::span<const std::uin
         std::remove(temporary.string().c_str());
         return false;
     }
-    if (std::rename(temporary.string().c_str(), file.string().c_str()) != 0) {
-        error = "cannot replace " + file.string() + ": " + ErrnoText();
+    // Not std::rename: on Windows it refuses to replace a file that exists.
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        error = "cannot replace " + file.string() + ": " + ec.message();
         std::remove(temporary.string().c_str());
         return false;
     }

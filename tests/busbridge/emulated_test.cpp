@@ -13,9 +13,25 @@
 
 #include "busbridge.h"
 #include "emulated_adapter.h"
+// clang-format off
+#include "emulated_cases.inc"
 #include "export_cases.inc"
+// clang-format on
 #include "trace_sink.h"
 #include "usb_pipes.h"
+
+namespace busbridge_cases {
+
+// Case names in the messages of failed checks.
+void PrintTo(const TransferCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void PrintTo(const StuckPipeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+}  // namespace busbridge_cases
 
 namespace {
 
@@ -84,6 +100,32 @@ TEST_F(BridgeEmulatedTest, RegisterWriteAndReadBySubAddress) {
     EXPECT_EQ(IICError(handle), 0);
     EXPECT_THAT(trace->Lines(), ElementsAre("W 70 30 01 5A", "R 70 31 01 : 5A"));
 }
+
+// Every transfer kind of the adapter's command table, each on a factory-new camera.
+class BridgeTransferKindTest : public BridgeEmulatedTest,
+                               public ::testing::WithParamInterface<busbridge_cases::TransferCase> {
+};
+
+TEST_P(BridgeTransferKindTest, ReachesTheCameraAsTheTableSays) {
+    const busbridge_cases::TransferCase& c = GetParam();
+    Start();
+    const BusBridgeHandle handle = Open();
+    std::uint8_t read[busbridge_cases::kReadBufferSize] = {};
+    EXPECT_EQ(c.call(handle, read), 0) << ErrorText();
+    EXPECT_EQ(IICError(handle), 0);
+    if (*c.readBack != '\0') {
+        EXPECT_EQ(Hex(read, sizeof read), c.readBack);
+    }
+    std::string lines;
+    for (const std::string& line : trace->Lines()) {
+        lines += line + "\n";
+    }
+    EXPECT_EQ(lines, c.trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, BridgeTransferKindTest,
+                         ::testing::ValuesIn(busbridge_cases::kTransferCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BridgeEmulatedTest, EveryAccessOpensAndClosesTheAdapterAgain) {
     Start();
@@ -287,39 +329,21 @@ TEST_F(BridgeEmulatedTest, VersionsNameLibusb) {
 }
 
 // A pipe that never answers fails its step after the time-out instead of hanging.
-struct StuckCase {
-    std::uint8_t pipe;
-    bool write;
-    std::int16_t expected;
-};
-
-void PrintTo(const StuckCase& c, std::ostream* out) {
-    *out << "pipe " << int{c.pipe} << (c.write ? " write" : " read");
-}
-
 class BridgeStuckPipeTest : public BridgeEmulatedTest,
-                            public ::testing::WithParamInterface<StuckCase> {};
+                            public ::testing::WithParamInterface<busbridge_cases::StuckPipeCase> {};
 
 TEST_P(BridgeStuckPipeTest, TimesOutWithTheStepsCode) {
-    const StuckCase& c = GetParam();
+    const busbridge_cases::StuckPipeCase& c = GetParam();
     options.stuckPipes = {c.pipe};
     Start();
     busbridge::SetTransferTimeoutMs(50);
     const BusBridgeHandle handle = Open();
-    std::uint8_t value = 0x5A;
-    const BusBridgeStatus status = c.write ? SendSub(handle, 2, 0x3001, &value, 1, 0)
-                                           : ReceiveSub(handle, 2, 0x3101, &value, 1, 0);
-    EXPECT_EQ(status, c.expected);
+    EXPECT_EQ(busbridge_cases::StuckPipeStep(handle, c.write), c.status);
     EXPECT_EQ(IICError(handle), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPipe, BridgeStuckPipeTest,
-                         ::testing::Values(StuckCase{0x02, true, 11}, StuckCase{0x04, true, 12},
-                                           StuckCase{0x86, false, 13}, StuckCase{0x88, true, 13},
-                                           StuckCase{0x88, false, 13}),
-                         [](const auto& info) {
-                             return "Pipe" + std::to_string(info.param.pipe) +
-                                    (info.param.write ? "Write" : "Read");
-                         });
+                         ::testing::ValuesIn(busbridge_cases::kStuckPipes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,15 +1,21 @@
 #!/bin/sh
 # t9l53ctl.exe under wine64, in a throw-away wine prefix and folders of its own: the program
-# folder holds t9l53ctl.exe and busbridge.dll, the working folder settings.cfg.
-# ctl_under_wine.sh WINE64 SCRATCH CTL_EXE BUSBRIDGE_DLL PLANTED_DLL FAKE_I2CAPI32_DLL CASE
+# folder holds t9l53ctl.exe and busbridge.dll (and the case's adapter libraries), the working
+# folder settings.cfg and the files the tool writes.
+# ctl_under_wine.sh WINE64 SCRATCH CTL_EXE BUSBRIDGE_DLL FIXTURES CASE
+# FIXTURES is the folder with the test libraries: planted/i2capi32.dll, fake-i2capi32/,
+# fake-ftdi/ (ftd2xx.dll and LibFT4222-64.dll), standin/ (setupapi.dll and winusb.dll).
 set -u
-wine=$1 scratch=$2 ctl=$3 bridge=$4 planted=$5 fake_i2capi=$6 case=$7
+wine=$1 scratch=$2 ctl=$3 bridge=$4 fixtures=$5 case=$6
+planted=$fixtures/planted/i2capi32.dll
 
 rm -rf "$scratch"
 mkdir -p "$scratch/prefix" "$scratch/bin" "$scratch/work"
 cp "$ctl" "$bridge" "$scratch/bin/"
 unset DISPLAY WAYLAND_DISPLAY
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The fake libraries' camera keeps its state in the working folder between the tool's runs.
+export T9L53_FAKE_STATE_DIR=camera T9L53_STANDIN_STATE_DIR=camera
 
 failures=0
 fail() { echo "FAIL ($case): $*"; failures=$((failures + 1)); }
@@ -30,6 +36,72 @@ expect_err_has() {
   case "$err" in *"$1"*) ;; *) fail "stderr '$err' lacks '$1'" ;; esac
 }
 marker="$scratch/work/planted-dll-was-loaded"
+
+# The EEPROM file's 64 data lines (page headers and comments dropped), without line ends.
+eeprom_data() { grep -v '^//' "$1" | tr -d '\r'; }
+# A file of the wine prefix from its Windows path on drive C.
+prefix_path() { printf '%s\n' "$WINEPREFIX/drive_c/${1#[Cc]:\\}" | tr '\\' /; }
+
+# adapter_case SETTINGS ADAPTER_TEXT LIBRARY...: the libraries (paths in FIXTURES) beside the
+# program, their camera at the factory values: info, get, set, and the EEPROM saved, written
+# back with two bytes changed and saved again; the camera's state folder holds what was written.
+adapter_case() {
+  settings=$1 adapter=$2
+  shift 2
+  for library in "$@"; do
+    cp "$fixtures/$library" "$scratch/bin/"
+  done
+  run "$settings" info
+  expect_status 0
+  expect_err ""
+  case "$out" in
+    *"Firmware version  1.23"*"Adapter           $adapter"*"Address           0x70"*) ;;
+    *) fail "info printed '$out'" ;;
+  esac
+  run "$settings" get Brightness
+  expect_status 0
+  expect_out "0x80"
+  run "$settings" --trace set.trace set Brightness 0x20
+  expect_status 0
+  expect_out ""
+  trace=$(tr -d '\r' < "$scratch/work/set.trace")
+  [ "$trace" = "W 70 30 00 20" ] || fail "set made the bus accesses '$trace'"
+  if [ -n "${T9L53_STANDIN_TRACE:-}" ]; then
+    trace=$(tr -d '\r' < "$scratch/work/$T9L53_STANDIN_TRACE")
+    [ "$trace" = "W 70 30 00 20" ] || fail "the adapter's bus saw '$trace'"
+  fi
+  run "$settings" set Brightness 0x100
+  expect_status 2
+
+  run "$settings" save-eeprom first.rgf
+  expect_status 0
+  expect_err ""
+  [ "$(eeprom_data "$scratch/work/first.rgf" | wc -l)" -eq 64 ] || fail "first.rgf has no 64 data lines"
+  # 0xA5 into the first byte of page 0, 0x5A into the last byte of page 3.
+  awk '/^\/\// { print; next }
+       { n++; if (n == 1) $0 = "A5" substr($0, 3); if (n == 64) $0 = substr($0, 1, 45) "5A" substr($0, 48); print }' \
+    "$scratch/work/first.rgf" > "$scratch/work/edited.rgf"
+  run "$settings" write-eeprom edited.rgf
+  expect_status 0
+  # That one line and nothing else (a camera that failed to keep the write would say so).
+  case "$err" in
+    "t9l53ctl: EEPROM contents before the write saved to "*) ;;
+    *) fail "write-eeprom said '$err'" ;;
+  esac
+  [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "write-eeprom said '$err'"
+  backup=$(prefix_path "$(printf '%s\n' "$err" | sed -n 's/^t9l53ctl: EEPROM contents before the write saved to //p')")
+  [ -f "$backup" ] || fail "no backup at $backup"
+  [ "$(eeprom_data "$backup")" = "$(eeprom_data "$scratch/work/first.rgf")" ] \
+    || fail "the backup is not the EEPROM before the write"
+  run "$settings" save-eeprom second.rgf
+  expect_status 0
+  [ "$(eeprom_data "$scratch/work/second.rgf")" = "$(eeprom_data "$scratch/work/edited.rgf")" ] \
+    || fail "the EEPROM read back differs from the file written"
+  [ "$(eeprom_data "$scratch/work/edited.rgf" | head -c 2)" = "A5" ] || fail "the edit did not apply"
+  camera=$(od -An -v -tx1 -w16 "$scratch/work/camera/eeprom.bin" | sed 's/^ //' | tr a-f A-F)
+  [ "$camera" = "$(eeprom_data "$scratch/work/edited.rgf")" ] \
+    || fail "the camera's EEPROM is not the file written"
+}
 
 case "$case" in
   kestronel-no-adapter)
@@ -63,25 +135,18 @@ case "$case" in
     [ -e "$marker" ] || fail "the i2capi32.dll beside the program was not loaded"
     ;;
   i2cbird-fake-beside-program)
-    # The link tests' fake i2capi32 beside the program, its camera at the factory values.
-    cp "$fake_i2capi" "$scratch/bin/i2capi32.dll"
-    run "dongle = I2CBIRD" info
-    expect_status 0
-    expect_err ""
-    case "$out" in
-      *"Firmware version  1.23"*"Adapter           I2CBird Dongle"*"Address           0x70"*) ;;
-      *) fail "info printed '$out'" ;;
-    esac
-    run "dongle = I2CBIRD" get Brightness
-    expect_status 0
-    expect_out "0x80"
-    run "dongle = I2CBIRD" --trace set.trace set Brightness 0x20
-    expect_status 0
-    expect_out ""
-    trace=$(tr -d '\r' < "$scratch/work/set.trace")
-    [ "$trace" = "W 70 30 00 20" ] || fail "set made the bus accesses '$trace'"
-    run "dongle = I2CBIRD" set Brightness 0x100
-    expect_status 2
+    adapter_case "dongle = I2CBIRD" "I2CBird Dongle" fake-i2capi32/i2capi32.dll
+    ;;
+  ft4222-fake-beside-program)
+    adapter_case "dongle = I2CFT4222" "I2C FT4442 Dongle" fake-ftdi/ftd2xx.dll \
+      fake-ftdi/LibFT4222-64.dll
+    ;;
+  kestronel-standin)
+    # busbridge.dll over the stand-in setupapi.dll and winusb.dll: native first for those two
+    # names, so the tool finds them beside it while wine's own processes keep the builtins.
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winusb,setupapi=n,b" T9L53_STANDIN_TRACE=bus.trace
+    adapter_case "dongle = I2CKESTRONEL" "Kestronel I2C Dongle" standin/setupapi.dll \
+      standin/winusb.dll
     ;;
   *)
     fail "unknown case"

@@ -2,8 +2,6 @@
 // rules of every export, the error code and its texts, and IICInit failing discovery with the
 // system's message on standard output. With --throw-away-registry (the registry is a temporary
 // wine prefix's) also IICInit finding a registered adapter interface that does not open.
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -13,6 +11,7 @@
 
 #include "busbridge.h"
 #include "check.h"
+#include "init_capture.h"
 // clang-format off
 #include "export_cases.inc"
 // clang-format on
@@ -24,53 +23,6 @@ std::string ErrorStringNow() {
     const char* returned = ErrorString(0, text);
     CHECK_TRUE(returned == text, "ErrorString returns the caller's buffer");
     return text;
-}
-
-// The system's text for `code` as FormatMessageA gives it, without its closing line break.
-std::string SystemText(DWORD code) {
-    char* text = nullptr;
-    FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
-        nullptr);
-    std::string result = text != nullptr ? text : "";
-    LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) {
-        result.pop_back();
-    }
-    return result;
-}
-
-// What the library printed on standard output while IICInit ran, and its result.
-struct InitRun {
-    std::int32_t handle;
-    std::string output;
-};
-
-InitRun IICInitCapturingOutput() {
-    char folder[MAX_PATH] = {};
-    char path[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, folder);
-    GetTempFileNameA(folder, "bbt", 0, path);
-    std::fflush(stdout);
-    const int saved = _dup(1);
-    const int capture = _open(path, _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
-    _dup2(capture, 1);
-
-    const std::int32_t handle = IICInit(0x70, 400, 1000);
-
-    std::fflush(stdout);
-    _dup2(saved, 1);
-    _close(saved);
-    std::string output;
-    _lseek(capture, 0, SEEK_SET);
-    char buffer[512];
-    for (int n; (n = _read(capture, buffer, sizeof(buffer))) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(n));
-    }
-    _close(capture);
-    DeleteFileA(path);
-    return {handle, output};
 }
 
 void IICInitWithoutAdapter() {

@@ -13,7 +13,8 @@ mkdir -p "$prefix"
 unset DISPLAY WAYLAND_DISPLAY
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and asking for them would stall the first start.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# T9L53_EXTRA_DLL_OVERRIDES adds the test's own (stand-in DLLs).
+export WINEDLLOVERRIDES="mscoree,mshtml=${T9L53_EXTRA_DLL_OVERRIDES:+;$T9L53_EXTRA_DLL_OVERRIDES}"
 
 "$wine" "$@"
 status=$?
