@@ -40,15 +40,17 @@ class LinkState {
     LinkState(const LinkState&) = delete;
     LinkState& operator=(const LinkState&) = delete;
 
-    // The connection step: reads the settings file (`path`, or the one SettingsPathToRead
-    // names) and opens or tests the adapter; failures are shown through ShowMessage.
+    // The connection step: reads the settings file SettingsPathToRead names (or `path`; null
+    // is settings.cfg in the working folder) and opens or tests the adapter. Failures are shown
+    // through ShowMessage with `owner` and returned.
     ConnectResult Connect(MessageOwner owner);
     ConnectResult Connect(MessageOwner owner, const char* path);
     // Closes what Connect left open.
     void Close();
     // One camera transaction on the adapter in use, written to the bus log.
     AccessStatus Run(const CameraTransfer& transfer);
-    // Lists the devices on the bus, where the adapter in use can (BackEnd().scan).
+    // Lists the devices on the bus, where the adapter in use can (BackEnd().scan). 0, or the
+    // status of the step that failed (the bridge's own for the maker's dongle).
     AccessStatus Scan(BusScanResult& result);
 
     const LinkSettings& Settings() const { return settings_; }
