@@ -1,6 +1,7 @@
 #include "camera_startup.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "seams.h"
 
@@ -14,14 +15,10 @@ constexpr AccessStatus kAdapterGone = -1;
 }  // namespace
 
 std::string FormatTitleLine(const LinkSettings& settings, std::string_view settingsPath) {
-    std::int32_t speed = settings.speed;
-    // The maker's dongle runs at a fixed low rate whatever the settings say.
-    if (settings.dongle == I2CKESTRONEL && speed > 6400) {
-        speed = 6300;
-    }
+    const std::optional<std::int32_t> speed = ShownBusSpeed(settings);
     const std::string dongle = AdapterDisplayName(settings);
     char title[256];
-    if (settings.dongle == I2CDEV) {  // the kernel sets the bus speed
+    if (!speed) {  // the adapter does not take its speed from the settings
         std::snprintf(title, sizeof title,
                       "GUI Controller for T9L53 camera, Version: %s, Using: %s at address: 0x%02X",
                       kProgramVersion, dongle.c_str(), static_cast<unsigned>(settings.device));
@@ -31,7 +28,7 @@ std::string FormatTitleLine(const LinkSettings& settings, std::string_view setti
                   "GUI Controller for T9L53 camera, Version: %s, Using: %s at address: 0x%02X "
                   "(%dkHz)",
                   kProgramVersion, dongle.c_str(), static_cast<unsigned>(settings.device),
-                  static_cast<int>(speed / 1000));
+                  static_cast<int>(*speed / 1000));
     std::string line = title;
     if (settingsPath != kSettingsPath) {
         line += ", Settings: ";

@@ -6,6 +6,8 @@ namespace {
 constexpr std::int32_t kInitThirdArgument = 1000;
 constexpr std::uint32_t kHandle = 0;  // the bridge hands out 0 while no other handle is open
 constexpr std::uint8_t kPlainMode = 0;
+constexpr std::int32_t kFastestShownSpeed = 6400;
+constexpr std::int32_t kFixedSpeed = 6300;
 
 const BridgeFunctions*& Replacement() {
     static const BridgeFunctions* replacement = nullptr;
@@ -21,6 +23,13 @@ AccessStatus FromBridgeStatus(std::int16_t status) {
     return status == 0 ? kAccessOk : (static_cast<AccessStatus>(status) | kAccessFailed);
 }
 
+// The bridge's own text for its last error.
+std::string BridgeErrorText() {
+    char text[BUSBRIDGE_TEXT_BUFFER_SIZE] = {};
+    ErrorString(0, text);
+    return text;
+}
+
 }  // namespace
 
 const BridgeFunctions* SetBridgeFunctions(const BridgeFunctions* functions) {
@@ -29,7 +38,12 @@ const BridgeFunctions* SetBridgeFunctions(const BridgeFunctions* functions) {
     return previous;
 }
 
-AccessStatus BridgeAccess(const LinkSettings& settings, const CameraTransfer& transfer) {
+bool ConnectBridge(LinkState&, std::string&) {
+    return true;
+}
+
+AccessStatus BridgeAccess(LinkState& link, const CameraTransfer& transfer) {
+    const LinkSettings& settings = link.Settings();
     const BridgeFunctions& bridge = Active();
     if (bridge.IICInit(settings.device, settings.speed, kInitThirdArgument) != 0) {
         return kAccessFailed;
@@ -43,6 +57,36 @@ AccessStatus BridgeAccess(const LinkSettings& settings, const CameraTransfer& tr
                              transfer.length, kPlainMode);
     bridge.IICClose(kHandle);
     return FromBridgeStatus(status);
+}
+
+AccessStatus ScanBridgeBus(LinkState& link, BusScanResult& result) {
+    const LinkSettings& settings = link.Settings();
+    const std::int32_t handle = IICInit(settings.device, settings.speed, kInitThirdArgument);
+    if (handle == BUSBRIDGE_INVALID_HANDLE) {
+        result.failedStep = "Opening the adapter";
+        result.reason = BridgeErrorText();
+        return handle;
+    }
+    const auto bridge = static_cast<BusBridgeHandle>(handle);
+    std::uint8_t found = 0;
+    const BusBridgeStatus status = BusScan(bridge, &found);
+    for (std::uint8_t index = 0; status == 0 && index < found; ++index) {
+        std::uint8_t address = 0;
+        if (GetDeviceAddress(bridge, index, &address) == 0) {
+            result.answered.push_back(address);
+        }
+    }
+    IICClose(bridge);
+    if (status != 0) {
+        result.failedStep = "Scanning the bus";
+        result.reason = BridgeErrorText();
+        return status;
+    }
+    return kAccessOk;
+}
+
+std::optional<std::int32_t> BridgeShownSpeed(std::int32_t speed) {
+    return speed > kFastestShownSpeed ? kFixedSpeed : speed;
 }
 
 }  // namespace t9l53

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "busbridge.h"
 
 #include "camera_transfer.h"
+#include "link_state.h"
 
 namespace t9l53 {
 
@@ -30,6 +33,12 @@ const BridgeFunctions& BusBridgeFunctions();
 // table that was in use.
 const BridgeFunctions* SetBridgeFunctions(const BridgeFunctions* functions);
 
-AccessStatus BridgeAccess(const LinkSettings& settings, const CameraTransfer& transfer);
+// Nothing to open: every access opens the dongle itself.
+bool ConnectBridge(LinkState& link, std::string& reason);
+AccessStatus BridgeAccess(LinkState& link, const CameraTransfer& transfer);
+// The bridge's own probe of every address, on an adapter of its own opening.
+AccessStatus ScanBridgeBus(LinkState& link, BusScanResult& result);
+// The dongle runs at a fixed low rate whatever the settings say.
+std::optional<std::int32_t> BridgeShownSpeed(std::int32_t speed);
 
 }  // namespace t9l53

@@ -3,17 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform.h"
+#include "link_state.h"
 
 namespace t9l53 {
 namespace {
-
-// A plain descriptor opened for appending: each line is one write, so it lands whole at the
-// end even when another program appends to the same file.
-AppendFile& LogFile() {
-    static AppendFile file = kNoAppendFile;
-    return file;
-}
 
 void AppendHex(std::string& line, std::uint8_t byte) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -24,35 +17,66 @@ void AppendHex(std::string& line, std::uint8_t byte) {
 
 }  // namespace
 
-bool StartBusLog(const std::string& path, std::string& error) {
+BusLog::~BusLog() {
+    Stop();
+}
+
+bool BusLog::Start(const std::string& path, std::string& error) {
     std::string reason;
     const AppendFile file = OpenAppendFile(path, reason);
     if (file == kNoAppendFile) {
         error = "Can't open bus log " + path + ": " + reason;
         return false;
     }
-    StopBusLog();
-    LogFile() = file;
+    Stop();
+    file_ = file;
     return true;
 }
 
-bool StartBusLogFromEnvironment(std::string& error) {
+bool BusLog::StartFromEnvironment(std::string& error) {
     const char* path = std::getenv(kBusLogVariable);
-    if (BusLogRunning() || path == nullptr || *path == '\0') {
+    if (Running() || path == nullptr || *path == '\0') {
         return true;
     }
-    return StartBusLog(path, error);
+    return Start(path, error);
+}
+
+void BusLog::Stop() {
+    if (file_ != kNoAppendFile) {
+        CloseAppendFile(file_);
+        file_ = kNoAppendFile;
+    }
+}
+
+bool BusLog::Running() const {
+    return file_ != kNoAppendFile;
+}
+
+void BusLog::Log(std::uint8_t device, std::span<const std::uint8_t> written, bool hasReadPhase,
+                 std::span<const std::uint8_t> read, AccessStatus status) {
+    if (!Running()) {
+        return;
+    }
+    std::string line = BusLogLine(device, written, hasReadPhase, read, status);
+    line += '\n';
+    // A full disk or a vanished file must not stop the camera work; the line is lost.
+    AppendText(file_, line);
+}
+
+bool StartBusLog(const std::string& path, std::string& error) {
+    return DefaultLinkState().Log().Start(path, error);
+}
+
+bool StartBusLogFromEnvironment(std::string& error) {
+    return DefaultLinkState().Log().StartFromEnvironment(error);
 }
 
 void StopBusLog() {
-    if (LogFile() != kNoAppendFile) {
-        CloseAppendFile(LogFile());
-        LogFile() = kNoAppendFile;
-    }
+    DefaultLinkState().Log().Stop();
 }
 
 bool BusLogRunning() {
-    return LogFile() != kNoAppendFile;
+    return DefaultLinkState().Log().Running();
 }
 
 std::string BusLogLine(std::uint8_t device, std::span<const std::uint8_t> written,
@@ -76,17 +100,6 @@ std::string BusLogLine(std::uint8_t device, std::span<const std::uint8_t> writte
         line += text;
     }
     return line;
-}
-
-void LogBusAccess(std::uint8_t device, std::span<const std::uint8_t> written, bool hasReadPhase,
-                  std::span<const std::uint8_t> read, AccessStatus status) {
-    if (!BusLogRunning()) {
-        return;
-    }
-    std::string line = BusLogLine(device, written, hasReadPhase, read, status);
-    line += '\n';
-    // A full disk or a vanished file must not stop the camera work; the line is lost.
-    AppendText(LogFile(), line);
 }
 
 }  // namespace t9l53

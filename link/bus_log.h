@@ -9,17 +9,41 @@
 #include <string>
 
 #include "camera_link.h"
+#include "platform.h"
 
 namespace t9l53 {
 
 // The variable that names the log file for the window and the tool.
 inline constexpr const char* kBusLogVariable = "T9L53_TRACE";
 
-// Appends to `path` from now on (creating it); false with the reason in `error` when it cannot
-// be opened, and the log stays as it was.
+// One log file, part of the link's state (link_state.h); closed when it ends.
+class BusLog {
+  public:
+    BusLog() = default;
+    ~BusLog();
+    BusLog(const BusLog&) = delete;
+    BusLog& operator=(const BusLog&) = delete;
+
+    // Appends to `path` from now on (creating it); false with the reason in `error` when it
+    // cannot be opened, and the log stays as it was.
+    bool Start(const std::string& path, std::string& error);
+    // Starts the log named by T9L53_TRACE unless one runs already. False (with the reason) only
+    // when the variable names a file that cannot be opened.
+    bool StartFromEnvironment(std::string& error);
+    void Stop();
+    bool Running() const;
+    // One access: see BusLogLine.
+    void Log(std::uint8_t device, std::span<const std::uint8_t> written, bool hasReadPhase,
+             std::span<const std::uint8_t> read, AccessStatus status);
+
+  private:
+    // A plain descriptor opened for appending: each line is one write, so it lands whole at the
+    // end even when another program appends to the same file.
+    AppendFile file_ = kNoAppendFile;
+};
+
+// The same on the default link state's log.
 bool StartBusLog(const std::string& path, std::string& error);
-// Starts the log named by T9L53_TRACE unless one runs already. False (with the reason) only when
-// the variable names a file that cannot be opened.
 bool StartBusLogFromEnvironment(std::string& error);
 // Closes the log (tests; the program keeps it until it ends).
 void StopBusLog();
@@ -29,7 +53,5 @@ bool BusLogRunning();
 // transaction with a read phase (`hasReadPhase`), shown only when the access succeeded.
 std::string BusLogLine(std::uint8_t device, std::span<const std::uint8_t> written,
                        bool hasReadPhase, std::span<const std::uint8_t> read, AccessStatus status);
-void LogBusAccess(std::uint8_t device, std::span<const std::uint8_t> written, bool hasReadPhase,
-                  std::span<const std::uint8_t> read, AccessStatus status);
 
 }  // namespace t9l53

@@ -1,12 +1,10 @@
 // The five accesses: each builds its sub-address and data, then runs on the adapter kind in use.
 #include "camera_link.h"
 
-#include "bridge_link.h"
+#include "adapter_backends.h"
 #include "bus_log.h"
 #include "camera_transfer.h"
-#include "ft4222_link.h"
-#include "i2cbird_link.h"
-#include "i2cdev_link.h"
+#include "link_state.h"
 
 namespace t9l53 {
 namespace {
@@ -20,46 +18,37 @@ std::uint16_t TwoBytes(std::uint8_t high, std::uint8_t low) {
     return static_cast<std::uint16_t>((high << 8) | low);
 }
 
-AccessStatus RunOnAdapter(const LinkSettings& settings, const CameraTransfer& transfer) {
-    switch (settings.dongle) {
-        case I2CKESTRONEL:
-            return BridgeAccess(settings, transfer);
-        case I2CBIRD:
-            return I2cBirdAccess(transfer);
-        case I2CFT4222:
-            return Ft4222Access(settings, transfer);
-        case I2CDEV:
-            return I2cDevAccess(settings, transfer);
-        case I2CKESTRONEL_NG:  // no transport: the camera cannot be reached
-        default:
-            return kAccessFailed;
-    }
-}
-
-void Log(const LinkSettings& settings, const CameraTransfer& transfer, AccessStatus status) {
-    if (!BusLogRunning()) {
+void WriteToLog(BusLog& log, const LinkSettings& settings, const CameraTransfer& transfer,
+                AccessStatus status) {
+    if (!log.Running()) {
         return;
     }
     const std::span<const std::uint8_t> data(transfer.data, transfer.length);
     if (transfer.IsRead()) {
         const auto subAddress = transfer.SubAddressBytes();
-        LogBusAccess(settings.device, std::span(subAddress.data(), transfer.subAddressWidth), true,
-                     data, status);
+        log.Log(settings.device, std::span(subAddress.data(), transfer.subAddressWidth), true, data,
+                status);
         return;
     }
     std::array<std::uint8_t, kMaxWriteBytes> bytes{};
     const std::size_t count = JoinSubAddressAndData(transfer, bytes);
-    LogBusAccess(settings.device, std::span(bytes.data(), count), false, {}, status);
+    log.Log(settings.device, std::span(bytes.data(), count), false, {}, status);
 }
 
 AccessStatus Run(const CameraTransfer& transfer) {
-    const LinkSettings& settings = CurrentLinkSettings();
-    const AccessStatus status = RunOnAdapter(settings, transfer);
-    Log(settings, transfer, status);
-    return status;
+    return DefaultLinkState().Run(transfer);
 }
 
 }  // namespace
+
+AccessStatus LinkState::Run(const CameraTransfer& transfer) {
+    const AdapterBackEnd& backEnd = BackEnd();
+    // A kind without a transport cannot reach the camera.
+    const AccessStatus status =
+        backEnd.access != nullptr ? backEnd.access(*this, transfer) : kAccessFailed;
+    WriteToLog(busLog_, settings_, transfer, status);
+    return status;
+}
 
 AccessStatus ReadCameraRegister(std::uint8_t registerNumber, std::uint8_t& value) {
     return Run(

@@ -1,9 +1,11 @@
 // The five camera accesses. Each is one complete I2C transaction through the adapter that the
-// settings select; none shows a message. Call ConnectLink once before the first access.
+// settings select; none shows a message. Call ConnectLink once before the first access. These
+// functions act on the default link state (link_state.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "seams.h"
 
@@ -23,13 +25,23 @@ AccessStatus ReadSerialNumber(SerialNumber& serial);
 AccessStatus ReadEepromPage(std::uint8_t page, std::uint8_t offset, EepromChunk& data);
 AccessStatus WriteEepromPage(std::uint8_t page, std::uint8_t offset, const EepromChunk& data);
 
+// How the connection step ended. The message is the one shown for a failure, as shown.
+enum class ConnectOutcome { Connected, AdapterNotConnected, SettingsUnreadable };
+struct ConnectResult {
+    ConnectOutcome outcome = ConnectOutcome::Connected;
+    std::string message;
+
+    // The connection step's number: -1 when the settings file cannot be opened, otherwise 0
+    // (also after a failed connection).
+    operator int() const { return outcome == ConnectOutcome::SettingsUnreadable ? -1 : 0; }
+};
+
 // Reads the settings file SettingsPathToRead names into the link settings and opens or tests the
-// adapter; failures are shown through ShowMessage with `owner`. Returns -1 when the settings
-// file cannot be opened, otherwise 0 (also after a failed connection).
-int ConnectLink(MessageOwner owner);
+// adapter; failures are shown through ShowMessage with `owner`.
+ConnectResult ConnectLink(MessageOwner owner);
 // The same, reading the settings from `path` (the command-line tool's --settings); messages
 // name the path as given.
-int ConnectLinkWithSettings(MessageOwner owner, const char* path);
+ConnectResult ConnectLinkWithSettings(MessageOwner owner, const char* path);
 // Closes what ConnectLink left open. Called once at program end.
 void CloseLink();
 

@@ -8,7 +8,8 @@
 namespace t9l53 {
 namespace {
 
-struct Ft4222State {
+// A state that ends forgets the handle; only CloseFt4222 closes it.
+struct Ft4222State : KindState {
     std::vector<FtDeviceRecord> devices;
     std::uint16_t counted = 0;
     FtHandle handle = nullptr;
@@ -18,9 +19,8 @@ struct Ft4222State {
     std::uint16_t attemptLimit = kFt4222AttemptLimit;
 };
 
-Ft4222State& State() {
-    static Ft4222State state;
-    return state;
+Ft4222State& State(LinkState& link) {
+    return link.StateOf<Ft4222State>(I2CFT4222);
 }
 
 bool IsFt4222Description(const char (&description)[64]) {
@@ -34,9 +34,8 @@ std::uint32_t SpeedInKhz(std::int32_t speed) {
 
 // Opens the first listed adapter and starts its I2C master; false leaves nothing open except
 // where `closeOnInitFailure` is false (the connection step's device stays for CloseLink).
-bool OpenFirstDevice(const FtdiFunctions& ftdi, const LinkSettings& settings,
+bool OpenFirstDevice(Ft4222State& state, const FtdiFunctions& ftdi, const LinkSettings& settings,
                      bool closeOnInitFailure) {
-    Ft4222State& state = State();
     state.attemptLimit = kFt4222AttemptLimit;
     const std::uintptr_t location = state.devices.front().locationId;
     if (ftdi.FT_OpenEx(reinterpret_cast<void*>(location), kFtOpenByLocation, &state.handle) != 0) {
@@ -67,8 +66,8 @@ std::int16_t RunTransfer(const Ft4222Port& port, const CameraTransfer& transfer)
 
 }  // namespace
 
-std::uint16_t ListFt4222Devices() {
-    Ft4222State& state = State();
+std::uint16_t ListFt4222Devices(LinkState& link) {
+    Ft4222State& state = State(link);
     const FtdiFunctions* ftdi = ActiveFtdiFunctions();
     if (ftdi == nullptr) {
         return 0;
@@ -89,17 +88,18 @@ std::uint16_t ListFt4222Devices() {
     return counted;
 }
 
-const std::vector<FtDeviceRecord>& Ft4222Devices() {
-    return State().devices;
+const std::vector<FtDeviceRecord>& Ft4222Devices(LinkState& link) {
+    return State(link).devices;
 }
-bool Ft4222Absent() {
-    return State().absent;
+bool Ft4222Absent(LinkState& link) {
+    return State(link).absent;
 }
 
-bool ConnectFt4222(const LinkSettings& settings) {
-    Ft4222State& state = State();
+bool ConnectFt4222(LinkState& link, std::string&) {
+    Ft4222State& state = State(link);
+    const LinkSettings& settings = link.Settings();
     if (state.counted == 0) {
-        state.counted = ListFt4222Devices();
+        state.counted = ListFt4222Devices(link);
     }
     if (settings.debug != 0) {
         return true;  // opened at every access; an empty list shows up there
@@ -108,11 +108,12 @@ bool ConnectFt4222(const LinkSettings& settings) {
         state.absent = true;
         return false;
     }
-    return OpenFirstDevice(*ActiveFtdiFunctions(), settings, false);
+    return OpenFirstDevice(state, *ActiveFtdiFunctions(), settings, false);
 }
 
-AccessStatus Ft4222Access(const LinkSettings& settings, const CameraTransfer& transfer) {
-    Ft4222State& state = State();
+AccessStatus Ft4222Access(LinkState& link, const CameraTransfer& transfer) {
+    Ft4222State& state = State(link);
+    const LinkSettings& settings = link.Settings();
     const bool perAccess = settings.debug != 0;
     if (perAccess && state.devices.empty()) {
         state.absent = true;
@@ -130,7 +131,7 @@ AccessStatus Ft4222Access(const LinkSettings& settings, const CameraTransfer& tr
     if (ftdi == nullptr) {
         return kAccessFailed;
     }
-    if (perAccess && !OpenFirstDevice(*ftdi, settings, true)) {
+    if (perAccess && !OpenFirstDevice(state, *ftdi, settings, true)) {
         return kAccessFailed;
     }
     const Ft4222Port port{ftdi, state.handle, SevenBitAddress(settings.device), state.absent,
@@ -143,8 +144,9 @@ AccessStatus Ft4222Access(const LinkSettings& settings, const CameraTransfer& tr
     return result == 0 ? kAccessOk : kAccessFailed;
 }
 
-void CloseFt4222(const LinkSettings& settings) {
-    Ft4222State& state = State();
+void CloseFt4222(LinkState& link) {
+    Ft4222State& state = State(link);
+    const LinkSettings& settings = link.Settings();
     const FtdiFunctions* ftdi = ActiveFtdiFunctions();
     if (settings.debug == 0 && !state.absent && state.openedAtConnection && ftdi != nullptr) {
         ftdi->FT4222_UnInitialize(state.handle);
@@ -154,10 +156,6 @@ void CloseFt4222(const LinkSettings& settings) {
     state.openedAtConnection = false;
     state.handle = nullptr;
     state.closed = true;
-}
-
-void ResetFt4222() {
-    State() = Ft4222State{};
 }
 
 }  // namespace t9l53

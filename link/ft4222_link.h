@@ -3,25 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "camera_transfer.h"
 #include "ftdi_functions.h"
+#include "link_state.h"
 
 namespace t9l53 {
 
 // Builds the list of attached devices described exactly "FT4222" or "FT4222 A", in the order
 // D2XX lists them. Returns how many it counted.
-std::uint16_t ListFt4222Devices();
-const std::vector<FtDeviceRecord>& Ft4222Devices();
-bool Ft4222Absent();
+std::uint16_t ListFt4222Devices(LinkState& link);
+const std::vector<FtDeviceRecord>& Ft4222Devices(LinkState& link);
+bool Ft4222Absent(LinkState& link);
 
 // The connection step; false is a connection failure.
-bool ConnectFt4222(const LinkSettings& settings);
-AccessStatus Ft4222Access(const LinkSettings& settings, const CameraTransfer& transfer);
+bool ConnectFt4222(LinkState& link, std::string& reason);
+AccessStatus Ft4222Access(LinkState& link, const CameraTransfer& transfer);
 // Closes the adapter the connection step opened, if any.
-void CloseFt4222(const LinkSettings& settings);
-// Forgets the list, the handle and the absent flag (a fresh program run).
-void ResetFt4222();
+void CloseFt4222(LinkState& link);
 
 }  // namespace t9l53

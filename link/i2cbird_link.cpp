@@ -33,16 +33,16 @@ constexpr std::array<std::string_view, 14> kLookUpOrder{
     "I2cGetErrorMessage",
 };
 
-struct I2cBirdState {
+// The library stays loaded until the program ends; a state that ends only forgets it.
+struct I2cBirdState : KindState {
     void* library = nullptr;
     I2cApiFunctions api{};
     I2cApiHandle handle = 0;
     std::string interfaceValue;
 };
 
-I2cBirdState& State() {
-    static I2cBirdState state;
-    return state;
+I2cBirdState& State(LinkState& link) {
+    return link.StateOf<I2cBirdState>(I2CBIRD);
 }
 
 using LookedUp = std::array<void*, kLookUpOrder.size()>;
@@ -124,10 +124,8 @@ void Configure(const I2cApiFunctions& api, I2cApiHandle handle, const std::strin
     }
 }
 
-}  // namespace
-
-I2cApiHandle OpenI2cBird(std::uint8_t device, std::int32_t speed) {
-    I2cBirdState& state = State();
+// Returns the handle, 0 for failure.
+I2cApiHandle OpenI2cBird(I2cBirdState& state, std::uint8_t device, std::int32_t speed) {
     void* library = LoadSystemLibrary(kI2cApiLibraryName);
     if (library == nullptr) {
         return state.handle;
@@ -148,8 +146,15 @@ I2cApiHandle OpenI2cBird(std::uint8_t device, std::int32_t speed) {
     return state.handle;
 }
 
-AccessStatus I2cBirdAccess(const CameraTransfer& transfer) {
-    const I2cBirdState& state = State();
+}  // namespace
+
+bool ConnectI2cBird(LinkState& link, std::string&) {
+    const LinkSettings& settings = link.Settings();
+    return OpenI2cBird(State(link), settings.device, settings.speed) != 0;
+}
+
+AccessStatus I2cBirdAccess(LinkState& link, const CameraTransfer& transfer) {
+    const I2cBirdState& state = State(link);
     // No adapter open (a failed connection, or after CloseLink): the library has no handle to
     // be called with.
     if (state.handle == 0) {
@@ -171,16 +176,12 @@ AccessStatus I2cBirdAccess(const CameraTransfer& transfer) {
     return result != 0 ? kAccessOk : kAccessFailed;
 }
 
-void CloseI2cBird() {
-    I2cBirdState& state = State();
+void CloseI2cBird(LinkState& link) {
+    I2cBirdState& state = State(link);
     if (state.handle != 0 && state.api.I2cClose != nullptr) {
         state.api.I2cClose(state.handle);
     }
     state.handle = 0;  // closed: neither a second close nor an access may use it again
-}
-
-void ResetI2cBird() {
-    State() = I2cBirdState{};
 }
 
 }  // namespace t9l53

@@ -3,19 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "camera_transfer.h"
 #include "i2capi_functions.h"
+#include "link_state.h"
 
 namespace t9l53 {
 
-// Loads i2capi32, opens and configures its "I2cBird" interface. Returns the handle, 0 for
-// failure.
-I2cApiHandle OpenI2cBird(std::uint8_t device, std::int32_t speed);
-AccessStatus I2cBirdAccess(const CameraTransfer& transfer);
-// Closes the handle left open by OpenI2cBird, if any.
-void CloseI2cBird();
-// Forgets the handle and entry points (a fresh program run, for tests and benchmarks).
-void ResetI2cBird();
+// Loads i2capi32, opens and configures its "I2cBird" interface; false when it has none or no
+// handle came back.
+bool ConnectI2cBird(LinkState& link, std::string& reason);
+AccessStatus I2cBirdAccess(LinkState& link, const CameraTransfer& transfer);
+// Closes the handle left open by ConnectI2cBird, if any.
+void CloseI2cBird(LinkState& link);
 
 }  // namespace t9l53

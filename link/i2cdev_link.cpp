@@ -18,9 +18,26 @@ namespace {
 // Where the kernel lists the buses that have an i2c-dev node.
 constexpr const char* kI2cDevClassFolder = "/sys/class/i2c-dev";
 
-int& Descriptor() {
-    static int descriptor = -1;
-    return descriptor;
+// The node stays open until CloseLink; a state that ends closes it as the end of the program
+// would.
+struct I2cDevState : KindState {
+    int descriptor = -1;
+
+    I2cDevState() = default;
+    I2cDevState(const I2cDevState&) = delete;
+    I2cDevState& operator=(const I2cDevState&) = delete;
+    ~I2cDevState() override { Close(); }
+
+    void Close() {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            descriptor = -1;
+        }
+    }
+};
+
+int& Descriptor(LinkState& link) {
+    return link.StateOf<I2cDevState>(I2CDEV).descriptor;
 }
 
 std::uint16_t KernelAddress(const LinkSettings& settings) {
@@ -75,8 +92,9 @@ std::string OpenFailureReason(const std::string& node, int error) {
 
 }  // namespace
 
-bool ConnectI2cDev(const LinkSettings& settings, std::string& reason) {
-    CloseI2cDev();
+bool ConnectI2cDev(LinkState& link, std::string& reason) {
+    const LinkSettings& settings = link.Settings();
+    CloseI2cDev(link);
     if (settings.bus.empty()) {
         reason =
             "The settings name no I2C bus: add the key bus with the bus number (\"bus = 1\" for "
@@ -101,15 +119,16 @@ bool ConnectI2cDev(const LinkSettings& settings, std::string& reason) {
         ::close(descriptor);
         return false;
     }
-    Descriptor() = descriptor;
+    Descriptor(link) = descriptor;
     return true;
 }
 
-AccessStatus I2cDevAccess(const LinkSettings& settings, const CameraTransfer& transfer) {
-    if (Descriptor() < 0) {
+AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
+    const int descriptor = Descriptor(link);
+    if (descriptor < 0) {
         return kAccessFailed;
     }
-    const std::uint16_t address = KernelAddress(settings);
+    const std::uint16_t address = KernelAddress(link.Settings());
     std::array<std::uint8_t, kMaxWriteBytes> bytes{};
     i2c_msg messages[2] = {};
     i2c_rdwr_ioctl_data request{messages, 0};
@@ -124,23 +143,16 @@ AccessStatus I2cDevAccess(const LinkSettings& settings, const CameraTransfer& tr
         messages[0] = {address, 0, count, bytes.data()};
         request.nmsgs = 1;
     }
-    const int transferred = ::ioctl(Descriptor(), I2C_RDWR, &request);
+    const int transferred = ::ioctl(descriptor, I2C_RDWR, &request);
     return transferred == static_cast<int>(request.nmsgs) ? kAccessOk : kAccessFailed;
 }
 
-void CloseI2cDev() {
-    if (Descriptor() >= 0) {
-        ::close(Descriptor());
-        Descriptor() = -1;
-    }
+void CloseI2cDev(LinkState& link) {
+    link.StateOf<I2cDevState>(I2CDEV).Close();
 }
 
-int I2cDevDescriptor() {
-    return Descriptor();
-}
-
-void ResetI2cDev() {
-    CloseI2cDev();
+int I2cDevDescriptor(LinkState& link) {
+    return Descriptor(link);
 }
 
 }  // namespace t9l53

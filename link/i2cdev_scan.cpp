@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "bus_log.h"
 #include "i2cdev_link.h"
@@ -27,53 +29,54 @@ int SmbusCall(int descriptor, std::uint8_t readWrite, std::uint32_t size, i2c_sm
 }
 
 // One probe; true when the address acknowledged. Logged like a camera access.
-bool Probe(int descriptor, std::uint8_t address, bool read) {
+bool Probe(BusLog& log, int descriptor, std::uint8_t address, bool read) {
     const auto device = static_cast<std::uint8_t>(address << 1);
     if (read) {
         i2c_smbus_data data{};
         const bool answered = SmbusCall(descriptor, I2C_SMBUS_READ, I2C_SMBUS_BYTE, &data) >= 0;
-        LogBusAccess(device, {}, true, std::span(&data.byte, 1),
-                     answered ? kAccessOk : kAccessFailed);
+        log.Log(device, {}, true, std::span(&data.byte, 1), answered ? kAccessOk : kAccessFailed);
         return answered;
     }
     const bool answered = SmbusCall(descriptor, I2C_SMBUS_WRITE, I2C_SMBUS_QUICK, nullptr) >= 0;
-    LogBusAccess(device, {}, false, {}, answered ? kAccessOk : kAccessFailed);
+    log.Log(device, {}, false, {}, answered ? kAccessOk : kAccessFailed);
     return answered;
 }
 
 }  // namespace
 
-AccessStatus ScanI2cDev(const LinkSettings& settings, I2cDevScanResult& result,
-                        std::string& reason) {
-    const int descriptor = I2cDevDescriptor();
-    if (descriptor < 0) {
-        reason = "the I2C bus " + settings.bus + " is not open";
+AccessStatus ScanI2cDev(LinkState& link, BusScanResult& result) {
+    const LinkSettings& settings = link.Settings();
+    const int descriptor = I2cDevDescriptor(link);
+    const auto fail = [&result](std::string reason) {
+        result.failedStep = "Scanning the bus";
+        result.reason = std::move(reason);
         return kAccessFailed;
+    };
+    if (descriptor < 0) {
+        return fail("the I2C bus " + settings.bus + " is not open");
     }
     unsigned long functions = 0;
     if (::ioctl(descriptor, I2C_FUNCS, &functions) != 0) {
-        reason = std::string("I2C_FUNCS: ") + std::strerror(errno);
-        return kAccessFailed;
+        return fail(std::string("I2C_FUNCS: ") + std::strerror(errno));
     }
     const bool canRead = (functions & I2C_FUNC_SMBUS_READ_BYTE) != 0;
     const bool canQuick = (functions & I2C_FUNC_SMBUS_QUICK) != 0;
     if (!canRead && !canQuick) {
-        reason = settings.bus + " offers neither SMBus quick write nor receive byte to probe with";
-        return kAccessFailed;
+        return fail(settings.bus +
+                    " offers neither SMBus quick write nor receive byte to probe with");
     }
     for (unsigned address = kFirstAddress; address <= kLastAddress; ++address) {
         const auto device = static_cast<std::uint8_t>(address << 1);
         if (::ioctl(descriptor, I2C_SLAVE, address) != 0) {
             if (errno != EBUSY) {
-                reason = "I2C_SLAVE: " + std::string(std::strerror(errno));
-                return kAccessFailed;
+                return fail("I2C_SLAVE: " + std::string(std::strerror(errno)));
             }
             result.busy.push_back(device);
             continue;
         }
         const bool read =
             canRead && (ProbeByReading(static_cast<std::uint8_t>(address)) || !canQuick);
-        if (Probe(descriptor, static_cast<std::uint8_t>(address), read)) {
+        if (Probe(link.Log(), descriptor, static_cast<std::uint8_t>(address), read)) {
             result.answered.push_back(device);
         }
     }

@@ -1,7 +1,9 @@
 // The adapter in use and the values of settings.cfg.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,9 @@ enum DongleKind : std::int32_t {
     I2CKESTRONEL_NG = 3,  // next-generation dongle: recognised, no transport
     I2CDEV = 4,           // any Linux kernel I2C master through /dev/i2c-N
 };
+// How many kinds there are: the last one + 1. The adapter table (adapter_backends.cpp) has one
+// row for each.
+inline constexpr std::size_t kDongleKindCount = I2CDEV + 1;
 
 struct LinkSettings {
     DongleKind dongle = I2CKESTRONEL;
@@ -27,6 +32,10 @@ struct LinkSettings {
 
 // The display name of a kind ("Kestronel I2C Dongle", ...); unknown kinds give "".
 std::string_view DongleDisplayName(std::int32_t kind);
+
+// The bus speed the title line shows for these settings, in bit/s: the maker's dongle runs at
+// a fixed low rate whatever they say; none for a Linux I2C bus, whose speed the kernel sets.
+std::optional<std::int32_t> ShownBusSpeed(const LinkSettings& settings);
 
 // The adapter as the title line and the tool name it: the display name, and for the Linux I2C
 // bus its device node ("Linux I2C bus /dev/i2c-1").

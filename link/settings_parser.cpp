@@ -10,30 +10,11 @@
 #include <string_view>
 #include <utility>
 
+#include "adapter_backends.h"
 #include "link_settings.h"
 
 namespace t9l53 {
 namespace {
-
-struct DongleKeyword {
-    std::string_view keyword;
-    DongleKind kind;
-};
-// Searched in this order: "I2CKESTRONEL" is contained in "I2CKESTRONEL_NG". "I2CDEV" neither
-// contains nor is contained in another keyword, so its place does not matter.
-constexpr std::array<DongleKeyword, 5> kDongleKeywords{{
-    {"I2CKESTRONEL_NG", I2CKESTRONEL_NG},
-    {"I2CKESTRONEL", I2CKESTRONEL},
-    {"I2CBIRD", I2CBIRD},
-    {"I2CFT4222", I2CFT4222},
-    {"I2CDEV", I2CDEV},
-}};
-
-constexpr std::array<std::string_view, 5> kDisplayNames{
-    "Kestronel I2C Dongle", "I2CBird Dongle",
-    "I2C FT4442 Dongle",    "Kestronel Next generation I2C Dongle",
-    "Linux I2C bus",
-};
 
 // Reads a line the way a scanf format does, one directive at a time.
 class ScanfCursor {
@@ -187,8 +168,9 @@ std::optional<std::string> ReadBusValue(std::string_view line) {
 }  // namespace
 
 std::string AdapterDisplayName(const LinkSettings& settings) {
-    std::string name(DongleDisplayName(settings.dongle));
-    if (settings.dongle == I2CDEV && !settings.bus.empty()) {
+    const AdapterBackEnd& backEnd = AdapterBackEndOf(settings.dongle);
+    std::string name(backEnd.displayName);
+    if (backEnd.nameShowsBus && !settings.bus.empty()) {
         name += ' ';
         name += settings.bus;
     }
@@ -196,21 +178,19 @@ std::string AdapterDisplayName(const LinkSettings& settings) {
 }
 
 std::string_view DongleDisplayName(std::int32_t kind) {
-    if (kind < 0 || static_cast<std::size_t>(kind) >= kDisplayNames.size()) {
-        return {};
-    }
-    return kDisplayNames[static_cast<std::size_t>(kind)];
+    return AdapterBackEndOf(kind).displayName;
+}
+
+std::optional<std::int32_t> ShownBusSpeed(const LinkSettings& settings) {
+    return AdapterBackEndOf(settings.dongle).shownSpeed(settings.speed);
 }
 
 void ApplySettingsLine(std::string_view line, LinkSettings& settings) {
     // The C library's string functions stop at a zero byte; so does the line.
     line = line.substr(0, line.find('\0'));
     if (line.starts_with("dongle")) {
-        for (const auto& entry : kDongleKeywords) {
-            if (line.find(entry.keyword) != std::string_view::npos) {
-                settings.dongle = entry.kind;
-                return;
-            }
+        if (const auto kind = FindDongleKeyword(line)) {
+            settings.dongle = *kind;
         }
     } else if (line.starts_with("speed")) {
         if (const auto value = ReadDecimalValue(line, "speed")) {

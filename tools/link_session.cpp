@@ -1,26 +1,23 @@
 #include "link_session.h"
 
 #include "camera_link.h"
-#include "seams.h"
 #include "tool_messages.h"
 
 namespace t9l53 {
 
 int ConnectForTool(const std::optional<std::string>& settingsPath) {
-    // The link reports a failed connection only as a message, so count them.
-    int messages = 0;
-    const MessageFunction previous =
-        SetMessageFunction([&messages](MessageOwner, const std::string& text, const std::string&) {
-            ++messages;
-            Report(text);
-        });
-    const int result = settingsPath ? ConnectLinkWithSettings(nullptr, settingsPath->c_str())
-                                    : ConnectLink(nullptr);
-    SetMessageFunction(previous);
-    if (result != 0) {
-        return settingsPath ? kExitBadInput : kExitSuccess;
+    const ConnectResult result = settingsPath
+                                     ? ConnectLinkWithSettings(nullptr, settingsPath->c_str())
+                                     : ConnectLink(nullptr);
+    switch (result.outcome) {
+        case ConnectOutcome::Connected:
+            return kExitSuccess;
+        case ConnectOutcome::SettingsUnreadable:
+            return settingsPath ? kExitBadInput : kExitSuccess;
+        case ConnectOutcome::AdapterNotConnected:
+            break;
     }
-    return messages == 0 ? kExitSuccess : kExitCameraFailed;
+    return kExitCameraFailed;
 }
 
 }  // namespace t9l53

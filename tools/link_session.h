@@ -10,6 +10,7 @@ namespace t9l53 {
 // Returns kExitSuccess when the tool can go on, kExitBadInput when the settings file that was
 // named cannot be read, kExitCameraFailed when the adapter could not be connected. A missing
 // settings.cfg in the working directory is reported and the defaults are used, as in the window.
+// The link's messages reach standard error through the message hook (InstallMessagePrinter).
 int ConnectForTool(const std::optional<std::string>& settingsPath);
 
 }  // namespace t9l53

@@ -1,10 +1,9 @@
-#include <busbridge.h>
-
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "i2cdev_link.h"
-#include "link_settings.h"
+#include "adapter_backends.h"
+#include "link_state.h"
 #include "number_arguments.h"
 #include "result_stream.h"
 #include "subcommands.h"
@@ -13,72 +12,51 @@
 namespace t9l53 {
 namespace {
 
-// The bridge's own text for its last error, for a message beside the status.
-std::string BridgeErrorText() {
-    char text[BUSBRIDGE_TEXT_BUFFER_SIZE] = {};
-    ErrorString(0, text);
+// The kinds that can scan, as `name(row)` gives each: "A or B", "A, B or C".
+template <typename Name>
+std::string ScanningKinds(Name name) {
+    std::vector<std::string> names;
+    for (const AdapterBackEnd& row : AdapterBackEnds()) {
+        if (row.scan != nullptr) {
+            names.push_back(name(row));
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += i == 0 ? "" : (i + 1 == names.size() ? " or " : ", ");
+        text += names[i];
+    }
     return text;
 }
 
-void PrintAddresses(const std::string& addresses, bool any) {
-    if (!any) {
-        Report("no device answered on the bus");
+// Scans the bus with the adapter's own probe (on a Linux I2C bus, as i2cdetect does) and prints
+// the 8-bit address of every device that answered, one a line; addresses a kernel driver holds
+// are named on standard error, as i2cdetect shows them as "UU".
+int ScanBus() {
+    LinkState& link = DefaultLinkState();
+    if (link.BackEnd().scan == nullptr) {
+        return ReportBadInput(
+            "scan needs " + ScanningKinds([](const AdapterBackEnd& row) {
+                return std::string(row.described) + " (dongle = " + std::string(row.keyword) + ")";
+            }) +
+            "; the settings name the " + std::string(DongleDisplayName(link.Settings().dongle)));
     }
-    std::fputs(addresses.c_str(), ResultStream());
-}
-
-// Probes a Linux I2C bus the way i2cdetect does; addresses a kernel driver holds are named on
-// standard error, as i2cdetect shows them as "UU".
-int ScanLinuxBus(const LinkSettings& settings) {
-    I2cDevScanResult result;
-    std::string reason;
-    const AccessStatus status = ScanI2cDev(settings, result, reason);
+    BusScanResult result;
+    const AccessStatus status = link.Scan(result);
     if (status != kAccessOk) {
-        return ReportCameraFailure("Scanning the bus", status, reason);
+        return ReportCameraFailure(result.failedStep, status, result.reason);
     }
     for (std::uint8_t address : result.busy) {
         Report(HexByte(address) + " is in use by a kernel driver (not probed)");
+    }
+    if (result.answered.empty()) {
+        Report("no device answered on the bus");
     }
     std::string addresses;
     for (std::uint8_t address : result.answered) {
         addresses += HexByte(address) + "\n";
     }
-    PrintAddresses(addresses, !result.answered.empty());
-    return kExitSuccess;
-}
-
-// Scans the bus with the bridge's own probe (on a Linux I2C bus, as i2cdetect does) and prints
-// the 8-bit address of every device that answered, one a line.
-int ScanBus() {
-    const LinkSettings& settings = CurrentLinkSettings();
-    if (settings.dongle == I2CDEV) {
-        return ScanLinuxBus(settings);
-    }
-    if (settings.dongle != I2CKESTRONEL) {
-        return ReportBadInput(
-            "scan needs the maker's dongle (dongle = I2CKESTRONEL) or a Linux I2C bus (dongle = "
-            "I2CDEV); the settings name the " +
-            std::string(DongleDisplayName(settings.dongle)));
-    }
-    const std::int32_t handle = IICInit(settings.device, settings.speed, 1000);
-    if (handle == BUSBRIDGE_INVALID_HANDLE) {
-        return ReportCameraFailure("Opening the adapter", handle, BridgeErrorText());
-    }
-    const auto bridge = static_cast<BusBridgeHandle>(handle);
-    std::uint8_t found = 0;
-    const BusBridgeStatus status = BusScan(bridge, &found);
-    std::string addresses;
-    for (std::uint8_t index = 0; status == 0 && index < found; ++index) {
-        std::uint8_t address = 0;
-        if (GetDeviceAddress(bridge, index, &address) == 0) {
-            addresses += HexByte(address) + "\n";
-        }
-    }
-    IICClose(bridge);
-    if (status != 0) {
-        return ReportCameraFailure("Scanning the bus", status, BridgeErrorText());
-    }
-    PrintAddresses(addresses, found != 0);
+    std::fputs(addresses.c_str(), ResultStream());
     return kExitSuccess;
 }
 
@@ -87,8 +65,9 @@ int ScanBus() {
 Subcommand AddScanCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "scan",
-        "List the 8-bit addresses that answer on the bus (the maker's dongle or a Linux I2C "
-        "bus)");
+        "List the 8-bit addresses that answer on the bus (" +
+            ScanningKinds([](const AdapterBackEnd& row) { return std::string(row.described); }) +
+            ")");
     return {command, [] { return ScanBus(); }};
 }
 

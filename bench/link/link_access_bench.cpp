@@ -15,25 +15,23 @@
 #include "camera_link.h"
 #include "emulated_adapter.h"
 #include "emulated_i2c_dev.h"
-#include "link_reset.h"
+#include "link_state.h"
 
 namespace {
 
 using namespace t9l53;
 
-// Connects the link with these settings lines; false (and the reason in `state`) on failure.
-bool ConnectWith(benchmark::State& state, const std::string& settings) {
-    ResetLink();
+// Connects `link` with these settings lines; false (and the reason in `state`) on failure.
+bool ConnectWith(benchmark::State& state, LinkState& link, const std::string& settings) {
     const auto path = std::filesystem::temp_directory_path() / "t9l53-link-bench.cfg";
     std::ofstream(path) << settings;
-    std::string failure;
-    const MessageFunction previous = SetMessageFunction(
-        [&](MessageOwner, const std::string& text, const std::string&) { failure = text; });
-    ConnectLinkWithSettings(nullptr, path.c_str());
+    const MessageFunction previous =
+        SetMessageFunction([](MessageOwner, const std::string&, const std::string&) {});
+    const ConnectResult result = link.Connect(nullptr, path.c_str());
     SetMessageFunction(previous);
     std::filesystem::remove(path);
-    if (!failure.empty()) {
-        state.SkipWithError(failure.c_str());
+    if (result.outcome != ConnectOutcome::Connected) {
+        state.SkipWithError(result.message.c_str());
         return false;
     }
     return true;
@@ -67,7 +65,8 @@ void RunAccesses(benchmark::State& state, Access access) {
 }
 
 void KindAccess(benchmark::State& state, const char* settings, Access access) {
-    if (ConnectWith(state, settings)) {
+    ScopedLinkState link;
+    if (ConnectWith(state, link.State(), settings)) {
         RunAccesses(state, access);
     }
 }
@@ -85,9 +84,10 @@ void LinuxBusAccess(benchmark::State& state, Access access) {
     {
         std::string error;
         auto bus = t9l53::emu::EmulatedI2cDev::Start({}, error);
+        ScopedLinkState link;
         if (!bus) {
             state.SkipWithError(error.c_str());
-        } else if (ConnectWith(state, "dongle = I2CDEV\nbus = 3\n")) {
+        } else if (ConnectWith(state, link.State(), "dongle = I2CDEV\nbus = 3\n")) {
             RunAccesses(state, access);
         }
     }

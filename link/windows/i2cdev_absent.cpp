@@ -10,25 +10,24 @@ constexpr const char* kNotAvailable =
 
 }  // namespace
 
-bool ConnectI2cDev(const LinkSettings&, std::string& reason) {
+bool ConnectI2cDev(LinkState&, std::string& reason) {
     reason = kNotAvailable;
     return false;
 }
 
-AccessStatus I2cDevAccess(const LinkSettings&, const CameraTransfer&) {
+AccessStatus I2cDevAccess(LinkState&, const CameraTransfer&) {
     return kAccessFailed;
 }
 
-void CloseI2cDev() {}
+void CloseI2cDev(LinkState&) {}
 
-int I2cDevDescriptor() {
+int I2cDevDescriptor(LinkState&) {
     return -1;
 }
 
-void ResetI2cDev() {}
-
-AccessStatus ScanI2cDev(const LinkSettings&, I2cDevScanResult&, std::string& reason) {
-    reason = kNotAvailable;
+AccessStatus ScanI2cDev(LinkState&, BusScanResult& result) {
+    result.failedStep = "Scanning the bus";
+    result.reason = kNotAvailable;
     return kAccessFailed;
 }
 

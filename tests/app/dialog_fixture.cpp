@@ -8,7 +8,6 @@
 
 #include "camera_link.h"
 #include "camera_parameter_table.h"
-#include "link_reset.h"
 #include "seams.h"
 
 namespace t9l53::testing {
@@ -19,7 +18,7 @@ void DialogFixture::SetUp() {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     workDir_ = pattern;
     std::filesystem::current_path(workDir_);
-    ResetLink();
+    link_.emplace();
     TheParameterTable().Reset();
     SetMessageFunction([this](MessageOwner, const std::string& text, const std::string& caption) {
         messages_.push_back({text, caption});
@@ -34,7 +33,7 @@ void DialogFixture::TearDown() {
     adapter_.reset();
     SetMessageFunction({});
     SetSleepFunction({});
-    ResetLink();
+    link_.reset();
     std::filesystem::current_path(previousDir_);
     std::error_code ignored;
     std::filesystem::remove_all(workDir_, ignored);

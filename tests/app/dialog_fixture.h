@@ -8,11 +8,13 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "emulated_adapter.h"
+#include "link_state.h"
 #include "quorin_gui_dlg.h"
 #include "trace_sink.h"
 
@@ -61,6 +63,7 @@ class DialogFixture : public ::testing::Test {
     std::filesystem::path workDir_;
 
   private:
+    std::optional<ScopedLinkState> link_;  // the test's own, fresh
     std::filesystem::path previousDir_;
 };
 

@@ -51,7 +51,7 @@ TEST_F(AbsentLibrariesTest, ALibraryInTheWorkingFolderIsNeverLoaded) {
 
 TEST_F(AbsentLibrariesTest, NoFtdiLibraryListsNoDevice) {
     EXPECT_EQ(FtdiLibrary(), nullptr);
-    EXPECT_EQ(ListFt4222Devices(), 0);
+    EXPECT_EQ(ListFt4222Devices(Link()), 0);
 }
 
 TEST_F(AbsentLibrariesTest, Ft4222Debug0FailsToConnect) {

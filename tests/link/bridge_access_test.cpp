@@ -8,7 +8,7 @@
 
 #include "bridge_link.h"
 #include "camera_link.h"
-#include "link_reset.h"
+#include "link_state.h"
 
 namespace t9l53 {
 namespace {
@@ -67,7 +67,6 @@ constexpr BridgeFunctions kRecordingBridge{
 class BridgeAccessTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetLink();
         fake = &bridge_;
         previous_ = SetBridgeFunctions(&kRecordingBridge);
     }
@@ -76,6 +75,7 @@ class BridgeAccessTest : public ::testing::Test {
         fake = nullptr;
     }
 
+    ScopedLinkState link_;  // the test's own, fresh
     FakeBridge bridge_;
     const BridgeFunctions* previous_ = nullptr;
 };

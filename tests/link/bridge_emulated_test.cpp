@@ -116,7 +116,7 @@ TEST_F(BridgeEmulatedTest, TheDeviceAddressOfTheSettingsIsUsed) {
     options.bus.trace = nullptr;
     std::string error;
     Attach(options);
-    ResetLink();
+    FreshLink();
     ASSERT_EQ(Connect("dongle = I2CKESTRONEL\ndevice = 0x36\n"), 0);
     std::uint8_t value = 0;
     EXPECT_EQ(ReadCameraRegister(0xFE, value), kAccessOk);

@@ -33,7 +33,7 @@ TEST_F(Ft4222FixtureTest, Debug0ServesTheFiveAccessesOnTheFirstMatchingDevice) {
     Use("FT232R USB UART,FT4222 A,FT4222,FT4222 A");
     EXPECT_EQ(Connect("dongle = I2CFT4222\nspeed = 400000\ndevice = 0x70\ndebug = 0\n"), 0);
     EXPECT_THAT(messages, IsEmpty());
-    ASSERT_EQ(Ft4222Devices().size(), 3u);
+    ASSERT_EQ(Ft4222Devices(Link()).size(), 3u);
     EXPECT_THAT(Calls(), ElementsAre("FT_CreateDeviceInfoList", "FT_GetDeviceInfoDetail 0",
                                      "FT_GetDeviceInfoDetail 1", "FT_GetDeviceInfoDetail 2",
                                      "FT_GetDeviceInfoDetail 3", "FT_OpenEx 102 4",

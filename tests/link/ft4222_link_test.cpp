@@ -38,11 +38,11 @@ class Ft4222LinkTest : public testing::LinkSession {
 TEST_F(Ft4222LinkTest, OnlyExactDescriptionsAreListedInD2xxOrder) {
     ftdi_.devices = {{0x21, "FT232R USB UART"}, {0x22, "FT4222 B"}, {0x23, "FT4222"},
                      {0x24, "FT4222 AB"},       {0x25, "FT4222 A"}, {0x26, "ft4222"}};
-    EXPECT_EQ(ListFt4222Devices(), 2);
-    ASSERT_EQ(Ft4222Devices().size(), 2u);
-    EXPECT_EQ(Ft4222Devices()[0].locationId, 0x23u);
-    EXPECT_STREQ(Ft4222Devices()[0].serialNumber, "SCRIPTED");
-    EXPECT_EQ(Ft4222Devices()[1].locationId, 0x25u);
+    EXPECT_EQ(ListFt4222Devices(Link()), 2);
+    ASSERT_EQ(Ft4222Devices(Link()).size(), 2u);
+    EXPECT_EQ(Ft4222Devices(Link())[0].locationId, 0x23u);
+    EXPECT_STREQ(Ft4222Devices(Link())[0].serialNumber, "SCRIPTED");
+    EXPECT_EQ(Ft4222Devices(Link())[1].locationId, 0x25u);
     EXPECT_EQ(ftdi_.Count("GetDeviceInfoDetail"), 6u);
 }
 
@@ -117,7 +117,7 @@ TEST_F(Ft4222LinkTest, TheSpeedIsPassedInWholeKilohertz) {
          {Case{"100000", "Init 100"}, Case{"100999", "Init 100"}, Case{"999", "Init 0"},
           Case{"400000", "Init 400"}, Case{"-1", "Init 4294967"}}) {
         SCOPED_TRACE(entry.speed);
-        ResetLink();
+        FreshLink();
         ftdi_.calls.clear();
         Connect(std::string("dongle = I2CFT4222\nspeed = ") + entry.speed + "\n");
         EXPECT_EQ(ftdi_.calls.back(), entry.init);
@@ -128,7 +128,7 @@ TEST_F(Ft4222LinkTest, Debug0WithNoDeviceFailsToConnectAndNoAccessReachesTheCame
     ftdi_.devices = {{0x31, "USB <-> Serial"}};
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
     EXPECT_THAT(messages, ElementsAre("message: Could not connect to I2C Dongle!"));
-    EXPECT_TRUE(Ft4222Absent());
+    EXPECT_TRUE(Ft4222Absent(Link()));
     const std::size_t connected = ftdi_.calls.size();
     std::uint8_t value = 0x66;
     SerialNumber serial{};
@@ -149,7 +149,7 @@ TEST_F(Ft4222LinkTest, Debug1WithNoDeviceConnectsQuietlyAndEveryAccessFails) {
     EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
     EXPECT_EQ(WriteCameraRegister(0x00, 1), kAccessFailed);
     EXPECT_THAT(ftdi_.calls, ElementsAre("CreateDeviceInfoList"));
-    EXPECT_TRUE(Ft4222Absent());
+    EXPECT_TRUE(Ft4222Absent(Link()));
 }
 
 TEST_F(Ft4222LinkTest, AFailedInitAtTheConnectionLeavesTheDeviceForCloseLink) {

@@ -99,7 +99,7 @@ TEST_F(I2cBirdFixtureTest, AfterAFailedConnectionNoAccessCallsTheLibrary) {
     for (const Case& c :
          {Case{"no I2cBird interface", "Lpt,Usb", "0"}, Case{"I2cOpen gave 0", "I2cBird", "1"}}) {
         SCOPED_TRACE(c.name);
-        ResetLink();
+        FreshLink();
         messages.clear();
         setenv("T9L53_FAKE_I2C_OPEN_FAILS", c.openFails, 1);
         Use(c.interfaces);
@@ -133,7 +133,7 @@ TEST_F(I2cBirdFixtureTest, TypeNamesAreReadOnAtMost99Characters) {
     EXPECT_THAT(messages, IsEmpty());
     EXPECT_THAT(Calls(), Contains("I2cSetInterfaceType 5EED IF1"));
     // A name that begins with "I2cBird" but goes on is another type.
-    ResetLink();
+    FreshLink();
     Use(("I2cBird" + std::string(100, 'x') + ",I2cBird").c_str());
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
     EXPECT_THAT(Calls(), Contains("I2cSetInterfaceType 5EED IF1"));

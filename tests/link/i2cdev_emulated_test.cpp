@@ -122,12 +122,12 @@ TEST_F(I2cDevEmulatedTest, TheNodeStaysOpenUntilCloseLink) {
     AttachAndConnect();
     std::uint8_t value = 0;
     EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessOk);
-    const int descriptor = I2cDevDescriptor();
+    const int descriptor = I2cDevDescriptor(Link());
     EXPECT_GE(descriptor, 0);
     EXPECT_EQ(ReadCameraRegister(0x01, value), kAccessOk);
-    EXPECT_EQ(I2cDevDescriptor(), descriptor);
+    EXPECT_EQ(I2cDevDescriptor(Link()), descriptor);
     CloseLink();
-    EXPECT_EQ(I2cDevDescriptor(), -1);
+    EXPECT_EQ(I2cDevDescriptor(Link()), -1);
     testing::ExpectEveryAccessFails();
     EXPECT_THAT(Trace(), ElementsAre("R 70 31 00 : 80", "R 70 31 01 : 40"));
 }

@@ -1,5 +1,5 @@
-// A connection step in a test: a settings file in a temporary folder, captured messages, the
-// link returned to its start state afterwards, and the control functions of a fake adapter
+// A connection step in a test: a settings file in a temporary folder, captured messages, a
+// fresh link state for the test, and the control functions of a fake adapter
 // library loaded by the same bare name the link uses.
 #pragma once
 
@@ -9,19 +9,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "camera_link.h"
-#include "link_reset.h"
+#include "link_state.h"
 
 namespace t9l53::testing {
 
 class LinkSession : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetLink();
+        FreshLink();
         previousMessages_ = SetMessageFunction(
             [this](MessageOwner, const std::string& text, const std::string& caption) {
                 messages.push_back(caption + ": " + text);
@@ -32,12 +33,16 @@ class LinkSession : public ::testing::Test {
     }
     void TearDown() override {
         SetMessageFunction(previousMessages_);
-        ResetLink();
+        link_.reset();
         std::filesystem::remove_all(folder_);
         if (fake_ != nullptr) {
             dlclose(fake_);
         }
     }
+
+    // Starts over with a link state as at program start, the test's own.
+    void FreshLink() { link_.emplace(); }
+    LinkState& Link() { return link_->State(); }
 
     int Connect(const std::string& settings) {
         const auto path = folder_ / "settings.cfg";
@@ -82,6 +87,7 @@ class LinkSession : public ::testing::Test {
         return lines;
     }
 
+    std::optional<ScopedLinkState> link_;
     std::filesystem::path folder_;
     MessageFunction previousMessages_;
     void* fake_ = nullptr;

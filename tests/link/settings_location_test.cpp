@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "camera_link.h"
-#include "link_reset.h"
 #include "link_settings.h"
+#include "link_state.h"
 #include "settings_location.h"
 
 namespace t9l53 {
@@ -76,7 +76,6 @@ class SettingsLocation : public ::testing::TestWithParam<LocationCase> {
         fs::create_directories(root_ / "home");
         previousFolder_ = fs::current_path();
         fs::current_path(root_ / "work");
-        ResetLink();
         previousMessages_ =
             SetMessageFunction([this](MessageOwner, const std::string& text, const std::string&) {
                 messages_.push_back(text);
@@ -84,7 +83,6 @@ class SettingsLocation : public ::testing::TestWithParam<LocationCase> {
     }
     void TearDown() override {
         SetMessageFunction(previousMessages_);
-        ResetLink();
         fs::current_path(previousFolder_);
         fs::remove_all(root_);
     }
@@ -102,6 +100,7 @@ class SettingsLocation : public ::testing::TestWithParam<LocationCase> {
     std::vector<std::string> messages_;
 
   private:
+    ScopedLinkState link_;  // the test's own, fresh
     fs::path previousFolder_;
     MessageFunction previousMessages_;
 };

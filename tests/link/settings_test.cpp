@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "camera_link.h"
-#include "link_reset.h"
 #include "link_session.h"
 #include "link_settings.h"
+#include "link_state.h"
 
 namespace t9l53 {
 namespace {
@@ -233,7 +233,6 @@ class ConnectInFolder : public SettingsFolder {
   protected:
     void SetUp() override {
         SettingsFolder::SetUp();
-        ResetLink();
         previousFolder_ = fs::current_path();
         fs::current_path(folder_);
         previousMessages_ = SetMessageFunction(
@@ -244,7 +243,6 @@ class ConnectInFolder : public SettingsFolder {
     void TearDown() override {
         SetMessageFunction(previousMessages_);
         fs::current_path(previousFolder_);
-        ResetLink();
         SettingsFolder::TearDown();
     }
 
@@ -252,6 +250,7 @@ class ConnectInFolder : public SettingsFolder {
     int owner_ = 0;
 
   private:
+    ScopedLinkState link_;  // the test's own, fresh
     fs::path previousFolder_;
     MessageFunction previousMessages_;
 };
@@ -303,6 +302,44 @@ TEST_F(ConnectInFolder, TheNextGenerationDongleAlwaysFailsToConnectAndReachesNot
     // No transfer takes place, so no access may report success.
     testing::ExpectEveryAccessFails();
     CloseLink();
+}
+
+// What the connection step returns says how it ended, with the message it showed.
+TEST_F(ConnectInFolder, TheResultTellsHowTheConnectionEndedWithTheMessageShown) {
+    struct Case {
+        const char* settings;  // null: no file
+        ConnectOutcome outcome;
+        const char* message;  // the start of it
+        int number;
+    };
+    for (const Case& c : {
+             Case{nullptr, ConnectOutcome::SettingsUnreadable,
+                  "Can't open file ./settings.cfg, error = 2\n", -1},
+             Case{"dongle = I2CKESTRONEL_NG\n", ConnectOutcome::AdapterNotConnected,
+                  "Could not connect to I2C Dongle!", 0},
+             Case{"dongle = I2CDEV\n", ConnectOutcome::AdapterNotConnected,
+                  "Could not connect to I2C Dongle!\n", 0},
+             Case{"dongle = I2CKESTRONEL\n", ConnectOutcome::Connected, "", 0},
+         }) {
+        SCOPED_TRACE(c.settings != nullptr ? c.settings : "no file");
+        ScopedLinkState fresh;
+        messages_.clear();
+        fs::remove(folder_ / "settings.cfg");
+        if (c.settings != nullptr) {
+            Write(c.settings);
+        }
+        const ConnectResult result = ConnectLink(&owner_);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(static_cast<int>(result), c.number);
+        EXPECT_TRUE(result.message.starts_with(c.message)) << result.message;
+        if (c.outcome == ConnectOutcome::Connected) {
+            EXPECT_EQ(result.message, "");
+            EXPECT_TRUE(messages_.empty());
+        } else {
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_[0].text, result.message);
+        }
+    }
 }
 
 }  // namespace

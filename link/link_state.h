@@ -1,0 +1,97 @@
+// The link as one object: the settings in force, the bus log and what each adapter kind holds
+// open. The free functions (camera_link.h, CurrentLinkSettings, the bus log's) act on the
+// default instance; a test installs a fresh one for its duration with ScopedLinkState.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bus_log.h"
+#include "camera_link.h"
+#include "camera_transfer.h"
+#include "link_settings.h"
+
+namespace t9l53 {
+
+struct AdapterBackEnd;
+
+// What a bus scan found, or where it stopped.
+struct BusScanResult {
+    std::vector<std::uint8_t> answered;  // 8-bit addresses that acknowledged, in address order
+    std::vector<std::uint8_t> busy;      // 8-bit addresses a kernel driver holds (not probed)
+    std::string failedStep;              // on failure: "Opening the adapter", "Scanning the bus"
+    std::string reason;                  // on failure: the adapter's own words, if any
+};
+
+// What one adapter kind keeps between calls (its handles, its device list). Each kind derives
+// its own; its destructor does what the end of the program would (nothing is closed that the
+// program would have left open).
+class KindState {
+  public:
+    virtual ~KindState() = default;
+};
+
+class LinkState {
+  public:
+    LinkState() = default;
+    LinkState(const LinkState&) = delete;
+    LinkState& operator=(const LinkState&) = delete;
+
+    // The connection step: reads the settings file SettingsPathToRead names (or `path`; null
+    // is settings.cfg in the working folder) and opens or tests the adapter. Failures are shown
+    // through ShowMessage with `owner` and returned.
+    ConnectResult Connect(MessageOwner owner);
+    ConnectResult Connect(MessageOwner owner, const char* path);
+    // Closes what Connect left open.
+    void Close();
+    // One camera transaction on the adapter in use, written to the bus log.
+    AccessStatus Run(const CameraTransfer& transfer);
+    // Lists the devices on the bus, where the adapter in use can (BackEnd().scan). 0, or the
+    // status of the step that failed (the bridge's own for the maker's dongle).
+    AccessStatus Scan(BusScanResult& result);
+
+    const LinkSettings& Settings() const { return settings_; }
+    // The row of the adapter table for the kind the settings name.
+    const AdapterBackEnd& BackEnd() const;
+    BusLog& Log() { return busLog_; }
+
+    // The state of `kind`, made on first use. Only the kind's own file calls this, always with
+    // the same State type.
+    template <typename State>
+    State& StateOf(DongleKind kind) {
+        std::unique_ptr<KindState>& slot = kinds_.at(static_cast<std::size_t>(kind));
+        if (!slot) {
+            slot = std::make_unique<State>();
+        }
+        return static_cast<State&>(*slot);
+    }
+
+  private:
+    LinkSettings settings_;
+    BusLog busLog_;
+    std::array<std::unique_ptr<KindState>, kDongleKindCount> kinds_;
+};
+
+// The instance the free functions act on: the program's own, or the newest ScopedLinkState.
+LinkState& DefaultLinkState();
+
+// Installs a fresh LinkState as the default while it lives and puts back the one it replaced.
+// Nested ones end in the reverse order of their start.
+class ScopedLinkState {
+  public:
+    ScopedLinkState();
+    ~ScopedLinkState();
+    ScopedLinkState(const ScopedLinkState&) = delete;
+    ScopedLinkState& operator=(const ScopedLinkState&) = delete;
+
+    LinkState& State() { return state_; }
+
+  private:
+    LinkState state_;
+    LinkState* previous_;
+};
+
+}  // namespace t9l53

@@ -1,0 +1,80 @@
+// How t9l53ctl reads the connection step's result: the exit status it goes on with, while the
+// link's messages pass once through the message hook.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link_session.h"
+#include "link_state.h"
+#include "seams.h"
+#include "tool_messages.h"
+
+namespace t9l53 {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ConnectForToolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/t9l53-ctl-connect-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        previousFolder_ = fs::current_path();
+        fs::current_path(folder_);
+        previousMessages_ =
+            SetMessageFunction([this](MessageOwner, const std::string& text, const std::string&) {
+                messages_.push_back(text);
+            });
+    }
+    void TearDown() override {
+        SetMessageFunction(previousMessages_);
+        fs::current_path(previousFolder_);
+        fs::remove_all(folder_);
+    }
+
+    ScopedLinkState link_;  // the test's own, fresh
+    fs::path folder_;
+    std::vector<std::string> messages_;
+
+  private:
+    fs::path previousFolder_;
+    MessageFunction previousMessages_;
+};
+
+TEST_F(ConnectForToolTest, ANamedSettingsFileThatIsMissingIsBadInput) {
+    const std::string path = (folder_ / "missing.cfg").string();
+    EXPECT_EQ(ConnectForTool(path), kExitBadInput);
+    EXPECT_THAT(messages_, ElementsAre("Can't open file " + path + ", error = 2\n"));
+}
+
+TEST_F(ConnectForToolTest, NoSettingsFileInTheWorkingFolderGoesOnWithTheDefaults) {
+    EXPECT_EQ(ConnectForTool(std::nullopt), kExitSuccess);
+    EXPECT_THAT(messages_, ElementsAre("Can't open file ./settings.cfg, error = 2\n"));
+    EXPECT_EQ(link_.State().Settings().dongle, I2CKESTRONEL);
+}
+
+TEST_F(ConnectForToolTest, AnAdapterThatCannotBeConnectedIsACameraFailure) {
+    std::ofstream(folder_ / "settings.cfg") << "dongle = I2CKESTRONEL_NG\n";
+    EXPECT_EQ(ConnectForTool(std::nullopt), kExitCameraFailed);
+    EXPECT_THAT(messages_, ElementsAre("Could not connect to I2C Dongle!"));
+}
+
+TEST_F(ConnectForToolTest, AConnectedAdapterGoesOnQuietly) {
+    const std::string path = (folder_ / "mine.cfg").string();
+    std::ofstream(path) << "dongle = I2CKESTRONEL\ndevice = 0x36\n";
+    EXPECT_EQ(ConnectForTool(path), kExitSuccess);
+    EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_EQ(link_.State().Settings().device, 0x36);
+}
+
+}  // namespace
+}  // namespace t9l53
