@@ -14,6 +14,7 @@
 #include "camera_link.h"
 #include "control_catalogue.h"
 #include "hex_text.h"
+#include "parameter_reads.h"
 #include "quorin_gui_dlg.h"
 
 namespace t9l53 {
@@ -22,7 +23,6 @@ bool MatrixEditsArmed = true;
 
 namespace {
 
-constexpr std::uint8_t kUnreadValue = 0xFF;
 constexpr std::uint8_t kNoSelectionValue = 0xFF;
 
 constexpr int kPushWhiteAutoPolls = 100;
@@ -132,12 +132,7 @@ void ModeControls::Attach() {
 }
 
 std::uint8_t ModeControls::ReadRow(ParameterId id) {
-    std::uint8_t value = 0;
-    if (ReadCameraRegister(table_.Register(id), value) != kAccessOk) {
-        return kUnreadValue;
-    }
-    table_.Store(id, value);
-    return value;
+    return ReadParameterRow(table_, id).value;
 }
 
 void ModeControls::WriteRowUnguarded(ParameterId id, std::uint8_t value) {
