@@ -19,8 +19,6 @@
 
 namespace t9l53 {
 
-bool MatrixEditsArmed = true;
-
 namespace {
 
 constexpr std::uint8_t kNoSelectionValue = 0xFF;
@@ -240,7 +238,7 @@ void ModeControls::PushToWhite(const PushWhiteKind& kind) {
 }
 
 void ModeControls::MatrixEditChanged(const MatrixEdit& matrixEdit) {
-    if (!MatrixEditsArmed) {
+    if (!dialog_.MatrixEditsArmed()) {
         return;
     }
     QLineEdit* edit = dialog_.Edit(matrixEdit.id);
@@ -264,13 +262,12 @@ void ModeControls::ReloadMatrix() {
 
 void ModeControls::WbToggleClicked(bool checked) {
     const BusySequence busy;
-    MatrixEditsArmed = false;
+    const CquoringuiT9L53Dlg::MatrixEditsDisarmed reloading(dialog_);
     const std::uint8_t value = WithBit(ReadRow(CcrMode), 1, checked);
     dialog_.ForceCcrMode(value);
     dialog_.SetDisplay(DisplayOf(CcrMode), value);
     SleepMs(kMatrixSettleMs);
     ReloadMatrix();
-    MatrixEditsArmed = true;
 }
 
 void ModeControls::TableEditChanged() {
@@ -286,10 +283,9 @@ void ModeControls::TableEditChanged() {
     const auto value = static_cast<std::uint8_t>(((table * 16U) % 256U) | lowBits);
     dialog_.ForceCcrMode(value);
     dialog_.SetDisplay(DisplayOf(CcrMode), value);
-    MatrixEditsArmed = false;
+    const CquoringuiT9L53Dlg::MatrixEditsDisarmed reloading(dialog_);
     SleepMs(kMatrixSettleMs);
     ReloadMatrix();
-    MatrixEditsArmed = true;
 }
 
 }  // namespace
