@@ -29,6 +29,7 @@ class QSlider;
 namespace t9l53 {
 
 enum class RefreshMode { Initial = 0, Reload = 1, Quick = 2 };
+struct RefreshStep;
 
 class CquoringuiT9L53Dlg : public QDialog {
   public:
@@ -119,6 +120,7 @@ class CquoringuiT9L53Dlg : public QDialog {
     void ShowAboutBox();
     void SetSliderFromRow(const SliderBinding& binding);
     void RefreshAllControls(RefreshMode mode);
+    void ShowRefreshStep(const RefreshStep& step);
     // Whether drawing the slider would find a value other than its row's (a clamped value).
     bool DrawWouldChangeRow(const SliderBinding& binding) const;
     // The draws that a refresh put off: they write clamped values once the refresh is over.
