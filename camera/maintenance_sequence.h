@@ -21,7 +21,7 @@ class MaintenanceObserver {
     virtual bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) = 0;
     // The re-read stopped at `read.failedRow`. True goes on (with the rows read so far).
     virtual bool GoOnAfterFailedReread(const TableRead& read) = 0;
-    // The re-read is over and the sequence goes on: the table holds the camera's values.
+    // The re-read is over and the sequence goes on: the table holds what the camera gave.
     virtual void ParametersReread() {}
     // For actions that show it: the command register and the code written to it.
     virtual void ShowCommandRegister(std::uint8_t /*registerNumber*/, std::uint8_t /*code*/) {}
