@@ -1,21 +1,41 @@
-// The maintenance commands: each is one write of a code to the command register, then what the
-// camera needs (a pause, a fresh read of all parameters) and what the user should know.
+// The maintenance commands in the window: the sequence is the camera core's; the window refreshes
+// its controls, shows the command register and the notices.
 #include "maintenance_panel.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "busy_sequence.h"
-#include "camera_link.h"
-#include "camera_startup.h"
 #include "control_catalogue.h"
-#include "maintenance_commands.h"
+#include "maintenance_sequence.h"
+#include "parameter_reads.h"
 #include "quorin_gui_dlg.h"
 
 namespace t9l53 {
 namespace {
+
+// The window goes on whatever fails (the refresh shows what was read) and says nothing of it.
+class WindowMaintenance : public MaintenanceObserver {
+  public:
+    explicit WindowMaintenance(CquoringuiT9L53Dlg& dialog) : dialog_(dialog) {}
+
+    bool GoOnAfterFailedWrite(const MaintenanceAction&, AccessStatus) override { return true; }
+    bool GoOnAfterFailedReread(const TableRead&) override { return true; }
+    void ParametersReread() override { dialog_.RefreshControls(RefreshMode::Reload); }
+    void ShowCommandRegister(std::uint8_t registerNumber, std::uint8_t code) override {
+        dialog_.ShowRegisterValue(registerNumber, code);
+    }
+    void Notice(std::string_view message, std::string_view caption) override {
+        ShowMessage(dialog_.Owner(), std::string(message), std::string(caption));
+    }
+
+  private:
+    CquoringuiT9L53Dlg& dialog_;
+};
 
 class MaintenancePanel : public QObject {
   public:
@@ -47,7 +67,7 @@ void MaintenancePanel::Attach() {
 
 void MaintenancePanel::ReadRegisters() {
     const BusySequence busy;
-    if (ReadAllParameters(table_) != kAccessOk) {
+    if (!ReadAllParameters(table_).Succeeded()) {
         ShowMessage(dialog_.Owner(), "Could not read registers from Camera", "ERROR");
     }
     dialog_.RefreshControls(RefreshMode::Reload);
@@ -56,24 +76,8 @@ void MaintenancePanel::ReadRegisters() {
 
 void MaintenancePanel::Run(const MaintenanceAction& command) {
     const BusySequence busy;
-    table_.Store(MaintenanceCommand, command.code);
-    WriteCameraRegister(kCommandRegister, command.code);  // the camera's answer is not awaited
-    if (command.waitAfterWriteMs > 0) {
-        SleepMs(command.waitAfterWriteMs);
-    }
-    if (command.rereadParameters) {
-        ReadAllParameters(table_);  // a failure ends the reading; the refresh shows the rest
-        dialog_.RefreshControls(RefreshMode::Reload);
-    }
-    if (command.showInRegisterPanel) {
-        dialog_.ShowRegisterValue(kCommandRegister, command.code);
-    }
-    if (command.finalWaitMs > 0) {
-        SleepMs(command.finalWaitMs);
-    }
-    if (!command.message.empty()) {
-        ShowMessage(dialog_.Owner(), std::string(command.message), std::string(command.caption));
-    }
+    WindowMaintenance observer(dialog_);
+    RunMaintenanceAction(table_, command, observer);
 }
 
 void MaintenancePanel::ListActivated(int item) {

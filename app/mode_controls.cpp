@@ -14,15 +14,13 @@
 #include "camera_link.h"
 #include "control_catalogue.h"
 #include "hex_text.h"
+#include "parameter_reads.h"
 #include "quorin_gui_dlg.h"
 
 namespace t9l53 {
 
-bool MatrixEditsArmed = true;
-
 namespace {
 
-constexpr std::uint8_t kUnreadValue = 0xFF;
 constexpr std::uint8_t kNoSelectionValue = 0xFF;
 
 constexpr int kPushWhiteAutoPolls = 100;
@@ -132,12 +130,7 @@ void ModeControls::Attach() {
 }
 
 std::uint8_t ModeControls::ReadRow(ParameterId id) {
-    std::uint8_t value = 0;
-    if (ReadCameraRegister(table_.Register(id), value) != kAccessOk) {
-        return kUnreadValue;
-    }
-    table_.Store(id, value);
-    return value;
+    return ReadParameterRow(table_, id).value;
 }
 
 void ModeControls::WriteRowUnguarded(ParameterId id, std::uint8_t value) {
@@ -245,7 +238,7 @@ void ModeControls::PushToWhite(const PushWhiteKind& kind) {
 }
 
 void ModeControls::MatrixEditChanged(const MatrixEdit& matrixEdit) {
-    if (!MatrixEditsArmed) {
+    if (!dialog_.MatrixEditsArmed()) {
         return;
     }
     QLineEdit* edit = dialog_.Edit(matrixEdit.id);
@@ -269,13 +262,12 @@ void ModeControls::ReloadMatrix() {
 
 void ModeControls::WbToggleClicked(bool checked) {
     const BusySequence busy;
-    MatrixEditsArmed = false;
+    const CquoringuiT9L53Dlg::MatrixEditsDisarmed reloading(dialog_);
     const std::uint8_t value = WithBit(ReadRow(CcrMode), 1, checked);
     dialog_.ForceCcrMode(value);
     dialog_.SetDisplay(DisplayOf(CcrMode), value);
     SleepMs(kMatrixSettleMs);
     ReloadMatrix();
-    MatrixEditsArmed = true;
 }
 
 void ModeControls::TableEditChanged() {
@@ -291,10 +283,9 @@ void ModeControls::TableEditChanged() {
     const auto value = static_cast<std::uint8_t>(((table * 16U) % 256U) | lowBits);
     dialog_.ForceCcrMode(value);
     dialog_.SetDisplay(DisplayOf(CcrMode), value);
-    MatrixEditsArmed = false;
+    const CquoringuiT9L53Dlg::MatrixEditsDisarmed reloading(dialog_);
     SleepMs(kMatrixSettleMs);
     ReloadMatrix();
-    MatrixEditsArmed = true;
 }
 
 }  // namespace

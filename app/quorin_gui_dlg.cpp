@@ -18,6 +18,7 @@
 #include "camera_startup.h"
 #include "choice_only_list.h"
 #include "dialog_units.h"
+#include "parameter_reads.h"
 #include "program_icon.h"
 #include "settings_location.h"
 #include "tab_order.h"
@@ -160,7 +161,7 @@ bool CquoringuiT9L53Dlg::OnInitDialog() {
         ShowMessage(Owner(), "Could not access Camera, continue anyway", "ERROR");
     } else {
         table_.Store(FirmwareMajor, probeValue);
-        if (ReadAllParameters(table_) != kAccessOk) {
+        if (!ReadAllParameters(table_).Succeeded()) {
             ShowMessage(Owner(), "Could not read registers from Camera", "ERROR");
         }
     }

@@ -29,6 +29,7 @@ class QSlider;
 namespace t9l53 {
 
 enum class RefreshMode { Initial = 0, Reload = 1, Quick = 2 };
+struct RefreshStep;
 
 class CquoringuiT9L53Dlg : public QDialog {
   public:
@@ -86,6 +87,25 @@ class CquoringuiT9L53Dlg : public QDialog {
     // The white-balance gains against Speed and Hysteresis, from WB mode "Auto".
     void ApplyWhiteBalanceEnabling();
 
+    // While false the nine matrix edits ignore changes of their text: the matrix reload of
+    // "WB Toggle" and "Table" fills them without writing anything back.
+    bool MatrixEditsArmed() const { return matrixEditsArmed_; }
+    // Disarms the matrix edits for its lifetime; the earlier state comes back at its end.
+    class MatrixEditsDisarmed {
+      public:
+        explicit MatrixEditsDisarmed(CquoringuiT9L53Dlg& dialog)
+            : dialog_(dialog), wasArmed_(dialog.matrixEditsArmed_) {
+            dialog_.matrixEditsArmed_ = false;
+        }
+        ~MatrixEditsDisarmed() { dialog_.matrixEditsArmed_ = wasArmed_; }
+        MatrixEditsDisarmed(const MatrixEditsDisarmed&) = delete;
+        MatrixEditsDisarmed& operator=(const MatrixEditsDisarmed&) = delete;
+
+      private:
+        CquoringuiT9L53Dlg& dialog_;
+        bool wasArmed_;
+    };
+
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -100,6 +120,7 @@ class CquoringuiT9L53Dlg : public QDialog {
     void ShowAboutBox();
     void SetSliderFromRow(const SliderBinding& binding);
     void RefreshAllControls(RefreshMode mode);
+    void ShowRefreshStep(const RefreshStep& step);
     // Whether drawing the slider would find a value other than its row's (a clamped value).
     bool DrawWouldChangeRow(const SliderBinding& binding) const;
     // The draws that a refresh put off: they write clamped values once the refresh is over.
@@ -110,6 +131,7 @@ class CquoringuiT9L53Dlg : public QDialog {
     bool initialised_ = false;  // OnInitDialog has filled the controls
     bool shown_ = false;        // the sliders have had their first draw
     bool refreshing_ = false;   // inside RefreshControls: slider draws wait for the next turn
+    bool matrixEditsArmed_ = true;
     std::vector<const SliderBinding*> pendingDraws_;
 };
 

@@ -6,25 +6,93 @@
 #include <QSlider>
 #include <QTimer>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "hex_text.h"
 #include "quorin_gui_dlg.h"
 
 namespace t9l53 {
+
+// What one step of the refresh shows of its row; the controls are found through the catalogue.
+enum class Shows {
+    Sliders,       // the row's slider with its edit (not the 9-bit gains)
+    Display,       // the row's value display
+    BitBoxes,      // the row's bit boxes, in catalogue order
+    ModeBox,       // the step's mode box
+    List,          // the row's list selection
+    MatrixEdit,    // the row's matrix edit, whose handler finds the cached value
+    GainSliders,   // the 9-bit gains and what WB mode "Auto" enables
+    AntiFlicker,   // the anti-flicker list, usable with automatic exposure
+    RatioSliders,  // the ratio sliders, usable with ratio mode manual
+};
+
+struct RefreshStep {
+    Shows shows;
+    ParameterId row;
+    int modeBox = 0;
+};
+
 namespace {
 
 bool Bit(std::uint8_t value, unsigned bit) {
     return ((value >> bit) & 1U) != 0;
 }
 
-const BitCheckBox& BitBox(int id) {
-    for (const BitCheckBox& box : kBitCheckBoxes) {
-        if (box.id == id) {
-            return box;
+using S = Shows;
+// Every refresh sets the controls in this order.
+// clang-format off
+constexpr RefreshStep kRefreshSteps[] = {
+    {S::Sliders, Brightness}, {S::Sliders, Contrast}, {S::Sliders, Gamma1}, {S::Sliders, Gamma2},
+    {S::Sliders, Black1}, {S::Sliders, Black2}, {S::Sliders, Hue}, {S::Sliders, Saturation},
+    {S::Display, Mirror}, {S::BitBoxes, Mirror},
+    {S::ModeBox, AeMode, kAeAutomaticBox}, {S::Display, AeMode},
+    {S::Sliders, AeTarget}, {S::Sliders, AeUpSpeed}, {S::Sliders, AeDownSpeed},
+    {S::Sliders, AeHysteresis}, {S::Sliders, AnalogGainLimit}, {S::Sliders, DigitalGainLimit},
+    {S::Sliders, Gain}, {S::Sliders, Exposure},
+    {S::ModeBox, AeMode, kAeFixedBox}, {S::AntiFlicker, AeMode},
+    {S::Display, ShutterSpeed}, {S::Display, AntiFlicker},
+    {S::List, ShutterSpeed}, {S::List, AntiFlicker},
+    {S::Display, BlcWindowShow}, {S::BitBoxes, BlcWindowShow},
+    {S::Sliders, BlcWindowWeight}, {S::Sliders, BlcWindowX}, {S::Sliders, BlcWindowY},
+    {S::Sliders, BlcWindowWidth}, {S::Sliders, BlcWindowHeight},
+    {S::Display, AwbWindowShow}, {S::BitBoxes, AwbWindowShow},
+    {S::Sliders, AwbWindowX}, {S::Sliders, AwbWindowY}, {S::Sliders, AwbWindowWidth},
+    {S::Sliders, AwbWindowHeight},
+    {S::ModeBox, WbMode, kWbAutoBox}, {S::Display, WbMode}, {S::GainSliders, WbMode},
+    {S::Sliders, AwbSpeed}, {S::Sliders, AwbHysteresis},
+    {S::ModeBox, RatioMode, kRatioAutoBox}, {S::BitBoxes, RatioMode}, {S::Display, RatioMode},
+    {S::Sliders, RedGreenRatio}, {S::Sliders, BlueGreenRatio}, {S::RatioSliders, RatioMode},
+    {S::BitBoxes, CcrMode}, {S::ModeBox, CcrMode, kWbToggleBox},
+    {S::MatrixEdit, ColorMatrixRR}, {S::MatrixEdit, ColorMatrixRG}, {S::MatrixEdit, ColorMatrixRB},
+    {S::MatrixEdit, ColorMatrixGR}, {S::MatrixEdit, ColorMatrixGG}, {S::MatrixEdit, ColorMatrixGB},
+    {S::MatrixEdit, ColorMatrixBR}, {S::MatrixEdit, ColorMatrixBG}, {S::MatrixEdit, ColorMatrixBB},
+    {S::Display, CcrMode},
+    {S::Display, EdgeFlags}, {S::BitBoxes, EdgeFlags},
+    {S::Sliders, SharpnessLevel},
+    {S::BitBoxes, NrEnable}, {S::Display, NrEnable},
+    {S::BitBoxes, BlfEnable}, {S::Display, BlfEnable},
+    {S::Sliders, NrLevel}, {S::Sliders, BlfLevel}, {S::Sliders, BlfHfLevel}, {S::Sliders, DpcLevel},
+    {S::Sliders, LscRedRatio}, {S::Sliders, LscGreen1Ratio}, {S::Sliders, LscGreen2Ratio},
+    {S::Sliders, LscBlueRatio}, {S::Sliders, LscScale}, {S::Sliders, LscX}, {S::Sliders, LscY},
+    {S::BitBoxes, LscEnable}, {S::Display, LscEnable},
+    {S::BitBoxes, ColorSuppressionEnable}, {S::Display, ColorSuppressionEnable},
+    {S::Sliders, ColorSuppressionLevel},
+    {S::Display, AnalogEnables},
+    {S::Sliders, AnalogContrast}, {S::Sliders, AnalogBrightness}, {S::Sliders, AnalogSaturation},
+    {S::Sliders, AnalogHue}, {S::Sliders, AnalogYGain}, {S::Sliders, AnalogUGain},
+    {S::Sliders, AnalogVGain}, {S::Sliders, AnalogCbOffset}, {S::Sliders, AnalogCrOffset},
+    {S::BitBoxes, AnalogEnables},
+};
+// clang-format on
+
+// The one control of `controls` bound to `row` (for mode boxes: with identifier `id`).
+template <typename Controls>
+const auto& BoundTo(const Controls& controls, ParameterId row, int id = 0) {
+    for (const auto& control : controls) {
+        if (control.row == row && (id == 0 || control.id == id)) {
+            return control;
         }
     }
-    std::abort();  // every box named below is in the table
+    std::abort();  // every row a step names has its control in the catalogue
 }
 
 }  // namespace
@@ -76,83 +144,59 @@ void CquoringuiT9L53Dlg::RefreshControls(RefreshMode mode) {
     }
 }
 
-void CquoringuiT9L53Dlg::RefreshAllControls(RefreshMode mode) {
-    // Each step names rows by identifier; the sliders and boxes are found through the catalogue.
-    auto sliders = [this](std::initializer_list<ParameterId> rows) {
-        for (const ParameterId row : rows) {
+void CquoringuiT9L53Dlg::ShowRefreshStep(const RefreshStep& step) {
+    const ParameterId row = step.row;
+    const auto showBox = [this, row](const BitCheckBox& box) {
+        SetCheckedQuietly(box.id, Bit(table_.Value(row), box.bit) != box.inverted);
+    };
+    switch (step.shows) {
+        case Shows::Sliders:
             for (const SliderBinding& binding : kSliderBindings) {
                 if (!binding.nineBit && binding.row == row) {
                     SetSliderFromRow(binding);
                 }
             }
+            break;
+        case Shows::Display:
+            SetDisplay(BoundTo(kValueDisplays, row).id, table_.Value(row));
+            break;
+        case Shows::BitBoxes:
+            for (const BitCheckBox& box : kBitCheckBoxes) {
+                if (box.row == row) {
+                    showBox(box);
+                }
+            }
+            break;
+        case Shows::ModeBox:
+            showBox(BoundTo(kModeCheckBoxes, row, step.modeBox));
+            break;
+        case Shows::List:
+            SelectQuietly(BoundTo(kListBindings, row).id, table_.Value(row));
+            break;
+        case Shows::MatrixEdit:
+            Edit(BoundTo(kMatrixEdits, row).id)
+                ->setText(QString::fromStdString(FormatHex(table_.Value(row), 2)));
+            break;
+        case Shows::GainSliders:
+            UpdateGainControls();
+            break;
+        case Shows::AntiFlicker:
+            List(kAntiFlickerList)->setEnabled(CheckBox(kAeAutomaticBox)->isChecked());
+            break;
+        case Shows::RatioSliders: {
+            const bool ratioManual = !CheckBox(kRatioAutoBox)->isChecked();
+            for (const int slider : kRatioSliders) {
+                EnableSlider(slider, ratioManual);
+            }
+            break;
         }
-    };
-    auto boxes = [this](std::initializer_list<int> ids) {
-        for (const int id : ids) {
-            const BitCheckBox& box = BitBox(id);
-            SetCheckedQuietly(id, Bit(table_.Value(box.row), box.bit) != box.inverted);
-        }
-    };
-    auto display = [this](int id, ParameterId row) { SetDisplay(id, table_.Value(row)); };
+    }
+}
 
-    sliders({Brightness, Contrast, Gamma1, Gamma2, Black1, Black2, Hue, Saturation});
-    display(1145, Mirror);
-    boxes({1021, 1022});
-    SetCheckedQuietly(kAeAutomaticBox, !Bit(table_.Value(AeMode), 0));
-    display(1149, AeMode);
-    sliders({AeTarget, AeUpSpeed, AeDownSpeed, AeHysteresis, AnalogGainLimit, DigitalGainLimit,
-             Gain, Exposure});
-    SetCheckedQuietly(kAeFixedBox, Bit(table_.Value(AeMode), 1));
-    List(kAntiFlickerList)->setEnabled(CheckBox(kAeAutomaticBox)->isChecked());
-    for (const ListBinding& list : kListBindings) {
-        display(list.displayId, list.row);
+void CquoringuiT9L53Dlg::RefreshAllControls(RefreshMode mode) {
+    for (const RefreshStep& step : kRefreshSteps) {
+        ShowRefreshStep(step);
     }
-    for (const ListBinding& list : kListBindings) {
-        SelectQuietly(list.id, table_.Value(list.row));
-    }
-    display(1151, BlcWindowShow);
-    boxes({1054});
-    sliders({BlcWindowWeight, BlcWindowX, BlcWindowY, BlcWindowWidth, BlcWindowHeight});
-    display(1158, AwbWindowShow);
-    boxes({1057});
-    sliders({AwbWindowX, AwbWindowY, AwbWindowWidth, AwbWindowHeight});
-    SetCheckedQuietly(kWbAutoBox, !Bit(table_.Value(WbMode), 0));
-    display(1146, WbMode);
-    UpdateGainControls();
-    sliders({AwbSpeed, AwbHysteresis});
-    SetCheckedQuietly(kRatioAutoBox, !Bit(table_.Value(RatioMode), 0));
-    boxes({1089});
-    display(1147, RatioMode);
-    sliders({RedGreenRatio, BlueGreenRatio});
-    const bool ratioManual = !CheckBox(kRatioAutoBox)->isChecked();
-    for (const int slider : kRatioSliders) {
-        EnableSlider(slider, ratioManual);
-    }
-    boxes({1090});
-    SetCheckedQuietly(kWbToggleBox, Bit(table_.Value(CcrMode), 1));
-    // Setting the text runs each matrix edit's own handler, which finds the cached value.
-    for (const MatrixEdit& edit : kMatrixEdits) {
-        Edit(edit.id)->setText(QString::fromStdString(FormatHex(table_.Value(edit.row), 2)));
-    }
-    display(1148, CcrMode);
-    display(1153, EdgeFlags);
-    boxes({1116, 1117, 1118, 1119});
-    sliders({SharpnessLevel});
-    boxes({1122});
-    display(1154, NrEnable);
-    boxes({1125});
-    display(1155, BlfEnable);
-    sliders({NrLevel, BlfLevel, BlfHfLevel, DpcLevel});
-    sliders({LscRedRatio, LscGreen1Ratio, LscGreen2Ratio, LscBlueRatio, LscScale, LscX, LscY});
-    boxes({1136});
-    display(1152, LscEnable);
-    boxes({1133});
-    display(1157, ColorSuppressionEnable);
-    sliders({ColorSuppressionLevel});
-    display(1196, AnalogEnables);
-    sliders({AnalogContrast, AnalogBrightness, AnalogSaturation, AnalogHue, AnalogYGain,
-             AnalogUGain, AnalogVGain, AnalogCbOffset, AnalogCrOffset});
-    boxes({1192, 1176, 1194, 1193});
     ShowCameraInfo();
 
     switch (mode) {

@@ -13,6 +13,7 @@
 #include "camera_link.h"
 #include "control_catalogue.h"
 #include "hex_text.h"
+#include "parameter_reads.h"
 #include "quorin_gui_dlg.h"
 
 namespace t9l53 {
@@ -136,13 +137,12 @@ void RegisterPanel::ReadRegister(unsigned registerNumber) {
     const ParameterEntry* row = RowOf(registerNumber);
     AccessStatus status = kNoRowReadStatus;
     if (row != nullptr) {
-        std::uint8_t value = 0;
-        status = ReadCameraRegister(row->registerNumber, value);
-        if (status == kAccessOk) {
-            table_.Store(row->id, value);
-            SetField(kDataField, value);
+        const RowRead read = ReadParameterRow(table_, *row);
+        if (read.Succeeded()) {
+            SetField(kDataField, read.value);
             return;
         }
+        status = read.status;
     }
     ShowMessage(dialog_.Owner(), StatusMessage("[ERROR] ReadReg 0x%X", status), "Error");
 }

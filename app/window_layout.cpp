@@ -18,23 +18,30 @@ struct GroupFrame {
     int sliderOffset;  // from the group's left edge to the rows' track bars
 };
 
+// The captions of the groups without slider rows (those with rows are the catalogue's).
+constexpr std::string_view kColor = "Manual Color Adjustment";
+constexpr std::string_view kSerial = "Serial Number";
+constexpr std::string_view kRegister = "Register Read/Write";
+constexpr std::string_view kInfo = "Info";
+constexpr std::string_view kMaintenance = "Maintenance";  // no box: its controls stand free
+
 // The group boxes that hold slider rows, and the inner and panel frames.
 constexpr std::array<GroupFrame, 17> kGroups = {{
-    {"Analog Controls", {7, 6, 191, 318}, 62},
-    {"Standard Controls", {204, 6, 191, 180}, 62},
-    {"Exposure", {204, 192, 192, 222}, 62},
-    {"Automatic White Balance", {400, 6, 192, 138}, 62},
-    {"Manual White Balance Adjustment", {400, 150, 192, 72}, 62},
-    {"Automatic White Balance Window", {400, 228, 192, 108}, 62},
-    {"Manual Color Adjustment", {400, 342, 188, 72}, 0},
-    {"Backlight Compensation", {597, 6, 204, 126}, 70},
-    {"Edge Enhancement", {597, 138, 204, 90}, 70},
-    {"Noise Reduction", {597, 234, 204, 144}, 70},
-    {"Serial Number", {597, 384, 204, 30}, 0},
-    {"Lens shading correction", {806, 6, 204, 156}, 70},
-    {"Color Supression", {806, 168, 204, 54}, 70},
-    {"Register Read/Write", {806, 300, 204, 60}, 0},
-    {"Info", {806, 366, 204, 48}, 0},
+    {kAnalogGroup, {7, 6, 191, 318}, 62},
+    {kStandardGroup, {204, 6, 191, 180}, 62},
+    {kExposureGroup, {204, 192, 192, 222}, 62},
+    {kAwbGroup, {400, 6, 192, 138}, 62},
+    {kManualWbGroup, {400, 150, 192, 72}, 62},
+    {kAwbWindowGroup, {400, 228, 192, 108}, 62},
+    {kColor, {400, 342, 188, 72}, 0},
+    {kBlcGroup, {597, 6, 204, 126}, 70},
+    {kEdgeGroup, {597, 138, 204, 90}, 70},
+    {kNoiseGroup, {597, 234, 204, 144}, 70},
+    {kSerial, {597, 384, 204, 30}, 0},
+    {kLscGroup, {806, 6, 204, 156}, 70},
+    {kSuppressionGroup, {806, 168, 204, 54}, 70},
+    {kRegister, {806, 300, 204, 60}, 0},
+    {kInfo, {806, 366, 204, 48}, 0},
     // inner frames
     {"Enables", {18, 24, 84, 72}, 0},
     {"Push to White", {408, 16, 84, 30}, 0},
@@ -74,61 +81,45 @@ struct FixedItem {
     DialogRect rect;
 };
 
-constexpr std::string_view kAnalog = "Analog Controls";
-constexpr std::string_view kStandard = "Standard Controls";
-constexpr std::string_view kExposure = "Exposure";
-constexpr std::string_view kAwb = "Automatic White Balance";
-constexpr std::string_view kManualWb = "Manual White Balance Adjustment";
-constexpr std::string_view kAwbWindow = "Automatic White Balance Window";
-constexpr std::string_view kColor = "Manual Color Adjustment";
-constexpr std::string_view kBlc = "Backlight Compensation";
-constexpr std::string_view kEdge = "Edge Enhancement";
-constexpr std::string_view kNoise = "Noise Reduction";
-constexpr std::string_view kLsc = "Lens shading correction";
-constexpr std::string_view kSuppression = "Color Supression";
-constexpr std::string_view kRegister = "Register Read/Write";
-constexpr std::string_view kInfo = "Info";
-constexpr std::string_view kMaintenance = "Maintenance";
-
 // Every control that is not part of a slider row.
 // clang-format off
 constexpr FixedItem kFixedItems[] = {
     // Analog Controls, "Enables"
-    {K::CheckBox, 1176, kAnalog, "Brighness", "Enables Brighness", {26, 36, 44, 10}},
-    {K::CheckBox, 1192, kAnalog, "Contrast", "Enables Contrast", {26, 50, 44, 10}},
-    {K::CheckBox, 1193, kAnalog, "Hue", "Enables Hue", {26, 64, 44, 10}},
-    {K::CheckBox, 1194, kAnalog, "Saturation", "Enables Saturation", {26, 78, 44, 10}},
-    {K::ValueDisplay, 1196, kAnalog, "", "Enables value", {72, 48, 24, 14}},
+    {K::CheckBox, 1176, kAnalogGroup, "Brighness", "Enables Brighness", {26, 36, 44, 10}},
+    {K::CheckBox, 1192, kAnalogGroup, "Contrast", "Enables Contrast", {26, 50, 44, 10}},
+    {K::CheckBox, 1193, kAnalogGroup, "Hue", "Enables Hue", {26, 64, 44, 10}},
+    {K::CheckBox, 1194, kAnalogGroup, "Saturation", "Enables Saturation", {26, 78, 44, 10}},
+    {K::ValueDisplay, 1196, kAnalogGroup, "", "Enables value", {72, 48, 24, 14}},
     // Standard Controls
-    {K::Label, 0, kStandard, "Mirror", "", {212, 165, 30, 8}},
-    {K::CheckBox, 1021, kStandard, "Horizontal", "Mirror Horizontal", {248, 164, 50, 10}},
-    {K::CheckBox, 1022, kStandard, "Vertical", "Mirror Vertical", {302, 164, 44, 10}},
-    {K::ValueDisplay, 1145, kStandard, "", "Mirror value", {366, 162, 24, 14}},
+    {K::Label, 0, kStandardGroup, "Mirror", "", {212, 165, 30, 8}},
+    {K::CheckBox, 1021, kStandardGroup, "Horizontal", "Mirror Horizontal", {248, 164, 50, 10}},
+    {K::CheckBox, 1022, kStandardGroup, "Vertical", "Mirror Vertical", {302, 164, 44, 10}},
+    {K::ValueDisplay, 1145, kStandardGroup, "", "Mirror value", {366, 162, 24, 14}},
     // Exposure
-    {K::Label, 0, kExposure, "AE Mode", "", {212, 207, 36, 8}},
-    {K::CheckBox, 1035, kExposure, "Automatic", "AE Mode Automatic", {266, 206, 60, 10}},
-    {K::ValueDisplay, 1149, kExposure, "", "AE Mode value", {367, 204, 24, 14}},
-    {K::Label, 0, kExposure, "Exposure", "", {212, 367, 36, 8}},
-    {K::CheckBox, 1036, kExposure, "Fixed", "Fixed", {250, 366, 30, 10}},
-    {K::DropDownList, 1040, kExposure, "", "Shutter speed", {282, 364, 80, 14}},
-    {K::ValueDisplay, 1159, kExposure, "", "Shutter speed value", {367, 364, 24, 14}},
-    {K::Label, 0, kExposure, "Anti Flicker", "", {212, 385, 44, 8}},
-    {K::DropDownList, 1041, kExposure, "", "Anti Flicker", {282, 382, 80, 14}},
-    {K::ValueDisplay, 1150, kExposure, "", "Anti Flicker value", {367, 382, 24, 14}},
+    {K::Label, 0, kExposureGroup, "AE Mode", "", {212, 207, 36, 8}},
+    {K::CheckBox, 1035, kExposureGroup, "Automatic", "AE Mode Automatic", {266, 206, 60, 10}},
+    {K::ValueDisplay, 1149, kExposureGroup, "", "AE Mode value", {367, 204, 24, 14}},
+    {K::Label, 0, kExposureGroup, "Exposure", "", {212, 367, 36, 8}},
+    {K::CheckBox, 1036, kExposureGroup, "Fixed", "Fixed", {250, 366, 30, 10}},
+    {K::DropDownList, 1040, kExposureGroup, "", "Shutter speed", {282, 364, 80, 14}},
+    {K::ValueDisplay, 1159, kExposureGroup, "", "Shutter speed value", {367, 364, 24, 14}},
+    {K::Label, 0, kExposureGroup, "Anti Flicker", "", {212, 385, 44, 8}},
+    {K::DropDownList, 1041, kExposureGroup, "", "Anti Flicker", {282, 382, 80, 14}},
+    {K::ValueDisplay, 1150, kExposureGroup, "", "Anti Flicker value", {367, 382, 24, 14}},
     // Automatic White Balance
-    {K::PushButton, 1170, kAwb, "Auto", "Push to White Auto", {414, 27, 34, 14}},
-    {K::PushButton, 1171, kAwb, "Manual", "Push to White Manual", {452, 27, 34, 14}},
-    {K::CheckBox, 1055, kAwb, "Auto", "WB mode Auto", {506, 29, 34, 10}},
-    {K::ValueDisplay, 1146, kAwb, "", "WB mode value", {552, 27, 24, 14}},
+    {K::PushButton, 1170, kAwbGroup, "Auto", "Push to White Auto", {414, 27, 34, 14}},
+    {K::PushButton, 1171, kAwbGroup, "Manual", "Push to White Manual", {452, 27, 34, 14}},
+    {K::CheckBox, 1055, kAwbGroup, "Auto", "WB mode Auto", {506, 29, 34, 10}},
+    {K::ValueDisplay, 1146, kAwbGroup, "", "WB mode value", {552, 27, 24, 14}},
     // Manual White Balance Adjustment
-    {K::Label, 0, kManualWb, "Ratio Mode", "", {408, 204, 40, 8}},
-    {K::CheckBox, 1078, kManualWb, "Auto", "Ratio Mode Auto", {448, 203, 28, 10}},
-    {K::Label, 0, kManualWb, "Normalization", "", {480, 204, 48, 8}},
-    {K::CheckBox, 1089, kManualWb, "Auto", "Normalization Auto", {528, 203, 28, 10}},
-    {K::ValueDisplay, 1147, kManualWb, "", "Ratio Mode value", {562, 201, 24, 14}},
+    {K::Label, 0, kManualWbGroup, "Ratio Mode", "", {408, 204, 40, 8}},
+    {K::CheckBox, 1078, kManualWbGroup, "Auto", "Ratio Mode Auto", {448, 203, 28, 10}},
+    {K::Label, 0, kManualWbGroup, "Normalization", "", {480, 204, 48, 8}},
+    {K::CheckBox, 1089, kManualWbGroup, "Auto", "Normalization Auto", {528, 203, 28, 10}},
+    {K::ValueDisplay, 1147, kManualWbGroup, "", "Ratio Mode value", {562, 201, 24, 14}},
     // Automatic White Balance Window
-    {K::CheckBox, 1057, kAwbWindow, "Show AWB Window", "Show AWB Window", {408, 242, 80, 10}},
-    {K::ValueDisplay, 1158, kAwbWindow, "", "Show AWB Window value", {563, 240, 24, 14}},
+    {K::CheckBox, 1057, kAwbWindowGroup, "Show AWB Window", "Show AWB Window", {408, 242, 80, 10}},
+    {K::ValueDisplay, 1158, kAwbWindowGroup, "", "Show AWB Window value", {563, 240, 24, 14}},
     // Manual Color Adjustment
     {K::Label, 0, kColor, "R", "", {428, 353, 8, 8}},
     {K::Label, 0, kColor, "G", "", {456, 353, 8, 8}},
@@ -152,34 +143,34 @@ constexpr FixedItem kFixedItems[] = {
     {K::Label, 0, kColor, "Table", "", {512, 397, 22, 8}},
     {K::DigitEdit, 1179, kColor, "", "Table", {536, 394, 16, 14}},
     // Backlight Compensation
-    {K::CheckBox, 1054, kBlc, "Show BLC Window", "Show BLC Window", {605, 20, 80, 10}},
-    {K::ValueDisplay, 1151, kBlc, "", "Show BLC Window value", {767, 18, 24, 14}},
+    {K::CheckBox, 1054, kBlcGroup, "Show BLC Window", "Show BLC Window", {605, 20, 80, 10}},
+    {K::ValueDisplay, 1151, kBlcGroup, "", "Show BLC Window value", {767, 18, 24, 14}},
     // Edge Enhancement
-    {K::CheckBox, 1116, kEdge, "Sharpness On/Off", "Sharpness On/Off", {605, 150, 90, 10}},
-    {K::ValueDisplay, 1153, kEdge, "", "Sharpness value", {767, 148, 24, 14}},
-    {K::CheckBox, 1117, kEdge, "Show Edges", "Show Edges", {605, 162, 90, 10}},
-    {K::CheckBox, 1118, kEdge, "Edge RGB Gamma Enable", "Edge RGB Gamma Enable",
+    {K::CheckBox, 1116, kEdgeGroup, "Sharpness On/Off", "Sharpness On/Off", {605, 150, 90, 10}},
+    {K::ValueDisplay, 1153, kEdgeGroup, "", "Sharpness value", {767, 148, 24, 14}},
+    {K::CheckBox, 1117, kEdgeGroup, "Show Edges", "Show Edges", {605, 162, 90, 10}},
+    {K::CheckBox, 1118, kEdgeGroup, "Edge RGB Gamma Enable", "Edge RGB Gamma Enable",
      {605, 174, 120, 10}},
-    {K::CheckBox, 1119, kEdge, "Post edge enhancement enable", "Post edge enhancement enable",
+    {K::CheckBox, 1119, kEdgeGroup, "Post edge enhancement enable", "Post edge enhancement enable",
      {605, 186, 140, 10}},
     // Noise Reduction
-    {K::CheckBox, 1122, kNoise, "Noise Reduction On/Off", "Noise Reduction On/Off",
+    {K::CheckBox, 1122, kNoiseGroup, "Noise Reduction On/Off", "Noise Reduction On/Off",
      {605, 248, 110, 10}},
-    {K::ValueDisplay, 1154, kNoise, "", "Noise Reduction value", {767, 246, 24, 14}},
-    {K::CheckBox, 1125, kNoise, "Bilateral Filter On/Off", "Bilateral Filter On/Off",
+    {K::ValueDisplay, 1154, kNoiseGroup, "", "Noise Reduction value", {767, 246, 24, 14}},
+    {K::CheckBox, 1125, kNoiseGroup, "Bilateral Filter On/Off", "Bilateral Filter On/Off",
      {605, 282, 110, 10}},
-    {K::ValueDisplay, 1155, kNoise, "", "Bilateral Filter value", {767, 280, 24, 14}},
-    {K::Label, 0, kNoise, "Defect Pixel Correction", "", {605, 334, 100, 8}},
+    {K::ValueDisplay, 1155, kNoiseGroup, "", "Bilateral Filter value", {767, 280, 24, 14}},
+    {K::Label, 0, kNoiseGroup, "Defect Pixel Correction", "", {605, 334, 100, 8}},
     // Serial Number
-    {K::SerialField, 1160, "Serial Number", "", "Serial Number", {604, 396, 192, 14}},
+    {K::SerialField, 1160, kSerial, "", "Serial Number", {604, 396, 192, 14}},
     // Lens shading correction
-    {K::CheckBox, 1136, kLsc, "Lens shading correction On/Off",
+    {K::CheckBox, 1136, kLscGroup, "Lens shading correction On/Off",
      "Lens shading correction On/Off", {814, 20, 140, 10}},
-    {K::ValueDisplay, 1152, kLsc, "", "Lens shading correction value", {976, 18, 24, 14}},
+    {K::ValueDisplay, 1152, kLscGroup, "", "Lens shading correction value", {976, 18, 24, 14}},
     // Color Supression
-    {K::CheckBox, 1133, kSuppression, "Correction Filter On/Off", "Correction Filter On/Off",
+    {K::CheckBox, 1133, kSuppressionGroup, "Correction Filter On/Off", "Correction Filter On/Off",
      {814, 182, 110, 10}},
-    {K::ValueDisplay, 1157, kSuppression, "", "Correction Filter value", {976, 180, 24, 14}},
+    {K::ValueDisplay, 1157, kSuppressionGroup, "", "Correction Filter value", {976, 180, 24, 14}},
     // Maintenance area
     {K::PushButton, 0, kMaintenance, "Save Registers to File", "", {820, 228, 84, 14}},
     {K::PushButton, 0, kMaintenance, "Save EEPROM to File", "", {820, 246, 84, 14}},
@@ -264,9 +255,9 @@ std::vector<LayoutItem> BuildLayout() {
                          std::string(frame.caption), false, frame.rect});
     };
     for (std::size_t i = 0; i < kGroups.size(); ++i) {
-        addFrame(kGroups[i], i < 15 ? "" : (i == 15 ? kAnalog : kAwb));
+        addFrame(kGroups[i], i < 15 ? "" : (i == 15 ? kAnalogGroup : kAwbGroup));
     }
-    addFrame(kWbModeFrame, kAwb);
+    addFrame(kWbModeFrame, kAwbGroup);
 
     for (const SliderBinding& binding : kSliderBindings) {
         const GroupFrame& frame = FrameOf(binding.group);

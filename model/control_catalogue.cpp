@@ -20,76 +20,64 @@ constexpr SliderBinding Gain9(std::string_view group, std::string_view label, in
     return {group, label, slider, edit, low, high, true, false};
 }
 
-constexpr std::string_view kAnalog = "Analog Controls";
-constexpr std::string_view kStandard = "Standard Controls";
-constexpr std::string_view kExposure = "Exposure";
-constexpr std::string_view kBlc = "Backlight Compensation";
-constexpr std::string_view kAwb = "Automatic White Balance";
-constexpr std::string_view kManualWb = "Manual White Balance Adjustment";
-constexpr std::string_view kAwbWindow = "Automatic White Balance Window";
-constexpr std::string_view kEdge = "Edge Enhancement";
-constexpr std::string_view kNoise = "Noise Reduction";
-constexpr std::string_view kLsc = "Lens shading correction";
-constexpr std::string_view kSuppression = "Color Supression";
-
 }  // namespace
 
 // clang-format off
 const std::array<SliderBinding, kSliderBindingCount> kSliderBindings = {{
-    Byte(kAnalog, "Brightness", 1091, 1172, AnalogBrightness),
-    Byte(kAnalog, "Contrast", 1130, 1178, AnalogContrast),
-    Byte(kAnalog, "Hue", 1174, 1183, AnalogHue),
-    Byte(kAnalog, "Saturation", 1175, 1187, AnalogSaturation),
-    Byte(kAnalog, "Y-Gain", 1135, 1184, AnalogYGain),
-    Byte(kAnalog, "U-Gain", 1144, 1188, AnalogUGain),
-    Byte(kAnalog, "V-Gain", 1173, 1189, AnalogVGain),
-    Byte(kAnalog, "Cb-Offset", 1186, 1190, AnalogCbOffset),
-    Byte(kAnalog, "Cr-Offset", 1156, 1191, AnalogCrOffset),
-    Byte(kStandard, "Brightness", 1005, 1010, Brightness),
-    Byte(kStandard, "Contrast", 1006, 1011, Contrast),
-    Byte(kStandard, "Gamma 1", 1007, 1012, Gamma1),
-    Byte(kStandard, "Black 1", 1008, 1013, Black1),
-    Byte(kStandard, "Gamma 2", 1015, 1014, Gamma2),
-    Byte(kStandard, "Black 2", 1009, 1018, Black2),
-    Byte(kStandard, "Hue", 1016, 1019, Hue),
-    Byte(kStandard, "Saturation", 1017, 1020, Saturation),
-    Byte(kExposure, "Target", 1024, 1088, AeTarget),
-    Byte(kExposure, "Up Speed", 1026, 1092, AeUpSpeed),
-    Byte(kExposure, "Down Speed", 1027, 1093, AeDownSpeed),
-    Byte(kExposure, "Hysteresis", 1030, 1094, AeHysteresis),
-    LeftAlignedByte(kExposure, "Ana Gain Limit", 1056, 1003, AnalogGainLimit),
-    LeftAlignedByte(kExposure, "Dig Gain Limit", 1079, 1043, DigitalGainLimit),
-    Byte(kExposure, "Gain", 1034, 1095, Gain),
-    Byte(kExposure, "Exposure", 1037, 1097, Exposure),
-    Byte(kBlc, "Window Weight", 1052, 1038, BlcWindowWeight),
-    Byte(kBlc, "X-Position", 1044, 1039, BlcWindowX),
-    Byte(kBlc, "Y-Position", 1045, 1042, BlcWindowY),
-    Byte(kBlc, "X-Size", 1046, 1062, BlcWindowWidth),
-    Byte(kBlc, "Y-Size", 1096, 1063, BlcWindowHeight),
-    Gain9(kAwb, "Red Gain", 1104, 1023, RedGainLow, RedGainHigh),
-    Gain9(kAwb, "Green Gain", 1105, 1025, GreenGainLow, GreenGainHigh),
-    Gain9(kAwb, "Blue Gain", 1106, 1028, BlueGainLow, BlueGainHigh),
-    Byte(kAwb, "Speed", 1065, 1064, AwbSpeed),
-    Byte(kAwb, "Hysteresis", 1066, 1067, AwbHysteresis),
-    Byte(kManualWb, "Red / Green", 1110, 1068, RedGreenRatio),
-    Byte(kManualWb, "Blue / Green", 1111, 1069, BlueGreenRatio),
-    Byte(kAwbWindow, "X-Position", 1032, 1029, AwbWindowX),
-    Byte(kAwbWindow, "Y-Position", 1058, 1031, AwbWindowY),
-    Byte(kAwbWindow, "X-Size", 1059, 1033, AwbWindowWidth),
-    Byte(kAwbWindow, "Y-Size", 1060, 1070, AwbWindowHeight),
-    Byte(kEdge, "Sharpness level", 1120, 1085, SharpnessLevel),
-    Byte(kNoise, "NR level", 1123, 1084, NrLevel),
-    Byte(kNoise, "BLF level", 1126, 1082, BlfLevel),
-    Byte(kNoise, "BLF HF level", 1128, 1083, BlfHfLevel),
-    Byte(kNoise, "DPC level", 1131, 1086, DpcLevel),
-    Byte(kLsc, "Red ratio", 1137, 1048, LscRedRatio),
-    Byte(kLsc, "Green1 ratio", 1138, 1049, LscGreen1Ratio),
-    Byte(kLsc, "Green2 ratio", 1139, 1050, LscGreen2Ratio),
-    Byte(kLsc, "Blue ratio", 1140, 1051, LscBlueRatio),
-    Byte(kLsc, "Scale", 1141, 1053, LscScale),
-    Byte(kLsc, "X-position", 1142, 1098, LscX),
-    Byte(kLsc, "Y-Position", 1143, 1061, LscY),
-    Byte(kSuppression, "Suppresion level", 1134, 1087, ColorSuppressionLevel),
+    Byte(kAnalogGroup, "Brightness", 1091, 1172, AnalogBrightness),
+    Byte(kAnalogGroup, "Contrast", 1130, 1178, AnalogContrast),
+    Byte(kAnalogGroup, "Hue", 1174, 1183, AnalogHue),
+    Byte(kAnalogGroup, "Saturation", 1175, 1187, AnalogSaturation),
+    Byte(kAnalogGroup, "Y-Gain", 1135, 1184, AnalogYGain),
+    Byte(kAnalogGroup, "U-Gain", 1144, 1188, AnalogUGain),
+    Byte(kAnalogGroup, "V-Gain", 1173, 1189, AnalogVGain),
+    Byte(kAnalogGroup, "Cb-Offset", 1186, 1190, AnalogCbOffset),
+    Byte(kAnalogGroup, "Cr-Offset", 1156, 1191, AnalogCrOffset),
+    Byte(kStandardGroup, "Brightness", 1005, 1010, Brightness),
+    Byte(kStandardGroup, "Contrast", 1006, 1011, Contrast),
+    Byte(kStandardGroup, "Gamma 1", 1007, 1012, Gamma1),
+    Byte(kStandardGroup, "Black 1", 1008, 1013, Black1),
+    Byte(kStandardGroup, "Gamma 2", 1015, 1014, Gamma2),
+    Byte(kStandardGroup, "Black 2", 1009, 1018, Black2),
+    Byte(kStandardGroup, "Hue", 1016, 1019, Hue),
+    Byte(kStandardGroup, "Saturation", 1017, 1020, Saturation),
+    Byte(kExposureGroup, "Target", 1024, 1088, AeTarget),
+    Byte(kExposureGroup, "Up Speed", 1026, 1092, AeUpSpeed),
+    Byte(kExposureGroup, "Down Speed", 1027, 1093, AeDownSpeed),
+    Byte(kExposureGroup, "Hysteresis", 1030, 1094, AeHysteresis),
+    LeftAlignedByte(kExposureGroup, "Ana Gain Limit", 1056, 1003, AnalogGainLimit),
+    LeftAlignedByte(kExposureGroup, "Dig Gain Limit", 1079, 1043, DigitalGainLimit),
+    Byte(kExposureGroup, "Gain", 1034, 1095, Gain),
+    Byte(kExposureGroup, "Exposure", 1037, 1097, Exposure),
+    Byte(kBlcGroup, "Window Weight", 1052, 1038, BlcWindowWeight),
+    Byte(kBlcGroup, "X-Position", 1044, 1039, BlcWindowX),
+    Byte(kBlcGroup, "Y-Position", 1045, 1042, BlcWindowY),
+    Byte(kBlcGroup, "X-Size", 1046, 1062, BlcWindowWidth),
+    Byte(kBlcGroup, "Y-Size", 1096, 1063, BlcWindowHeight),
+    Gain9(kAwbGroup, "Red Gain", 1104, 1023, RedGainLow, RedGainHigh),
+    Gain9(kAwbGroup, "Green Gain", 1105, 1025, GreenGainLow, GreenGainHigh),
+    Gain9(kAwbGroup, "Blue Gain", 1106, 1028, BlueGainLow, BlueGainHigh),
+    Byte(kAwbGroup, "Speed", 1065, 1064, AwbSpeed),
+    Byte(kAwbGroup, "Hysteresis", 1066, 1067, AwbHysteresis),
+    Byte(kManualWbGroup, "Red / Green", 1110, 1068, RedGreenRatio),
+    Byte(kManualWbGroup, "Blue / Green", 1111, 1069, BlueGreenRatio),
+    Byte(kAwbWindowGroup, "X-Position", 1032, 1029, AwbWindowX),
+    Byte(kAwbWindowGroup, "Y-Position", 1058, 1031, AwbWindowY),
+    Byte(kAwbWindowGroup, "X-Size", 1059, 1033, AwbWindowWidth),
+    Byte(kAwbWindowGroup, "Y-Size", 1060, 1070, AwbWindowHeight),
+    Byte(kEdgeGroup, "Sharpness level", 1120, 1085, SharpnessLevel),
+    Byte(kNoiseGroup, "NR level", 1123, 1084, NrLevel),
+    Byte(kNoiseGroup, "BLF level", 1126, 1082, BlfLevel),
+    Byte(kNoiseGroup, "BLF HF level", 1128, 1083, BlfHfLevel),
+    Byte(kNoiseGroup, "DPC level", 1131, 1086, DpcLevel),
+    Byte(kLscGroup, "Red ratio", 1137, 1048, LscRedRatio),
+    Byte(kLscGroup, "Green1 ratio", 1138, 1049, LscGreen1Ratio),
+    Byte(kLscGroup, "Green2 ratio", 1139, 1050, LscGreen2Ratio),
+    Byte(kLscGroup, "Blue ratio", 1140, 1051, LscBlueRatio),
+    Byte(kLscGroup, "Scale", 1141, 1053, LscScale),
+    Byte(kLscGroup, "X-position", 1142, 1098, LscX),
+    Byte(kLscGroup, "Y-Position", 1143, 1061, LscY),
+    Byte(kSuppressionGroup, "Suppresion level", 1134, 1087, ColorSuppressionLevel),
 }};
 
 const std::array<ValueDisplay, 15> kValueDisplays = {{
@@ -123,12 +111,20 @@ const std::array<BitCheckBox, 18> kBitCheckBoxes = {{
     {1125, BlfEnable, 0, false, 1155},
     {1136, LscEnable, 0, false, 1152},
     {1133, ColorSuppressionEnable, 0, false, 1157},
-    {1176, AnalogEnables, 2, false, 1196},
     {1192, AnalogEnables, 3, false, 1196},
-    {1193, AnalogEnables, 0, false, 1196},
+    {1176, AnalogEnables, 2, false, 1196},
     {1194, AnalogEnables, 1, false, 1196},
+    {1193, AnalogEnables, 0, false, 1196},
     {1089, RatioMode, 4, true, 1147},
     {1090, CcrMode, 0, true, 1148},
+}};
+
+const std::array<BitCheckBox, 5> kModeCheckBoxes = {{
+    {kAeAutomaticBox, AeMode, 0, true, 1149},
+    {kAeFixedBox, AeMode, 1, false, 1149},
+    {kWbAutoBox, WbMode, 0, true, 1146},
+    {kRatioAutoBox, RatioMode, 0, true, 1147},
+    {kWbToggleBox, CcrMode, 1, false, 1148},
 }};
 
 const std::array<std::string_view, 38> kShutterTexts = {
@@ -194,8 +190,8 @@ bool RowHasAControl(std::uint32_t id) {
         std::any_of(kSliderBindings.begin(), kSliderBindings.end(),
                     [id](const SliderBinding& b) { return b.nineBit && b.highRow == id; });
     return gainHighRow || AnyBoundTo(kSliderBindings, id) || AnyBoundTo(kValueDisplays, id) ||
-           AnyBoundTo(kBitCheckBoxes, id) || AnyBoundTo(kListBindings, id) ||
-           AnyBoundTo(kMatrixEdits, id);
+           AnyBoundTo(kBitCheckBoxes, id) || AnyBoundTo(kModeCheckBoxes, id) ||
+           AnyBoundTo(kListBindings, id) || AnyBoundTo(kMatrixEdits, id);
 }
 
 }  // namespace t9l53

@@ -13,6 +13,19 @@
 
 namespace t9l53 {
 
+// The captions of the group boxes that hold slider rows; the layout places the boxes.
+inline constexpr std::string_view kAnalogGroup = "Analog Controls";
+inline constexpr std::string_view kStandardGroup = "Standard Controls";
+inline constexpr std::string_view kExposureGroup = "Exposure";
+inline constexpr std::string_view kBlcGroup = "Backlight Compensation";
+inline constexpr std::string_view kAwbGroup = "Automatic White Balance";
+inline constexpr std::string_view kManualWbGroup = "Manual White Balance Adjustment";
+inline constexpr std::string_view kAwbWindowGroup = "Automatic White Balance Window";
+inline constexpr std::string_view kEdgeGroup = "Edge Enhancement";
+inline constexpr std::string_view kNoiseGroup = "Noise Reduction";
+inline constexpr std::string_view kLscGroup = "Lens shading correction";
+inline constexpr std::string_view kSuppressionGroup = "Color Supression";
+
 // A slider with its partner edit. A 9-bit binding (the white-balance gains) spreads its position
 // over a low row (bits 7-0) and a high row (bit 8).
 struct SliderBinding {
@@ -44,7 +57,8 @@ struct ValueDisplay {
 };
 extern const std::array<ValueDisplay, 15> kValueDisplays;
 
-// A check box standing for one bit of a row; an inverted box is checked when the bit is 0.
+// A check box standing for one bit of a row; an inverted box is checked when the bit is 0. The
+// boxes of one row stand in the order the refresh sets them.
 struct BitCheckBox {
     int id;
     ParameterId row;
@@ -60,6 +74,8 @@ inline constexpr int kAeFixedBox = 1036;
 inline constexpr int kWbAutoBox = 1055;
 inline constexpr int kRatioAutoBox = 1078;
 inline constexpr int kWbToggleBox = 1177;
+// Each shows one bit of its row like a bit box, but a click runs the mode's own handler.
+extern const std::array<BitCheckBox, 5> kModeCheckBoxes;
 
 // Drop-down lists whose index is the register value.
 struct ListBinding {
@@ -126,7 +142,7 @@ extern const std::array<int, 2> kAwbSpeedSliders;           // Speed, Hysteresis
 extern const std::array<int, 2> kRatioSliders;              // Red / Green, Blue / Green
 
 // True when some control of the window shows or sets the row (a slider, either row of a 9-bit
-// slider, a value display, a bit box, a list or a matrix edit).
+// slider, a value display, a bit or mode box, a list or a matrix edit).
 bool RowHasAControl(std::uint32_t id);
 
 }  // namespace t9l53

@@ -1,30 +1,26 @@
 #include "camera_reads.h"
 
-#include "camera_link.h"
 #include "number_arguments.h"
 #include "tool_messages.h"
 
 namespace t9l53 {
 
+int ReportReadFailure(const ParameterEntry& row, AccessStatus status) {
+    return ReportCameraFailure("Reading register " + HexByte(row.registerNumber), status);
+}
+
 int ReadRow(CameraParameterTable& table, const ParameterEntry& row, std::uint8_t& value) {
-    std::uint8_t read = row.value;
-    const AccessStatus status = ReadCameraRegister(row.registerNumber, read);
-    if (status != kAccessOk) {
-        return ReportCameraFailure("Reading register " + HexByte(row.registerNumber), status);
+    const RowRead read = ReadParameterRow(table, row);
+    if (!read.Succeeded()) {
+        return ReportReadFailure(row, read.status);
     }
-    table.Store(row.id, read);
-    value = read;
+    value = read.value;
     return kExitSuccess;
 }
 
 int ReadAllRows(CameraParameterTable& table) {
-    for (const ParameterEntry& row : table.Rows()) {
-        std::uint8_t value = 0;
-        if (const int status = ReadRow(table, row, value); status != kExitSuccess) {
-            return status;
-        }
-    }
-    return kExitSuccess;
+    const TableRead read = ReadAllParameters(table);
+    return read.Succeeded() ? kExitSuccess : ReportReadFailure(*read.failedRow, read.status);
 }
 
 }  // namespace t9l53

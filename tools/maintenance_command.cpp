@@ -1,46 +1,42 @@
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "camera_link.h"
 #include "camera_reads.h"
 #include "maintenance_names.h"
+#include "maintenance_sequence.h"
 #include "number_arguments.h"
 #include "output_format.h"
-#include "seams.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
 namespace t9l53 {
 namespace {
 
-// Gives the command as the window's maintenance list does: the code into the command register,
-// the pause the camera needs, the full re-read where the window re-reads, the final pause and
-// the notice. Unlike the window, a failed write or re-read is reported (exit status 1): a script
-// must know whether the camera took the command and came back.
-int GiveCommand(const MaintenanceAction& action) {
-    CameraParameterTable& table = TheParameterTable();
-    table.Store(MaintenanceCommand, action.code);
-    const AccessStatus status = WriteCameraRegister(kCommandRegister, action.code);
-    if (status != kAccessOk) {
-        return ReportCameraFailure(
+// Reports each failure and stops there (exit status 1): unlike the window, a script must know
+// whether the camera took the command and came back. The notice goes to standard error.
+class ToolMaintenance : public MaintenanceObserver {
+  public:
+    bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) override {
+        ReportCameraFailure(
             "Writing command " + HexByte(action.code) + " to register " + HexByte(kCommandRegister),
             status);
+        return false;
     }
-    if (action.waitAfterWriteMs > 0) {
-        SleepMs(action.waitAfterWriteMs);
+    bool GoOnAfterFailedReread(const TableRead& read) override {
+        ReportReadFailure(*read.failedRow, read.status);
+        return false;
     }
-    if (action.rereadParameters) {
-        if (const int reread = ReadAllRows(table); reread != kExitSuccess) {
-            return reread;
-        }
-    }
-    if (action.finalWaitMs > 0) {
-        SleepMs(action.finalWaitMs);
-    }
-    if (!action.message.empty()) {
-        Report(action.message);
-    }
-    return kExitSuccess;
+    void Notice(std::string_view message, std::string_view) override { Report(message); }
+};
+
+// Gives the command as the window's maintenance list does: the code into the command register,
+// the pause the camera needs, the full re-read where the window re-reads, the final pause and
+// the notice.
+int GiveCommand(const MaintenanceAction& action) {
+    ToolMaintenance observer;
+    return RunMaintenanceAction(TheParameterTable(), action, observer) ? kExitSuccess
+                                                                       : kExitCameraFailed;
 }
 
 // The help's list: each name with its code and the window's text for it.

@@ -251,7 +251,7 @@ TEST_F(ModeControlsTest, TableDigitGoesToTheHighNibbleAndReloadsTheMatrix) {
     }
     EXPECT_THAT(sleeps_, ElementsAre(50));
     EXPECT_EQ(Text(1071), "0x11");
-    EXPECT_TRUE(MatrixEditsArmed);
+    EXPECT_TRUE(dialog_->MatrixEditsArmed());
 }
 
 TEST_F(ModeControlsTest, TableIgnoresACharacterThatIsNotADigit) {

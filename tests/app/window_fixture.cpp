@@ -13,7 +13,6 @@ void WindowTest::SetUp() {
         requests.push_back(request);
         return answer;
     });
-    MatrixEditsArmed = true;
 }
 
 void WindowTest::TearDown() {

@@ -15,7 +15,6 @@
 
 #include "camera_parameter_table.h"
 #include "dialog_fixture.h"
-#include "mode_controls.h"
 #include "seams.h"
 
 namespace t9l53 {

@@ -1,5 +1,5 @@
 // What start-up does with the camera before the window fills: the title line, the presence
-// probe and the full read of the parameter table. No window code.
+// probe (the full read is ReadAllParameters in parameter_reads.h). No window code.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,5 @@ std::string FormatTitleLine(const LinkSettings& settings,
 // Polls the firmware register until the camera answers: at most 35 reads, 100 ms apart; a
 // status of -1 gives up at once. Returns the last status; on 0 `probeValue` holds the byte read.
 AccessStatus WaitForCamera(const CameraParameterTable& table, std::uint8_t& probeValue);
-
-// Reads every row in table order into the table; stops at the first failed read and returns
-// its status (the rows from there on keep their values), or 0.
-AccessStatus ReadAllParameters(CameraParameterTable& table);
 
 }  // namespace t9l53

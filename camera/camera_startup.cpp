@@ -53,16 +53,4 @@ AccessStatus WaitForCamera(const CameraParameterTable& table, std::uint8_t& prob
     return status;
 }
 
-AccessStatus ReadAllParameters(CameraParameterTable& table) {
-    for (const ParameterEntry& row : table.Rows()) {
-        std::uint8_t value = 0;
-        const AccessStatus status = ReadCameraRegister(row.registerNumber, value);
-        if (status != kAccessOk) {
-            return status;
-        }
-        table.Store(row.id, value);
-    }
-    return kAccessOk;
-}
-
 }  // namespace t9l53

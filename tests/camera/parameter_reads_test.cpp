@@ -1,0 +1,88 @@
+// The one rule for a failed read: the row keeps its value, the caller gets the status and the
+// row, and a full read stops there.
+#include "parameter_reads.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+#include "camera_fixture.h"
+
+namespace t9l53 {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+std::string ReadLine(std::uint8_t registerNumber, std::uint8_t value) {
+    char line[32];
+    std::snprintf(line, sizeof line, "R 70 31 %02X : %02X", registerNumber, value);
+    return line;
+}
+
+using ParameterReadsTest = CameraTest;
+
+TEST_F(ParameterReadsTest, ARowReadStoresWhatTheCameraHolds) {
+    StartCamera();
+    SetCameraRegister(0x00, 0x5A);  // Brightness
+    const RowRead read = ReadParameterRow(table_, Brightness);
+    EXPECT_TRUE(read.Succeeded());
+    EXPECT_EQ(read.value, 0x5A);
+    EXPECT_EQ(table_.Value(Brightness), 0x5A);
+    EXPECT_THAT(Trace(), ElementsAre(ReadLine(0x00, 0x5A)));
+}
+
+TEST_F(ParameterReadsTest, AFailedRowReadKeepsTheRowAndGivesFF) {
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = {{0x31, 0x00}};
+    StartCamera(options);
+    table_.Store(Brightness, 0x21);
+    const RowRead read = ReadParameterRow(table_, *table_.FindById(Brightness));
+    EXPECT_FALSE(read.Succeeded());
+    EXPECT_NE(read.status, kAccessOk);
+    EXPECT_EQ(read.value, kUnreadValue);
+    EXPECT_EQ(table_.Value(Brightness), 0x21);
+    ASSERT_THAT(Trace(), SizeIs(1));
+    EXPECT_THAT(Trace()[0], EndsWith("NACK"));
+    EXPECT_THAT(events_, IsEmpty()) << "a read neither waits nor tells";
+}
+
+TEST_F(ParameterReadsTest, AFullReadTakesEveryRowInTableOrder) {
+    StartCamera();
+    SetCameraRegister(0x00, 0x5A);
+    const TableRead read = ReadAllParameters(table_);
+    EXPECT_TRUE(read.Succeeded());
+    EXPECT_EQ(read.failedRow, nullptr);
+    std::vector<std::string> expected;
+    for (const ParameterEntry& row : kInitialParameterRows) {
+        expected.push_back(
+            ReadLine(row.registerNumber, adapter_->CameraRegister(row.registerNumber)));
+        EXPECT_EQ(table_.Value(row.id), adapter_->CameraRegister(row.registerNumber));
+    }
+    EXPECT_EQ(Trace(), expected);
+    EXPECT_EQ(table_.Value(Brightness), 0x5A);
+}
+
+TEST_F(ParameterReadsTest, AFullReadStopsAtTheFailedRowAndNamesIt) {
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = {{0x31, 0x0A}};  // AeUpSpeed, the eleventh row
+    StartCamera(options);
+    SetCameraRegister(0x09, 0x44);  // AeTarget, read before the failure
+    SetCameraRegister(0x0B, 0x55);  // AeDownSpeed, never read
+    const TableRead read = ReadAllParameters(table_);
+    EXPECT_FALSE(read.Succeeded());
+    EXPECT_NE(read.status, kAccessOk);
+    ASSERT_NE(read.failedRow, nullptr);
+    EXPECT_EQ(read.failedRow->id, AeUpSpeed);
+    EXPECT_EQ(read.failedRow->registerNumber, 0x0A);
+    EXPECT_EQ(table_.Value(AeTarget), 0x44);
+    EXPECT_EQ(table_.Value(AeDownSpeed), 0x03);
+    const std::vector<std::string> trace = Trace();
+    ASSERT_THAT(trace, SizeIs(11));
+    EXPECT_THAT(trace.back(), EndsWith("NACK"));
+}
+
+}  // namespace
+}  // namespace t9l53
