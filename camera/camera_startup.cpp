@@ -15,21 +15,16 @@ constexpr AccessStatus kAdapterGone = -1;
 }  // namespace
 
 std::string FormatTitleLine(const LinkSettings& settings, std::string_view settingsPath) {
-    const std::optional<std::int32_t> speed = ShownBusSpeed(settings);
     const std::string dongle = AdapterDisplayName(settings);
     char title[256];
-    if (!speed) {  // the adapter does not take its speed from the settings
-        std::snprintf(title, sizeof title,
-                      "GUI Controller for T9L53 camera, Version: %s, Using: %s at address: 0x%02X",
-                      kProgramVersion, dongle.c_str(), static_cast<unsigned>(settings.device));
-        return title;
-    }
     std::snprintf(title, sizeof title,
-                  "GUI Controller for T9L53 camera, Version: %s, Using: %s at address: 0x%02X "
-                  "(%dkHz)",
-                  kProgramVersion, dongle.c_str(), static_cast<unsigned>(settings.device),
-                  static_cast<int>(*speed / 1000));
+                  "GUI Controller for T9L53 camera, Version: %s, Using: %s at address: 0x%02X",
+                  kProgramVersion, dongle.c_str(), static_cast<unsigned>(settings.device));
     std::string line = title;
+    // An adapter that does not take its speed from the settings shows none.
+    if (const std::optional<std::int32_t> speed = ShownBusSpeed(settings)) {
+        line += " (" + std::to_string(*speed / 1000) + "kHz)";
+    }
     if (settingsPath != kSettingsPath) {
         line += ", Settings: ";
         line += settingsPath;
