@@ -16,6 +16,7 @@
 #include "control_catalogue.h"
 #include "qt_file_dialog.h"
 #include "register_dump_file.h"
+#include "test_state_home.h"
 #include "window_fixture.h"
 
 namespace t9l53 {
@@ -33,30 +34,16 @@ class FileButtonsTest : public WindowTest {
                   ("t9l53_file_buttons_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        // EEPROM backups go to a folder of the test's own, never to the user's.
-        stateFolder_ = std::filesystem::temp_directory_path() /
-                       ("t9l53_file_buttons_state_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(stateFolder_);
-        setenv("XDG_STATE_HOME", stateFolder_.c_str(), 1);
     }
     void TearDown() override {
         WindowTest::TearDown();
         std::filesystem::remove_all(folder_);
-        std::filesystem::remove_all(stateFolder_);
-        unsetenv("XDG_STATE_HOME");
     }
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
-    std::vector<std::filesystem::path> Backups() const {
-        std::vector<std::filesystem::path> backups;
-        std::error_code missing;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(stateFolder_ / "t9l53/eeprom-backups", missing)) {
-            backups.push_back(entry.path());
-        }
-        return backups;
-    }
+    std::vector<std::filesystem::path> Backups() const { return stateHome_.Backups(); }
 
-    std::filesystem::path stateFolder_;
+    // EEPROM backups go to a folder of the test's own, never to the user's.
+    TestStateHome stateHome_{"t9l53_file_buttons_state"};
 
     std::filesystem::path folder_;
 };

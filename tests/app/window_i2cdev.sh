@@ -8,6 +8,7 @@
 set -euo pipefail
 emulate=$1
 program=$2
+here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,21 +21,9 @@ run_window() {
   mkdir -p "$work/$name"
   printf '%b' "$settings" >"$work/$name/settings.cfg"
   (cd "$work/$name" && xvfb-run -a -s "-screen 0 1920x1080x24" \
-    env QT_QPA_PLATFORM=xcb T9L53_TRACE="$work/$name/bus.log" bash -c '
-    set -u
-    "$1" --trace "$2/emulator.trace" "${@:5}" -- "$3" &
-    program=$!
-    window=$(timeout 60 xdotool search --sync --name "^GUI Controller for T9L53 camera" | head -n 1) || true
-    if [ -z "$window" ] || [ "$(xdotool getwindowname "$window")" != "$4" ]; then
-      echo "no window titled: $4" >&2
-      kill "$program" 2>/dev/null
-      exit 1
-    fi
-    echo "found window: $(xdotool getwindowname "$window")"
-    xdotool windowfocus --sync "$window" key Escape
-    timeout 20 tail --pid="$program" -f /dev/null
-    wait "$program"
-  ' _ "$emulate" "$work/$name" "$program" "$title" "$@")
+    env QT_QPA_PLATFORM=xcb T9L53_TRACE="$work/$name/bus.log" \
+    "$here/open_and_close_window.sh" "$emulate" "$program" "$title" "" \
+    --trace "$work/$name/emulator.trace" "$@")
 }
 
 run_window usb 'dongle = I2CKESTRONEL\n' "${prefix}Kestronel I2C Dongle at address: 0x70 (6kHz)"

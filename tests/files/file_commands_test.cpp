@@ -17,6 +17,7 @@
 
 #include "emulated_adapter.h"
 #include "register_dump_file.h"
+#include "test_state_home.h"
 
 namespace t9l53 {
 namespace {
@@ -80,22 +81,9 @@ class FileCommandsTest : public ::testing::Test {
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        // EEPROM backups go beside the test's files, never to the user's state folder.
-        stateFolder_ = std::filesystem::temp_directory_path() /
-                       ("t9l53_file_commands_state_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(stateFolder_);
-        setenv("XDG_STATE_HOME", stateFolder_.c_str(), 1);
     }
 
-    std::vector<std::filesystem::path> Backups() const {
-        std::vector<std::filesystem::path> backups;
-        std::error_code missing;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(stateFolder_ / "t9l53/eeprom-backups", missing)) {
-            backups.push_back(entry.path());
-        }
-        return backups;
-    }
+    std::vector<std::filesystem::path> Backups() const { return stateHome_.Backups(); }
 
     std::string WriteImageFile(const std::string& name, const EepromImage& image) {
         const std::string path = PathOf(name);
@@ -121,8 +109,6 @@ class FileCommandsTest : public ::testing::Test {
         SetSleepFunction(previousSleep_);
         SetLocalTimeFunction(previousTime_);
         std::filesystem::remove_all(folder_);
-        std::filesystem::remove_all(stateFolder_);
-        unsetenv("XDG_STATE_HOME");
     }
 
     void StartCamera(emu::AdapterOptions options = {}) {
@@ -163,7 +149,8 @@ class FileCommandsTest : public ::testing::Test {
     std::vector<Message> messages_;
     std::vector<unsigned> sleeps_;
     std::filesystem::path folder_;
-    std::filesystem::path stateFolder_;
+    // EEPROM backups go to a folder of the test's own, never to the user's.
+    TestStateHome stateHome_{"t9l53_file_commands_state"};
 
   private:
     MessageFunction previousMessages_;
