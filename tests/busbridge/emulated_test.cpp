@@ -41,15 +41,7 @@ using ::testing::IsEmpty;
 
 constexpr std::uint8_t kCamera = 0x70;
 
-std::string Hex(const std::uint8_t* bytes, std::size_t count) {
-    std::string text;
-    char byte[4];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(byte, sizeof byte, " %02X", bytes[i]);
-        text += byte;
-    }
-    return text;
-}
+using busbridge_cases::Hex;
 
 std::string ErrorText() {
     char text[BUSBRIDGE_TEXT_BUFFER_SIZE];

@@ -71,15 +71,7 @@ std::string ErrorStringNow() {
     return ErrorString(0, text);
 }
 
-std::string Hex(const std::uint8_t* bytes, std::size_t count) {
-    std::string text;
-    char byte[4];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(byte, sizeof byte, " %02X", bytes[i]);
-        text += byte;
-    }
-    return text;
-}
+using busbridge_cases::Hex;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
