@@ -1,14 +1,29 @@
 #include "trace_sink.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 namespace t9l53::emu {
 
 std::unique_ptr<FileTrace> FileTrace::Open(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    // Non-blocking open: a FIFO nobody reads is refused at once instead of hanging the start.
+    const int descriptor = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    std::FILE* file = nullptr;
+    if (descriptor >= 0) {
+        ::fcntl(descriptor, F_SETFL, 0);
+        file = ::fdopen(descriptor, "w");
+    }
     if (file == nullptr) {
-        error = "cannot write trace file " + path + ": " + std::strerror(errno);
+        const int failure = errno;
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        error = "cannot write trace file " + path + ": " +
+                (failure == ENXIO ? "a pipe nobody reads" : std::strerror(failure));
         return nullptr;
     }
     return std::unique_ptr<FileTrace>(new FileTrace(file));

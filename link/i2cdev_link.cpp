@@ -4,6 +4,8 @@
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,6 +92,19 @@ std::string OpenFailureReason(const std::string& node, int error) {
     }
 }
 
+// The kernel's i2c-dev character devices.
+constexpr unsigned kI2cDevMajor = 89;
+
+bool IsI2cDevNode(const struct stat& node) {
+    return S_ISCHR(node.st_mode) && major(node.st_rdev) == kI2cDevMajor;
+}
+
+std::string NotI2cDevReason(const std::string& node) {
+    const std::string present = PresentBuses();
+    return node + " is not an I2C bus (not a device node of the kernel's i2c-dev driver)." +
+           (present.empty() ? std::string() : " Buses present: " + present + ".");
+}
+
 }  // namespace
 
 bool ConnectI2cDev(LinkState& link, std::string& reason) {
@@ -101,7 +116,18 @@ bool ConnectI2cDev(LinkState& link, std::string& reason) {
             "/dev/i2c-1) or the node's path (\"bus = /dev/i2c-1\").";
         return false;
     }
-    const int descriptor = ::open(settings.bus.c_str(), O_RDWR | O_CLOEXEC);
+    // Only an i2c-dev node is opened read-write: opening another device may already act on it
+    // (a watchdog starts counting, a modem line drops).
+    struct stat node {};
+    if (::stat(settings.bus.c_str(), &node) != 0) {
+        reason = OpenFailureReason(settings.bus, errno);
+        return false;
+    }
+    if (!IsI2cDevNode(node)) {
+        reason = NotI2cDevReason(settings.bus);
+        return false;
+    }
+    const int descriptor = ::open(settings.bus.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
         reason = OpenFailureReason(settings.bus, errno);
         return false;

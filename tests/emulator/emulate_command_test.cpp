@@ -1,6 +1,10 @@
 // t9l53-emulate as a technician runs it: a small libusb program (usb_probe) under it, and the
 // command line's errors.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +162,60 @@ TEST_F(EmulateCommand, CommandSeesTheUmockdevEnvironment) {
         Emulate({}, {"sh", "-c", "test -d \"$UMOCKDEV_DIR\" && echo $LD_PRELOAD"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("libumockdev-preload.so"), std::string::npos) << outcome.out;
+}
+
+// A command that waits for ever ends on SIGTERM or SIGINT, sent to it or to the emulator (which
+// passes it on): the command starts with no signal blocked. It used to need SIGKILL.
+TEST_F(EmulateCommand, AWaitingCommandEndsOnTerminationSignals) {
+    struct Case {
+        int signal;
+        bool toCommand;
+    };
+    const Case cases[] = {{SIGTERM, true}, {SIGINT, true}, {SIGTERM, false}, {SIGINT, false}};
+    for (const Case& each : cases) {
+        const fs::path pidFile = dir_ / "command.pid";
+        fs::remove(pidFile);
+        const std::string script = "echo $$ >" + Quote((dir_ / "pid.tmp").string()) + " && mv " +
+                                   Quote((dir_ / "pid.tmp").string()) + " " +
+                                   Quote(pidFile.string()) + " && exec sleep 100";
+        const pid_t emulator = ::fork();
+        ASSERT_GE(emulator, 0);
+        if (emulator == 0) {
+            ::execl(T9L53_EMULATE, T9L53_EMULATE, "--", "sh", "-c", script.c_str(), nullptr);
+            ::_exit(127);
+        }
+        // The command has started when its pid is in the file (bounded: 20 s in 10 ms steps).
+        for (int step = 0; step < 2000 && !fs::exists(pidFile); ++step) {
+            ::usleep(10000);
+        }
+        ASSERT_TRUE(fs::exists(pidFile));
+        const pid_t command = std::stoi(ReadFile(pidFile));
+        ::kill(each.toCommand ? command : emulator, each.signal);
+        int status = 0;
+        pid_t ended = 0;
+        for (int step = 0; step < 1000 && ended == 0; ++step) {
+            ended = ::waitpid(emulator, &status, WNOHANG);
+            if (ended == 0) {
+                ::usleep(10000);
+            }
+        }
+        if (ended == 0) {
+            ::kill(command, SIGKILL);
+            ::waitpid(emulator, &status, 0);
+        }
+        EXPECT_NE(ended, 0) << "signal " << each.signal << " did not end the command";
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + each.signal);
+    }
+}
+
+// A FIFO nobody reads as trace file is refused at once, not waited on.
+TEST_F(EmulateCommand, ATraceFifoWithoutReaderIsRefused) {
+    const fs::path fifo = dir_ / "trace.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Outcome outcome = Emulate({"--trace", fifo.string()}, {"true"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("a pipe nobody reads"), std::string::npos) << outcome.err;
 }
 
 struct BadCall {
