@@ -64,4 +64,7 @@ FileCause ReadDumpFile(const std::string& path, EepromImage& image);
 // reading stops at the first offending line. Fails only when the file cannot be opened or read.
 FileCause ReadCheckedDumpFile(const std::string& path, EepromImage& image, DumpCheckResult& check);
 
+// The same for a file's bytes held in memory (ParseDumpText is ReadDumpFile's counterpart).
+void ReadCheckedDumpText(std::string_view text, EepromImage& image, DumpCheckResult& check);
+
 }  // namespace t9l53

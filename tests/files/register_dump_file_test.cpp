@@ -158,6 +158,38 @@ TEST_F(RegisterDumpFileTest, FileLongerThanTheImageFillsItAndNoMore) {
     }
 }
 
+// The bytes of a file read in memory as the file is read: the reader's image, the check's
+// verdict and the image taken only on acceptance.
+TEST_F(RegisterDumpFileTest, BytesInMemoryReadAsTheFileHoldingThem) {
+    const std::string eeprom = FormatEepromDump("a.rgf", PatternImage(), FixedTime());
+    const std::string texts[] = {
+        eeprom,
+        eeprom.substr(0, eeprom.size() / 2),
+        "// notes\ngarbage\n",
+        "",
+        std::string(70000, 'A'),
+        "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n\n00 01\n",
+    };
+    for (const std::string& text : texts) {
+        WriteBytes(At("dump.rgf"), text);
+        EepromImage fromFile{};
+        ASSERT_EQ(ReadDumpFile(At("dump.rgf"), fromFile), FileCause::None);
+        EXPECT_EQ(ParseDumpText(text), fromFile) << text.substr(0, 40);
+
+        EepromImage checkedFile{};
+        EepromImage checkedBytes{};
+        DumpCheckResult fileCheck;
+        DumpCheckResult bytesCheck;
+        ASSERT_EQ(ReadCheckedDumpFile(At("dump.rgf"), checkedFile, fileCheck), FileCause::None);
+        ReadCheckedDumpText(text, checkedBytes, bytesCheck);
+        EXPECT_EQ(bytesCheck.Accepted(), fileCheck.Accepted()) << text.substr(0, 40);
+        EXPECT_EQ(bytesCheck.form, fileCheck.form);
+        EXPECT_EQ(bytesCheck.line, fileCheck.line);
+        EXPECT_EQ(bytesCheck.reason, fileCheck.reason);
+        EXPECT_EQ(checkedBytes, checkedFile);
+    }
+}
+
 TEST_F(RegisterDumpFileTest, ReadFailuresGiveTheCauseAndLeaveTheImage) {
     mkfifo(At("pipe").c_str(), 0600);
     fs::create_directory(At("folder"));
