@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "hex_bytes.h"
+#include "program_version.h"
 
 namespace t9l53::emu {
 
@@ -42,6 +43,7 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
 
     CLI::App app(kDescription, "t9l53-emulate");
     app.footer("Usage: t9l53-emulate [OPTIONS] -- COMMAND [ARG...]");
+    app.set_version_flag("--version", std::string("t9l53-emulate ") + kProgramVersion);
     std::string address;
     std::vector<std::string> nacks;
     std::string nackAfter;
@@ -77,6 +79,10 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
     } catch (const CLI::CallForHelp&) {
         parsed.outcome = ParseOutcome::Help;
         parsed.text = app.help();
+        return parsed;
+    } catch (const CLI::CallForVersion& version) {
+        parsed.outcome = ParseOutcome::Help;
+        parsed.text = std::string(version.what()) + "\n";
         return parsed;
     } catch (const CLI::ParseError& e) {
         parsed.text = e.what();

@@ -21,7 +21,7 @@ enum class ParseOutcome { Run, Help, Error };
 struct ParsedCommandLine {
     ParseOutcome outcome = ParseOutcome::Error;
     EmulateCommand command;
-    std::string text;  // the help text, or the one-line error
+    std::string text;  // the help or version text, or the one-line error
 };
 
 ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]);

@@ -10,6 +10,7 @@
 #include "bus_log.h"
 #include "camera_link.h"
 #include "link_session.h"
+#include "program_version.h"
 #include "result_stream.h"
 #include "subcommands.h"
 #include "tool_messages.h"
@@ -29,6 +30,7 @@ int Run(int argc, char** argv) {
         "T9L53CTL_WAIT_SCALE=F multiplies the pauses the camera is given (0 skips them; for "
         "tests).\n"
         "T9L53_TRACE=FILE appends every bus access to FILE, as --trace does.");
+    app.set_version_flag("--version", std::string("t9l53ctl ") + kProgramVersion);
     app.fallthrough();
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
         return "t9l53ctl: " + std::string(error.what()) +
