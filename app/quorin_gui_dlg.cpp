@@ -20,6 +20,7 @@
 #include "dialog_units.h"
 #include "parameter_reads.h"
 #include "program_icon.h"
+#include "screen_fit.h"
 #include "settings_location.h"
 #include "tab_order.h"
 #include "window_layout.h"
@@ -122,12 +123,12 @@ CquoringuiT9L53Dlg::~CquoringuiT9L53Dlg() {
 
 void CquoringuiT9L53Dlg::CreateControls() {
     const DialogUnits units(font());
-    setFixedSize(units.SizeInPixels(kMainWindowSize));
+    QWidget* page = (new ScreenFit(this, units.SizeInPixels(kMainWindowSize)))->Page();
     const std::vector<LayoutItem>& layout = WindowLayout();
     std::vector<QWidget*> created;
     created.reserve(layout.size());
     for (const LayoutItem& item : layout) {
-        QWidget* control = MakeControl(item, this);
+        QWidget* control = MakeControl(item, page);
         created.push_back(control);
         control->setGeometry(units.ToPixels(item.rect));
         control->setAccessibleName(QString::fromStdString(item.AccessibleName()));

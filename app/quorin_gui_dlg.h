@@ -69,6 +69,8 @@ class CquoringuiT9L53Dlg : public QDialog {
     void DrawAllSliders();
     // Shows a slider's position in its partner edit; no bus traffic.
     void ShowSliderPosition(const SliderBinding& binding);
+    // Shows a matrix edit's row value; no bus traffic.
+    void ShowMatrixValue(const MatrixEdit& matrixEdit);
 
     // Refresh from the table.
     void RefreshControls(RefreshMode mode);

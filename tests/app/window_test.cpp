@@ -34,6 +34,11 @@ TEST(WindowTest, EveryIdentifiedControlIsFoundByItsNumberAndNamed) {
         EXPECT_EQ(control->objectName().toStdString(), item.name);
         EXPECT_EQ(dialog.findChild<QWidget*>(QString::fromStdString(item.name)), control);
     }
+    // The controls' page in the window's scroll area, and the scroll area itself.
+    const QWidget* page = dialog.Control(1091)->parentWidget();
+    for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_FALSE(child->accessibleName().isEmpty()) << child->metaObject()->className();
+    }
     for (const QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         EXPECT_FALSE(child->accessibleName().isEmpty()) << child->metaObject()->className();
     }
