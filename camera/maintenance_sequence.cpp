@@ -6,6 +6,12 @@ namespace t9l53 {
 
 bool RunMaintenanceAction(CameraParameterTable& table, const MaintenanceAction& action,
                           MaintenanceObserver& observer) {
+    // The command, its pause and its re-read are one sequence: no other program between them.
+    const AdapterHold hold;
+    if (!hold.Held()) {
+        observer.GoOnAfterFailedWrite(action, kAccessFailed);
+        return false;
+    }
     table.Store(MaintenanceCommand, action.code);
     // The camera's answer to the command itself is not awaited.
     const AccessStatus status = WriteCameraRegister(kCommandRegister, action.code);

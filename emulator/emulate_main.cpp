@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "emulate_options.h"
 #include "emulated_i2c_dev.h"
+#include "hex_bytes.h"
 #include "trace_sink.h"
 
 namespace {
@@ -35,6 +36,14 @@ int main(int argc, char* argv[]) {
             return Fail(error);
         }
         run.adapter.bus.trace = trace;
+    }
+    if (!run.signals.empty()) {
+        std::vector<SignalingTrace::Trigger> triggers;
+        for (const SignalAt& at : run.signals) {
+            triggers.push_back({FormatHexBytes(at.bytes), at.signal});
+        }
+        run.adapter.bus.trace =
+            std::make_shared<SignalingTrace>(run.adapter.bus.trace, std::move(triggers));
     }
     std::unique_ptr<EmulatedAdapter> adapter;
     std::unique_ptr<EmulatedI2cDev> i2cDev;

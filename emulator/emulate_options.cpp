@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <csignal>
 #include <optional>
 
 #include "hex_bytes.h"
@@ -67,6 +68,22 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         app.add_option("--late-status", lateStatus,
                        "the adapter withholds the status byte of its N-th command (from 1) until "
                        "the host gives up waiting for it, then sends it late");
+    struct SignalOption {
+        const char* name;
+        int signal;
+        const char* help;
+        std::string bytes;
+    };
+    SignalOption signalOptions[] = {
+        {"--interrupt-at", SIGINT,
+         "bytes (\"A2 30\"): COMMAND gets SIGINT while the camera handles the first transaction "
+         "whose written bytes begin with them",
+         {}},
+        {"--terminate-at", SIGTERM, "bytes: the same with SIGTERM", {}},
+    };
+    for (SignalOption& option : signalOptions) {
+        app.add_option(option.name, option.bytes, option.help);
+    }
     std::string i2cDevBus;
     auto* i2cDevOption = app.add_option(
         "--i2c-dev", i2cDevBus,
@@ -104,6 +121,17 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
             return parsed;
         }
         adapter.bus.nackPrefixes.push_back(std::move(*bytes));
+    }
+    for (const SignalOption& option : signalOptions) {
+        if (option.bytes.empty()) {
+            continue;
+        }
+        auto bytes = ParseHexBytes(option.bytes);
+        if (!bytes || bytes->empty()) {
+            parsed.text = std::string(option.name) + ": not hexadecimal bytes: " + option.bytes;
+            return parsed;
+        }
+        parsed.command.signals.push_back({std::move(*bytes), option.signal});
     }
     if (nackAfterOption->count() > 0) {
         const std::optional<std::uint64_t> count = ParseCount(nackAfter);

@@ -1,6 +1,7 @@
 #include "trace_sink.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,22 @@ std::vector<std::string> MemoryTrace::Lines() const {
 void MemoryTrace::Clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
+}
+
+void SignalingTrace::Line(std::string_view line) {
+    if (next_) {
+        next_->Line(line);
+    }
+    // "W 70 A2 30 ..." or "R 70 A3 30 : ...": the written bytes follow the address.
+    constexpr std::size_t kBytesStart = 5;
+    const std::string_view written = line.size() > kBytesStart ? line.substr(kBytesStart) : "";
+    const std::lock_guard lock(mutex_);
+    for (Trigger& trigger : triggers_) {
+        if (!trigger.fired && written.starts_with(trigger.bytes)) {
+            trigger.fired = true;
+            ::kill(::getpid(), trigger.signal);
+        }
+    }
 }
 
 }  // namespace t9l53::emu

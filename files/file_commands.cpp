@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 
+#include "camera_info_text.h"
 #include "eeprom_backup.h"
+#include "file_system.h"
 #include "register_dump_file.h"
 
 namespace t9l53 {
@@ -37,6 +39,38 @@ FileCommandResult ChunkFailure(FileCommandOutcome outcome, AccessStatus status, 
     result.outcome = outcome;
     result.status = status;
     result.failedChunk = chunk;
+    return result;
+}
+
+constexpr std::size_t kNamedFailedRegisters = 16;
+
+// "N register reads failed (0x0A, 0x0B)"; a long list ends in "and N more".
+std::string FailedReadsText(const std::vector<std::uint8_t>& registers) {
+    std::string list;
+    for (std::size_t index = 0; index < registers.size(); ++index) {
+        if (index == kNamedFailedRegisters) {
+            list += " and " + std::to_string(registers.size() - index) + " more";
+            break;
+        }
+        list += (list.empty() ? "" : ", ") + Format("0x%02X", registers[index]);
+    }
+    return std::to_string(registers.size()) + " register read" +
+           (registers.size() == 1 ? "" : "s") + " failed (" + list + ")";
+}
+
+std::string KeptFileText(const std::string& path, const std::vector<std::uint8_t>& registers) {
+    return "Saving registers failed: " + FailedReadsText(registers) + ". " + path +
+           " was not replaced and keeps its earlier contents.";
+}
+
+// Another program holds the adapter: nothing of the sequence was done.
+FileCommandResult BusyFailure(MessageOwner owner, const AdapterHold& hold, const char* caption) {
+    const std::string text = AdapterInUseText(hold.BusyHolder());
+    ShowMessage(owner, text, caption);
+    FileCommandResult result;
+    result.outcome = FileCommandOutcome::AdapterBusy;
+    result.status = kAccessFailed;
+    result.statusText = text;
     return result;
 }
 
@@ -98,7 +132,8 @@ FileCommandResult BackUpEeprom(MessageOwner owner, const ChunkProgress& progress
         return ReadFailure(owner, kWriteCaption, read);
     }
     std::string backupPath;
-    const FileCause cause = SaveEepromBackup(before, serial, LocalTime(), backupPath);
+    const FileCause cause =
+        SaveEepromBackup(before, SerialNumberText(serial), LocalTime(), backupPath);
     if (cause != FileCause::None) {
         return FileFailure(owner, backupPath, cause, FileCommandOutcome::BackupFailed);
     }
@@ -108,7 +143,7 @@ FileCommandResult BackUpEeprom(MessageOwner owner, const ChunkProgress& progress
 }
 
 FileCommandResult WriteChunks(MessageOwner owner, const EepromImage& image,
-                              const ChunkProgress& progress) {
+                              const ChunkProgress& progress, const EepromWriteSteps& steps) {
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
         EepromChunk chunk{};
@@ -117,13 +152,40 @@ FileCommandResult WriteChunks(MessageOwner owner, const EepromImage& image,
         if (status != kAccessOk) {
             ShowMessage(owner, Format("error : %x\n", static_cast<unsigned>(status)),
                         kWriteCaption);
-            return ChunkFailure(FileCommandOutcome::CameraWriteFailed, status, index);
+            FileCommandResult failed =
+                ChunkFailure(FileCommandOutcome::CameraWriteFailed, status, index);
+            failed.chunksWritten = index;
+            return failed;
         }
         // The EEPROM needs time to program each chunk before it takes the next.
         SleepMs(kEepromWritePauseMs);
         progress.Done(index);
+        // Asked to stop: the chunk in flight is finished, no further one begun.
+        if (steps.stopRequested && steps.stopRequested()) {
+            FileCommandResult stopped;
+            stopped.outcome = FileCommandOutcome::Interrupted;
+            stopped.chunksWritten = index + 1;
+            stopped.statusText = "EEPROM write stopped after " + std::to_string(index + 1) +
+                                 " of " + std::to_string(kEepromChunkCount) + " chunks";
+            return stopped;
+        }
     }
-    return {};
+    FileCommandResult written;
+    written.chunksWritten = kEepromChunkCount;
+    return written;
+}
+
+// Whether a register-form file may go into the EEPROM; a refusal says what happened.
+bool RegisterFormAllowed(MessageOwner owner, const std::string& path, RegisterFormChoice choice) {
+    switch (choice) {
+        case RegisterFormChoice::Write:
+            return true;
+        case RegisterFormChoice::Ask:
+            return AskQuestion(owner, RegisterFormQuestion(path), kWriteCaption);
+        case RegisterFormChoice::Refuse:
+            return false;
+    }
+    return false;
 }
 
 FileCommandResult VerifyEeprom(MessageOwner owner, const EepromImage& image,
@@ -157,8 +219,18 @@ EepromChunkAddress EepromChunkAt(int index) {
             static_cast<std::uint8_t>(offset), static_cast<std::size_t>(index) * kEepromChunkBytes};
 }
 
+std::string RegisterFormQuestion(const std::string& path) {
+    return path +
+           " holds register values for page 0 only. Writing it sets EEPROM pages 1 to 3 to zero "
+           "and erases the camera's calibration. Write it anyway?";
+}
+
 FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
                                    const ProgressFunction& progress) {
+    const AdapterHold hold;
+    if (!hold.Held()) {
+        return BusyFailure(owner, hold, kFileCaption);
+    }
     // Everything is read before the file is touched, so a camera that stops answering cannot
     // cost the user a file saved earlier.
     EepromImage image{};
@@ -190,6 +262,17 @@ FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
         result.outcome = FileCommandOutcome::FileRefused;
         return result;
     }
+    if (check.form == DumpForm::Register && !RegisterFormAllowed(owner, path, steps.registerForm)) {
+        FileCommandResult result;
+        result.outcome = FileCommandOutcome::RegisterFormRefused;
+        result.statusText = "Nothing written: " + path + " holds register values only";
+        return result;
+    }
+    // Backup, write and read-back are one sequence: no other program's access between them.
+    const AdapterHold hold;
+    if (!hold.Held()) {
+        return BusyFailure(owner, hold, kWriteCaption);
+    }
     ChunkProgress passes{progress, 1 + (steps.backup ? 1 : 0) + (steps.verify ? 1 : 0)};
     std::string backupPath;
     if (steps.backup) {
@@ -198,13 +281,18 @@ FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
             return backup;
         }
         backupPath = std::move(backup.backupPath);
+        if (steps.backupSaved) {
+            steps.backupSaved(backupPath);
+        }
         ++passes.pass;
     }
-    FileCommandResult result = WriteChunks(owner, image, passes);
+    FileCommandResult result = WriteChunks(owner, image, passes, steps);
+    const int chunksWritten = result.chunksWritten;
     if (result.Succeeded() && steps.verify) {
         ++passes.pass;
         result = VerifyEeprom(owner, image, passes);
     }
+    result.chunksWritten = chunksWritten;
     result.backupPath = std::move(backupPath);
     return result;
 }
@@ -212,17 +300,26 @@ FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
 FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& path,
                                       CameraParameterTable& table,
                                       const ProgressFunction& progress) {
-    DumpFile file;
-    FileCause cause = CreateDumpFile(path, file);
-    if (cause != FileCause::None) {
-        return FileFailure(owner, path, cause);
+    // A file that cannot be written is said before 256 reads; the probe leaves nothing behind.
+    {
+        DumpFile probe;
+        if (const FileCause cause = CreateDumpFile(path, probe); cause != FileCause::None) {
+            return FileFailure(owner, path, cause);
+        }
     }
-    // Registers outside the table are never read: they repeat the value before them, which is
-    // how the file has always been laid out. Register 0x00 has a row, so `previous` is always
-    // set by a read before it is repeated.
+    const AdapterHold hold;
+    if (!hold.Held()) {
+        return BusyFailure(owner, hold, kFileCaption);
+    }
+    // Every register is read before the file is touched, so that a camera that stops answering
+    // cannot cost the user a file saved earlier. Registers outside the table are never read:
+    // they repeat the value before them, which is how the file has always been laid out.
+    // Register 0x00 has a row, so `previous` is always set by a read before it is repeated.
+    std::array<std::uint8_t, kRegisterCount> values{};
     std::uint8_t previous = kFailedRegisterValue;
-    int failedReads = 0;
-    auto valueOf = [&](std::uint8_t registerNumber) {
+    FileCommandResult result;
+    for (int number = 0; number < kRegisterCount; ++number) {
+        const auto registerNumber = static_cast<std::uint8_t>(number);
         const ParameterEntry* row = table.FindById(table.FindByRegister(registerNumber));
         if (row != nullptr) {
             std::uint8_t value = 0;
@@ -231,18 +328,33 @@ FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& pat
                 previous = value;
             } else {
                 previous = kFailedRegisterValue;
-                ++failedReads;
+                result.failedRegisters.push_back(registerNumber);
             }
         }
-        Report(progress, registerNumber + 1, kRegisterCount);
-        return previous;
-    };
-    cause = WriteRegisterDump(file, LocalTime(), valueOf);
+        values[registerNumber] = previous;
+        Report(progress, number + 1, kRegisterCount);
+    }
+    result.failedReads = static_cast<int>(result.failedRegisters.size());
+    if (result.failedReads > 0 && PathExists(path)) {
+        result.outcome = FileCommandOutcome::CameraReadFailed;
+        result.keptExistingFile = true;
+        result.statusText = path + " not replaced: " + FailedReadsText(result.failedRegisters);
+        ShowMessage(owner, KeptFileText(path, result.failedRegisters), kFileCaption);
+        return result;
+    }
+    DumpFile file;
+    FileCause cause = CreateDumpFile(path, file);
+    if (cause == FileCause::None) {
+        cause = WriteRegisterDump(file, LocalTime(),
+                                  [&values](std::uint8_t number) { return values[number]; });
+    }
     if (cause != FileCause::None) {
         return FileFailure(owner, path, cause);
     }
-    FileCommandResult result;
-    result.failedReads = failedReads;
+    if (result.failedReads > 0) {
+        result.statusText =
+            FailedReadsText(result.failedRegisters) + "; " + path + " holds 0xFF in their places";
+    }
     return result;
 }
 

@@ -41,7 +41,7 @@ FileCause DumpFile::Commit(std::string_view text) {
     return CommitReplacement(file_, temporaryPath_, targetPath_, text);
 }
 
-FileCause CreateDumpFile(const std::string& path, DumpFile& file) {
+FileCause CreateDumpFile(const std::string& path, DumpFile& file, FileAccess access) {
     file.Discard();
     if (path.empty()) {
         return FileCause::FileNotFound;
@@ -49,7 +49,7 @@ FileCause CreateDumpFile(const std::string& path, DumpFile& file) {
     std::string target;
     std::string temporaryPath;
     FileHandle handle = kNoFile;
-    if (const FileCause cause = CreateReplacement(path, target, temporaryPath, handle);
+    if (const FileCause cause = CreateReplacement(path, target, temporaryPath, handle, access);
         cause != FileCause::None) {
         return cause;
     }

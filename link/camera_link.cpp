@@ -42,6 +42,17 @@ AccessStatus Run(const CameraTransfer& transfer) {
 }  // namespace
 
 AccessStatus LinkState::Run(const CameraTransfer& transfer) {
+    // One access on its own holds the adapter for its length only.
+    if (!HoldAdapter()) {
+        WriteToLog(busLog_, settings_, transfer, kAccessFailed);
+        return kAccessFailed;
+    }
+    const AccessStatus status = RunHeld(transfer);
+    ReleaseAdapter();
+    return status;
+}
+
+AccessStatus LinkState::RunHeld(const CameraTransfer& transfer) {
     const AdapterBackEnd& backEnd = BackEnd();
     // A kind without a transport cannot reach the camera.
     const AccessStatus status =
@@ -77,6 +88,27 @@ AccessStatus WriteEepromPage(std::uint8_t page, std::uint8_t offset, const Eepro
     const auto writePage = static_cast<std::uint8_t>(page & ~kEepromReadBit);
     return Run({TransferDirection::Write, TwoBytes(writePage, offset), 2, bytes.data(),
                 static_cast<std::uint16_t>(bytes.size())});
+}
+
+AdapterHold::AdapterHold() : held_(DefaultLinkState().HoldAdapter()) {}
+
+AdapterHold::~AdapterHold() {
+    if (held_) {
+        DefaultLinkState().ReleaseAdapter();
+    }
+}
+
+long AdapterHold::BusyHolder() const {
+    return DefaultLinkState().BusyHolder().value_or(0);
+}
+
+std::optional<long> AdapterBusyHolder() {
+    return DefaultLinkState().BusyHolder();
+}
+
+std::string AdapterInUseText(long pid) {
+    return "the adapter is in use by another program" +
+           (pid > 0 ? " (PID " + std::to_string(pid) + ")" : std::string());
 }
 
 }  // namespace t9l53

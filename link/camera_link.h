@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "seams.h"
@@ -24,6 +25,31 @@ AccessStatus WriteCameraRegister(std::uint8_t registerNumber, std::uint8_t value
 AccessStatus ReadSerialNumber(SerialNumber& serial);
 AccessStatus ReadEepromPage(std::uint8_t page, std::uint8_t offset, EepromChunk& data);
 AccessStatus WriteEepromPage(std::uint8_t page, std::uint8_t offset, const EepromChunk& data);
+
+// Holds the adapter for a sequence of accesses (a backup, write and read-back; a save; a load;
+// a maintenance command with its re-read), so that another program's accesses cannot come
+// between them. Another program's hold is waited for, within bounds; Held() tells whether
+// the wait ended in time. Nothing is opened: the accesses still open and close the adapter.
+class AdapterHold {
+  public:
+    AdapterHold();
+    ~AdapterHold();
+    AdapterHold(const AdapterHold&) = delete;
+    AdapterHold& operator=(const AdapterHold&) = delete;
+
+    bool Held() const { return held_; }
+    // The program that held the adapter when the wait gave up (0 when unknown).
+    long BusyHolder() const;
+
+  private:
+    bool held_;
+};
+
+// Whether the last access or hold failed because another program held the adapter: its
+// process id (0 when unknown).
+std::optional<long> AdapterBusyHolder();
+// "the adapter is in use by another program (PID N)"
+std::string AdapterInUseText(long pid);
 
 // How the connection step ended. The message is the one shown for a failure, as shown.
 enum class ConnectOutcome { Connected, AdapterNotConnected, SettingsUnreadable };

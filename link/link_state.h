@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "camera_link.h"
 #include "camera_transfer.h"
 #include "link_settings.h"
+#include "process_lock.h"
 
 namespace t9l53 {
 
@@ -34,6 +36,10 @@ class KindState {
     virtual ~KindState() = default;
 };
 
+// How long a program waits for another to let go of the adapter before it gives up.
+inline constexpr unsigned kAdapterWaitMs = 5000;
+inline constexpr unsigned kAdapterPollMs = 50;
+
 class LinkState {
   public:
     LinkState() = default;
@@ -53,6 +59,15 @@ class LinkState {
     // status of the step that failed (the bridge's own for the maker's dongle).
     AccessStatus Scan(BusScanResult& result);
 
+    // Takes the adapter for a sequence of accesses: other programs on it wait (or give up)
+    // until the matching ReleaseAdapter. Waits through SleepMs, up to kAdapterWaitMs, for
+    // another program to let go; false when it did not. Holds nest.
+    bool HoldAdapter();
+    void ReleaseAdapter();
+    // The other program's process id when the last hold or access gave up waiting for the
+    // adapter (0 when unknown); nullopt when it did not give up.
+    std::optional<long> BusyHolder() const { return busyHolder_; }
+
     const LinkSettings& Settings() const { return settings_; }
     // The row of the adapter table for the kind the settings name.
     const AdapterBackEnd& BackEnd() const;
@@ -70,8 +85,15 @@ class LinkState {
     }
 
   private:
+    AccessStatus RunHeld(const CameraTransfer& transfer);
+    // Takes the adapter lock if this program does not hold it yet; counts the holds.
+    bool Take();
+
     LinkSettings settings_;
     BusLog busLog_;
+    ProcessLock adapterLock_;
+    int holds_ = 0;
+    std::optional<long> busyHolder_;
     std::array<std::unique_ptr<KindState>, kDongleKindCount> kinds_;
 };
 

@@ -54,6 +54,7 @@ int Run(int argc, char** argv) {
     }
     subcommands.push_back(AddMaintenanceCommand(app));
     subcommands.push_back(AddScanCommand(app));
+    subcommands.push_back(AddBackupsCommand(app));
 
     try {
         app.parse(argc, argv);
@@ -81,11 +82,10 @@ int Run(int argc, char** argv) {
     const std::optional<std::string> settings =
         settingsOption->count() > 0 ? std::optional<std::string>(settingsPath) : std::nullopt;
     int status = ConnectForTool(settings);
-    if (status == kExitSuccess) {
-        for (const Subcommand& subcommand : subcommands) {
-            if (subcommand.parser->parsed()) {
-                status = subcommand.run();
-            }
+    for (const Subcommand& subcommand : subcommands) {
+        if (subcommand.parser->parsed() &&
+            (status == kExitSuccess || subcommand.runsWithoutCamera)) {
+            status = subcommand.run();
         }
     }
     CloseLink();

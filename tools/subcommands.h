@@ -11,7 +11,8 @@ namespace t9l53 {
 
 struct Subcommand {
     CLI::App* parser = nullptr;
-    std::function<int()> run;  // returns the exit status
+    std::function<int()> run;        // returns the exit status
+    bool runsWithoutCamera = false;  // runs even when the adapter could not be connected
 };
 
 Subcommand AddInfoCommand(CLI::App& app);
@@ -22,5 +23,6 @@ Subcommand AddDumpCommand(CLI::App& app);
 std::vector<Subcommand> AddFileCommands(CLI::App& app);
 Subcommand AddMaintenanceCommand(CLI::App& app);
 Subcommand AddScanCommand(CLI::App& app);
+Subcommand AddBackupsCommand(CLI::App& app);
 
 }  // namespace t9l53

@@ -1,6 +1,7 @@
 #include "tool_messages.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "progress_bar.h"
@@ -20,8 +21,11 @@ void Report(std::string_view text) {
 int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_view detail) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(status));
-    Report(std::string(what) + " failed " + hex + (detail.empty() ? "" : ": ") +
-           std::string(detail));
+    // An access that gave up waiting for another program says so.
+    const std::optional<long> holder = AdapterBusyHolder();
+    const std::string cause =
+        detail.empty() && holder ? AdapterInUseText(*holder) : std::string(detail);
+    Report(std::string(what) + " failed " + hex + (cause.empty() ? "" : ": ") + cause);
     return kExitCameraFailed;
 }
 

@@ -44,6 +44,20 @@ bool NothingAt(const char* path) {
     return ::stat(path, &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+namespace {
+
+// A sticky folder anyone may write to (/tmp): a link there may have been planted by another user.
+bool InSharedStickyFolder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_ISVTX) != 0 &&
+           (info.st_mode & S_IWOTH) != 0;
+}
+
+}  // namespace
+
 AppendFile OpenAppendFile(const std::string& path, std::string& error) {
     // A device is refused before it is opened: opening one may already act (a watchdog starts).
     struct stat info {};
@@ -52,8 +66,10 @@ AppendFile OpenAppendFile(const std::string& path, std::string& error) {
         return kNoAppendFile;
     }
     // Non-blocking, so that a FIFO nobody reads fails at once (ENXIO) instead of waiting for ever.
-    const int descriptor = ::open(
-        path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    const int noFollow = InSharedStickyFolder(path) ? O_NOFOLLOW : 0;
+    const int descriptor =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow, 0644);
     if (descriptor < 0) {
         error = errno == ENXIO ? "a pipe nobody reads" : std::strerror(errno);
         return kNoAppendFile;

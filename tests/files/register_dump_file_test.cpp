@@ -393,6 +393,59 @@ TEST_F(RegisterDumpFileTest, WritingThroughALinkReplacesTheLinkedFile) {
     EXPECT_EQ(Entries(At("real")), std::set<std::string>{"target.rgf"});
 }
 
+// In a sticky folder anyone may write to, a link planted by another user is not followed (as
+// the kernel's protected_symlinks has it); the user's own link and the folder owner's are.
+TEST_F(RegisterDumpFileTest, APlantedLinkInAStickyFolderIsRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving a link to another user takes root";
+    }
+    fs::create_directory(At("shared"));
+    fs::permissions(At("shared"), fs::perms::all | fs::perms::sticky_bit);
+    WriteBytes(At("victim.rgf"), "precious");
+    constexpr uid_t kOtherUser = 4242;
+    const struct {
+        const char* name;
+        uid_t owner;
+        bool followed;
+    } links[] = {{"planted.rgf", kOtherUser, false}, {"mine.rgf", geteuid(), true}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        const std::string path = At("shared/") + link.name;
+        fs::create_symlink(At("victim.rgf"), path);
+        ASSERT_EQ(lchown(path.c_str(), link.owner, static_cast<gid_t>(-1)), 0);
+        DumpFile file;
+        const FileCause cause = CreateDumpFile(path, file);
+        EXPECT_EQ(cause, link.followed ? FileCause::None : FileCause::AccessDenied);
+        if (!link.followed) {
+            EXPECT_EQ(ReadBytes(At("victim.rgf")), "precious");
+            EXPECT_EQ(Entries(At("shared")), std::set<std::string>{"planted.rgf"});
+        }
+    }
+}
+
+// Temporary files of a save that was killed are removed by the next save beside them; those of
+// a running program and files of other names stay.
+TEST_F(RegisterDumpFileTest, StaleTemporaryFilesOfOursAreRemovedOnTheNextSave) {
+    const pid_t gone = [] {
+        const pid_t child = fork();
+        if (child == 0) {
+            _exit(0);
+        }
+        waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string stale = ".target.rgf." + std::to_string(gone) + "-1.tmp";
+    const std::string running = ".target.rgf." + std::to_string(getpid()) + "-99.tmp";
+    for (const std::string& name : {stale, running, std::string(".other.rgf.1-1.tmp")}) {
+        WriteBytes(At(name), "left behind");
+    }
+    DumpFile file;
+    ASSERT_EQ(CreateDumpFile(At("target.rgf"), file), FileCause::None);
+    ASSERT_EQ(WriteEepromDump(file, PatternImage(), FixedTime()), FileCause::None);
+    EXPECT_EQ(Entries(folder_),
+              (std::set<std::string>{"target.rgf", running, ".other.rgf.1-1.tmp"}));
+}
+
 TEST_F(RegisterDumpFileTest, VeryDeepPathStillReadsBack) {
     fs::path deep = folder_;
     for (int level = 0; level < 6; ++level) {

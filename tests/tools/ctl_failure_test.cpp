@@ -45,10 +45,11 @@ TEST_F(CtlFailure, SilentCamera) {
     EXPECT_EQ(ReadText("e.rgf"), "kept\n");
 
     // The backup's first read fails, so nothing is written; without a backup the first write.
-    const CtlOutcome write = Run({"write-eeprom", "good.rgf"}, {"--silent"});
+    const CtlOutcome write = Run({"write-eeprom", "--register-form", "good.rgf"}, {"--silent"});
     EXPECT_EQ(write.status, 1);
     EXPECT_EQ(write.err, "t9l53ctl: Reading serial number failed 0x1005\n");
-    const CtlOutcome unsaved = Run({"write-eeprom", "--no-backup", "good.rgf"}, {"--silent"});
+    const CtlOutcome unsaved =
+        Run({"write-eeprom", "--no-backup", "--register-form", "good.rgf"}, {"--silent"});
     EXPECT_EQ(unsaved.status, 1);
     EXPECT_THAT(
         unsaved.err,

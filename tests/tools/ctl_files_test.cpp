@@ -105,13 +105,14 @@ TEST_F(CtlFiles, AFailedEepromWriteSaysWhereItStopped) {
     const CtlOutcome outcome = Run({"write-eeprom", "eeprom.rgf"}, {"--nack", "A2 50"});
     EXPECT_EQ(outcome.status, 1);
     ASSERT_EQ(Backups().size(), 1u);
+    // The backup's path comes before the first chunk is written.
     EXPECT_EQ(outcome.err,
-              "t9l53ctl: error : 1005\n"
-              "t9l53ctl: EEPROM write stopped at chunk 21 of 64 (page 0xA2, offset 0x50); the "
-              "chunks before it "
-              "are written\n"
-              "t9l53ctl: EEPROM contents before the write saved to " +
-                  Backups()[0].string() + "\n");
+              "t9l53ctl: EEPROM contents before the write saved to " + Backups()[0].string() +
+                  "\n"
+                  "t9l53ctl: error : 1005\n"
+                  "t9l53ctl: EEPROM write stopped at chunk 21 of 64 (page 0xA2, offset 0x50); the "
+                  "chunks before it "
+                  "are written\n");
     EXPECT_EQ(outcome.trace.size(), 65u + 22u);
     EXPECT_THAT(outcome.trace.back(), HasSubstr("NACK"));
 }
