@@ -12,7 +12,8 @@
 
 namespace t9l53 {
 
-inline constexpr const char* kProgramVersion = "1.0.0.23";
+// The project's version (CMakeLists.txt), also the packages' and the installer's.
+inline constexpr const char* kProgramVersion = T9L53_PROGRAM_VERSION;
 
 // "GUI Controller for T9L53 camera, Version: ..., Using: ... at address: 0x70 (6kHz)"; when the
 // settings came from elsewhere than the working folder's file, ", Settings: PATH" follows.
