@@ -34,7 +34,8 @@ std::string UserSettingsPath() {
     while (folder.size() > 3 && IsSeparator(folder.back())) {
         folder.pop_back();
     }
-    return folder + "\\t9l53\\settings.cfg";
+    // A drive's root (E:\) keeps its one separator.
+    return folder + (IsSeparator(folder.back()) ? "" : "\\") + "t9l53\\settings.cfg";
 }
 
 }  // namespace t9l53
