@@ -23,9 +23,13 @@ msidump -t -d "$scratch/tables" "$msi" >/dev/null || fail "msidump could not rea
 expect_row Property ProductVersion "$version"
 expect_row Property UpgradeCode "$upgrade_code"
 expect_row Property ALLUSERS 1
-msiinfo suminfo "$msi" | grep -qx "Template: $arch;1033" || fail "the package is not for $arch"
-
-if [ "$arch" = x64 ]; then program_files=ProgramFiles64Folder; else program_files=ProgramFilesFolder; fi
+# Windows Installer's platform names: x64, and Intel for x86.
+if [ "$arch" = x64 ]; then
+  platform=x64 program_files=ProgramFiles64Folder
+else
+  platform=Intel program_files=ProgramFilesFolder
+fi
+msiinfo suminfo "$msi" | grep -qx "Template: $platform;1033" || fail "the package is not for $arch"
 expect_row Directory INSTALLDIR "$program_files	T9L53"
 # Every file in its folder, and nothing else.
 msiextract -C "$scratch/files" "$msi" > "$scratch/extracted" || fail "msiextract failed"
