@@ -33,7 +33,8 @@ msiinfo suminfo "$msi" | grep -qx "Template: $platform;1033" || fail "the packag
 expect_row Directory INSTALLDIR "$program_files	T9L53"
 # Every file in its folder, and nothing else.
 msiextract -C "$scratch/files" "$msi" > "$scratch/extracted" || fail "msiextract failed"
-files=$(sed 's|^T9L53/||' "$scratch/extracted" | LC_ALL=C sort)
+# (msiextract names the 32-bit program files folder, not the 64-bit one.)
+files=$(sed 's|^\(Program Files/\)\{0,1\}T9L53/||' "$scratch/extracted" | LC_ALL=C sort)
 [ "$files" = "$(msi_files "$with_window")" ] || fail "the package holds: $files"
 
 # Features: the programs always, PATH by default, developer files only when chosen.
@@ -63,7 +64,7 @@ fi
 
 # The driver file binds USB 1209:0001 and registers the interface class the bridge enumerates
 # (written out from the bridge's own initializer).
-inf=$(tr -d '\r' < "$scratch/files/T9L53/drivers/t9l53-winusb.inf")
+inf=$(find "$scratch/files" -path '*/T9L53/drivers/t9l53-winusb.inf' -exec cat {} + | tr -d '\r')
 # shellcheck disable=SC2046
 guid=$(printf '{%s-%s-%s-%s%s-%s%s%s%s%s%s}' $(awk '/kAdapterInterfaceClass = \{/ { getline; print }' \
   "$winusb_source" | grep -o '0x[0-9A-Fa-f]*' | sed 's/^0x//') | tr a-f A-F)
