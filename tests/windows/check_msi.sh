@@ -19,7 +19,9 @@ expect_row() {
 }
 
 mkdir -p "$scratch/tables"
-msidump -t -d "$scratch/tables" "$msi" >/dev/null || fail "msidump could not read $msi"
+# msidump writes binary columns (the icon) below the working folder, whatever -d says.
+msi=$(realpath "$msi")
+(cd "$scratch/tables" && msidump -t -d . "$msi" >/dev/null) || fail "msidump could not read $msi"
 expect_row Property ProductVersion "$version"
 expect_row Property UpgradeCode "$upgrade_code"
 expect_row Property ALLUSERS 1
