@@ -1,7 +1,5 @@
 #include "settings_location.h"
 
-#include <cstdlib>
-
 #include "link_settings.h"
 #include "platform.h"
 
@@ -14,23 +12,7 @@ bool Absent(const std::string& path) {
     return NothingAt(path.c_str());
 }
 
-// An environment folder as the base directory rules take it: set, non-empty and absolute.
-const char* AbsoluteFolder(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && value[0] == '/' ? value : nullptr;
-}
-
 }  // namespace
-
-std::string UserSettingsPath() {
-    if (const char* config = AbsoluteFolder("XDG_CONFIG_HOME")) {
-        return std::string(config) + "/t9l53/settings.cfg";
-    }
-    if (const char* home = AbsoluteFolder("HOME")) {
-        return std::string(home) + "/.config/t9l53/settings.cfg";
-    }
-    return {};
-}
 
 std::string SettingsPathToRead() {
     if (!Absent(kSettingsPath)) {

@@ -28,6 +28,8 @@ TEST_PACKAGES=(
   openbox x11-utils wmctrl
   # Windows build of the bridge, tested under wine (never wine32: it breaks wine here)
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
+  # the Windows installer (.msi): built by wixl, read and amended with msitools
+  wixl msitools
 )
 
 case ${1:-} in

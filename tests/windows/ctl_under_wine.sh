@@ -6,6 +6,7 @@
 # FIXTURES is the folder with the test libraries: planted/i2capi32.dll, fake-i2capi32/,
 # fake-ftdi/ (ftd2xx.dll and LibFT4222-64.dll), standin/ (setupapi.dll and winusb.dll).
 set -u
+. "$(dirname "$0")/stop_wine.sh"
 wine=$1 scratch=$2 ctl=$3 bridge=$4 fixtures=$5 case=$6
 planted=$fixtures/planted/i2capi32.dll
 
@@ -153,9 +154,6 @@ case "$case" in
     ;;
 esac
 
-wineserver="$(dirname "$wine")/wineserver"
-command -v "$wineserver" >/dev/null 2>&1 || wineserver=wineserver
-"$wineserver" -k 2>/dev/null
-"$wineserver" -w 2>/dev/null
+stop_wine "$wine"
 rm -rf "$scratch"
 [ "$failures" -eq 0 ]
