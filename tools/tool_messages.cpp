@@ -1,20 +1,53 @@
 #include "tool_messages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "link_state.h"
 #include "progress_bar.h"
 #include "seams.h"
 
 namespace t9l53 {
+
+namespace {
+
+// The cause said last: a run that fails several times for one reason says it once.
+std::string& CauseSaid() {
+    static std::string said;
+    return said;
+}
+
+}  // namespace
 
 void Report(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
     EndProgressLine();
-    std::fprintf(stderr, "t9l53ctl: %.*s\n", static_cast<int>(text.size()), text.data());
+    // Every line carries the prefix, so a message of several lines reads as the tool's.
+    std::string lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines += "t9l53ctl: ";
+        lines += text.substr(start, end - start);
+        lines += '\n';
+        start = end + 1;
+    }
+    std::fputs(lines.c_str(), stderr);
     std::fflush(stderr);
+}
+
+void ReportCause(const std::string& cause) {
+    if (cause.empty() || cause == CauseSaid()) {
+        return;
+    }
+    CauseSaid() = cause;
+    Report(cause);
+}
+
+void NoteCauseSaid(const std::string& cause) {
+    CauseSaid() = cause;
 }
 
 int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_view detail) {
@@ -22,6 +55,9 @@ int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_
     std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(status));
     Report(std::string(what) + " failed " + hex + (detail.empty() ? "" : ": ") +
            std::string(detail));
+    if (status != kAccessOk) {
+        ReportCause(LastLinkCauseText());
+    }
     return kExitCameraFailed;
 }
 
@@ -31,8 +67,14 @@ int ReportBadInput(std::string_view text) {
 }
 
 void InstallMessagePrinter() {
-    SetMessageFunction(
-        [](MessageOwner, const std::string& text, const std::string&) { Report(text); });
+    SetMessageFunction([](MessageOwner, const std::string& text, const std::string&) {
+        Report(text);
+        // A message that carries the cause has said it.
+        if (const std::string cause = LastLinkCauseText();
+            !cause.empty() && text.find(cause) != std::string::npos) {
+            NoteCauseSaid(cause);
+        }
+    });
 }
 
 }  // namespace t9l53
