@@ -50,12 +50,9 @@ ConnectResult LinkState::Connect(MessageOwner owner, const char* path) {
     // happens now.
     ConnectResult result{ConnectOutcome::AdapterNotConnected, kConnectionFailed, {}};
     result.cause = LastCauseText();
-    if (!result.cause.empty()) {
-        result.message += "\n" + result.cause;
-    }
-    if (!reason.empty()) {
-        result.message += "\n" + reason;
-    }
+    // A kind with more to say (the Linux I2C bus: which buses there are, the fix) says it in
+    // place of the table's words.
+    result.message += "\n" + (reason.empty() ? result.cause : reason);
     if (!consequence_.empty()) {
         result.message += "\n" + consequence_;
     }

@@ -25,16 +25,7 @@ void Report(std::string_view text) {
         text.remove_suffix(1);
     }
     EndProgressLine();
-    // Every line carries the prefix, so a message of several lines reads as the tool's.
-    std::string lines;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines += "t9l53ctl: ";
-        lines += text.substr(start, end - start);
-        lines += '\n';
-        start = end + 1;
-    }
-    std::fputs(lines.c_str(), stderr);
+    std::fprintf(stderr, "t9l53ctl: %.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(stderr);
 }
 

@@ -32,6 +32,10 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST_F(CtlCause, EachFaultSaysItsCauseOnce) {
+    // The bridge's faults are found at the first access: the cause follows the failed step.
+    EXPECT_THAT(Run({"info"}, {"--no-adapter"}).err,
+                HasSubstr("t9l53ctl: Reading register 0xFF failed 0x1000\n"
+                          "t9l53ctl: no adapter: no USB device 1209:0001 is connected\n"));
     const FaultCase cases[] = {
         {nullptr,
          {"--no-adapter"},
@@ -72,12 +76,12 @@ TEST_F(CtlCause, EachFaultSaysItsCauseOnce) {
         }
         const CtlOutcome outcome = Run(c.args, c.emulate);
         EXPECT_EQ(outcome.status, c.status) << c.cause;
-        EXPECT_EQ(Count(outcome.err, std::string("t9l53ctl: ") + c.cause + "\n"), 1u)
-            << outcome.err;
+        EXPECT_EQ(Count(outcome.err, std::string(c.cause) + "\n"), 1u) << outcome.err;
     }
 }
 
 TEST_F(CtlCause, UnreadableSettingsFileEndsBeforeAnyBusAccess) {
+    std::filesystem::remove(Path("settings.cfg"));
     std::filesystem::create_directory(Path("settings.cfg"));
     CtlOutcome outcome = Run({"set", "Brightness", "0x10"});
     EXPECT_EQ(outcome.status, 2);
@@ -103,13 +107,12 @@ TEST_F(CtlCause, EepromWriteStoppingAtChunk21SaysHowFarAndWhereTheBackupIs) {
     EXPECT_EQ(outcome.status, 1);
     const std::vector<std::filesystem::path> backups = Backups();
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_THAT(outcome.err,
-                HasSubstr("t9l53ctl: error : 1005\n"
-                          "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n"
-                          "t9l53ctl: 20 of 64 chunks were written: the EEPROM is now partly "
-                          "written.\n"
-                          "t9l53ctl: The backup taken before the write: " +
-                          backups[0].string() + "\n"));
+    EXPECT_THAT(outcome.err, HasSubstr("t9l53ctl: error : 1005\n"
+                                       "the camera did not acknowledge (NACK at address 0x70)\n"
+                                       "20 of 64 chunks were written: the EEPROM is now partly "
+                                       "written.\n"
+                                       "The backup taken before the write: " +
+                                       backups[0].string() + "\n"));
     EXPECT_EQ(Count(outcome.err, "the camera did not acknowledge"), 1u) << outcome.err;
 }
 

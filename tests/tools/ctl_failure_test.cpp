@@ -44,7 +44,9 @@ TEST_F(CtlFailure, SilentCamera) {
             "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n";
         const std::string after =
             c.args[0] == "save-eeprom"
-                ? cause + "t9l53ctl: The read stopped at chunk 0 (page 0xA0, offset 0x00).\n"
+                ? std::string(
+                      "the camera did not acknowledge (NACK at address 0x70)\n"
+                      "The read stopped at chunk 0 (page 0xA0, offset 0x00).\n")
                 : cause;
         EXPECT_EQ(outcome.err, std::string(c.message) + " failed 0x1005\n" + after) << c.args[0];
     }
@@ -56,19 +58,18 @@ TEST_F(CtlFailure, SilentCamera) {
     EXPECT_EQ(write.status, 1);
     EXPECT_EQ(write.err,
               "t9l53ctl: Reading serial number failed 0x1005\n"
-              "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n"
-              "t9l53ctl: Nothing was written to the EEPROM.\n"
+              "the camera did not acknowledge (NACK at address 0x70)\n"
+              "Nothing was written to the EEPROM.\n"
               "t9l53ctl: the backup read failed at the serial number; the EEPROM was not "
               "touched\n");
     const CtlOutcome unsaved = Run({"write-eeprom", "--no-backup", "good.rgf"}, {"--silent"});
     EXPECT_EQ(unsaved.status, 1);
-    EXPECT_THAT(
-        unsaved.err,
-        StartsWith("t9l53ctl: error : 1005\n"
-                   "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n"
-                   "t9l53ctl: 0 of 64 chunks were written: the EEPROM is now partly written.\n"
-                   "t9l53ctl: No backup was taken before the write.\n"
-                   "t9l53ctl: EEPROM write stopped at chunk 0 of 64"));
+    EXPECT_THAT(unsaved.err,
+                StartsWith("t9l53ctl: error : 1005\n"
+                           "the camera did not acknowledge (NACK at address 0x70)\n"
+                           "0 of 64 chunks were written: the EEPROM is now partly written.\n"
+                           "No backup was taken before the write.\n"
+                           "t9l53ctl: EEPROM write stopped at chunk 0 of 64"));
 }
 
 TEST_F(CtlFailure, MissingAdapter) {
@@ -95,7 +96,7 @@ TEST_F(CtlFailure, AnAdapterThatCannotBeConnected) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
               "t9l53ctl: Could not connect to I2C Dongle!\n"
-              "t9l53ctl: no transport: the Kestronel Next generation I2C Dongle has no "
+              "no transport: the Kestronel Next generation I2C Dongle has no "
               "transport to the camera\n");
 }
 
