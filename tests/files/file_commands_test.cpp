@@ -253,7 +253,8 @@ TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
         {"serial number",
          {0x25},
          "Reading serial number failed 0x1005\n%s\nNothing was written to the "
-         "EEPROM." FileCommandOutcome::CameraReadFailed},
+         "EEPROM.",
+         FileCommandOutcome::CameraReadFailed},
         {"chunk 40",
          {0xA5, 0x80},
          "Reading EEPROM failed 0x1005\n%s\nThe read stopped at chunk 40 (page 0xA4, offset "
