@@ -18,10 +18,12 @@
 
 #include "camera_parameter_table.h"
 #include "control_catalogue.h"
+#include "link_status.h"
 #include "seams.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -55,6 +57,9 @@ class CquoringuiT9L53Dlg : public QDialog {
     // The owner to pass to ShowMessage for boxes of this window.
     MessageOwner Owner();
     CameraParameterTable& Table() { return table_; }
+    // The link status line's state; the label follows it after every change.
+    LinkStatus& Status() { return linkStatus_; }
+    void ShowLinkStatus();
 
     // Value-change path.
     void ApplyParameter(std::uint32_t id, unsigned newValue);
@@ -129,6 +134,9 @@ class CquoringuiT9L53Dlg : public QDialog {
     void RunPendingDraws();
 
     CameraParameterTable& table_;
+    LinkStatus linkStatus_;
+    QLabel* statusLine_ = nullptr;
+    std::string echoedCause_;  // the start-up cause written to standard error
     std::unordered_map<std::string, QWidget*> controls_;
     bool initialised_ = false;  // OnInitDialog has filled the controls
     bool shown_ = false;        // the sliders have had their first draw

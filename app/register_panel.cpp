@@ -13,6 +13,7 @@
 #include "camera_link.h"
 #include "control_catalogue.h"
 #include "hex_text.h"
+#include "link_state.h"
 #include "parameter_reads.h"
 #include "quorin_gui_dlg.h"
 
@@ -144,7 +145,8 @@ void RegisterPanel::ReadRegister(unsigned registerNumber) {
         }
         status = read.status;
     }
-    ShowMessage(dialog_.Owner(), StatusMessage("[ERROR] ReadReg 0x%X", status), "Error");
+    const std::string text = StatusMessage("[ERROR] ReadReg 0x%X", status);
+    ShowMessage(dialog_.Owner(), row != nullptr ? WithLastCause(text) : text, "Error");
 }
 
 void RegisterPanel::WriteClicked() {
@@ -168,7 +170,8 @@ void RegisterPanel::WriteRegister(unsigned registerNumber, unsigned value) {
         status = WriteCameraRegister(row->registerNumber, byte);
     }
     if (status != kAccessOk) {
-        ShowMessage(dialog_.Owner(), StatusMessage("[ERROR] RegWrite 0x%X", status), "Error");
+        const std::string text = StatusMessage("[ERROR] RegWrite 0x%X", status);
+        ShowMessage(dialog_.Owner(), row != nullptr ? WithLastCause(text) : text, "Error");
     }
     dialog_.RefreshControls(RefreshMode::Quick);
 }

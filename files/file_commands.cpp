@@ -6,7 +6,9 @@
 
 #include "camera_info_text.h"
 #include "eeprom_backup.h"
+#include "file_cause.h"
 #include "file_system.h"
+#include "link_state.h"
 #include "register_dump_file.h"
 
 namespace t9l53 {
@@ -113,8 +115,13 @@ EepromRead ReadWholeEeprom(EepromImage& image, const ChunkProgress& progress) {
 }
 
 FileCommandResult ReadFailure(MessageOwner owner, const char* caption, const EepromRead& read) {
-    ShowMessage(owner, Format("Reading EEPROM failed 0x%X", static_cast<unsigned>(read.status)),
-                caption);
+    const EepromChunkAddress chunk = EepromChunkAt(read.failedChunk);
+    ShowMessage(
+        owner,
+        WithLastCause(Format("Reading EEPROM failed 0x%X", static_cast<unsigned>(read.status))) +
+            Format("\nThe read stopped at chunk %d (page 0x%02X, offset 0x%02X).", read.failedChunk,
+                   chunk.page, chunk.offset),
+        caption);
     return ChunkFailure(FileCommandOutcome::CameraReadFailed, read.status, read.failedChunk);
 }
 
@@ -123,7 +130,9 @@ FileCommandResult BackUpEeprom(MessageOwner owner, const ChunkProgress& progress
     SerialNumber serial{};
     if (const AccessStatus status = ReadSerialNumber(serial); status != kAccessOk) {
         ShowMessage(owner,
-                    Format("Reading serial number failed 0x%X", static_cast<unsigned>(status)),
+                    WithLastCause(Format("Reading serial number failed 0x%X",
+                                         static_cast<unsigned>(status))) +
+                        "\nNothing was written to the EEPROM.",
                     kWriteCaption);
         return ChunkFailure(FileCommandOutcome::CameraReadFailed, status, -1);
     }
@@ -142,15 +151,28 @@ FileCommandResult BackUpEeprom(MessageOwner owner, const ChunkProgress& progress
     return result;
 }
 
+// What a write that stopped part-way has done, for the lines after the design's first one.
+std::string PartlyWrittenText(int written, const std::string& backupPath) {
+    std::string text = Format("%d of %d chunks were written: the EEPROM is now partly written.",
+                              written, kEepromChunkCount);
+    text += backupPath.empty()
+                ? std::string("\nNo backup was taken before the write.")
+                : "\nThe backup taken before the write: " + EscapeControlCharacters(backupPath);
+    return text;
+}
+
 FileCommandResult WriteChunks(MessageOwner owner, const EepromImage& image,
-                              const ChunkProgress& progress, const EepromWriteSteps& steps) {
+                              const ChunkProgress& progress, const EepromWriteSteps& steps,
+                              const std::string& backupPath) {
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
         EepromChunk chunk{};
         std::copy_n(image.begin() + address.imageOffset, kEepromChunkBytes, chunk.begin());
         const AccessStatus status = WriteEepromPage(address.page, address.offset, chunk);
         if (status != kAccessOk) {
-            ShowMessage(owner, Format("error : %x\n", static_cast<unsigned>(status)),
+            ShowMessage(owner,
+                        WithLastCause(Format("error : %x\n", static_cast<unsigned>(status))) +
+                            "\n" + PartlyWrittenText(index, backupPath),
                         kWriteCaption);
             FileCommandResult failed =
                 ChunkFailure(FileCommandOutcome::CameraWriteFailed, status, index);
@@ -286,7 +308,7 @@ FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
         }
         ++passes.pass;
     }
-    FileCommandResult result = WriteChunks(owner, image, passes, steps);
+    FileCommandResult result = WriteChunks(owner, image, passes, steps, backupPath);
     const int chunksWritten = result.chunksWritten;
     if (result.Succeeded() && steps.verify) {
         ++passes.pass;

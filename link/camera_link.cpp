@@ -19,7 +19,7 @@ std::uint16_t TwoBytes(std::uint8_t high, std::uint8_t low) {
 }
 
 void WriteToLog(BusLog& log, const LinkSettings& settings, const CameraTransfer& transfer,
-                AccessStatus status) {
+                AccessStatus status, const std::string& cause) {
     if (!log.Running()) {
         return;
     }
@@ -27,12 +27,12 @@ void WriteToLog(BusLog& log, const LinkSettings& settings, const CameraTransfer&
     if (transfer.IsRead()) {
         const auto subAddress = transfer.SubAddressBytes();
         log.Log(settings.device, std::span(subAddress.data(), transfer.subAddressWidth), true, data,
-                status);
+                status, cause);
         return;
     }
     std::array<std::uint8_t, kMaxWriteBytes> bytes{};
     const std::size_t count = JoinSubAddressAndData(transfer, bytes);
-    log.Log(settings.device, std::span(bytes.data(), count), false, {}, status);
+    log.Log(settings.device, std::span(bytes.data(), count), false, {}, status, cause);
 }
 
 AccessStatus Run(const CameraTransfer& transfer) {
@@ -54,10 +54,24 @@ AccessStatus LinkState::Run(const CameraTransfer& transfer) {
 
 AccessStatus LinkState::RunHeld(const CameraTransfer& transfer) {
     const AdapterBackEnd& backEnd = BackEnd();
-    // A kind without a transport cannot reach the camera.
-    const AccessStatus status =
-        backEnd.access != nullptr ? backEnd.access(*this, transfer) : kAccessFailed;
-    WriteToLog(busLog_, settings_, transfer, status);
+    lastCause_ = {};
+    lastStatus_ = kAccessOk;
+    AccessStatus status = kAccessFailed;
+    if (backEnd.access != nullptr) {
+        status = backEnd.access(*this, transfer);
+    } else {
+        // A kind without a transport cannot reach the camera.
+        SetCause(CauseKind::NoTransport,
+                 "the " + std::string(backEnd.displayName) + " has no transport to the camera");
+    }
+    lastStatus_ = status;
+    if (status == kAccessOk) {
+        lastCause_ = {};
+    }
+    WriteToLog(busLog_, settings_, transfer, status, status == kAccessOk ? "" : LastCauseText());
+    if (observer_) {
+        observer_(transfer, status, lastCause_);
+    }
     return status;
 }
 

@@ -56,6 +56,7 @@ enum class ConnectOutcome { Connected, AdapterNotConnected, SettingsUnreadable }
 struct ConnectResult {
     ConnectOutcome outcome = ConnectOutcome::Connected;
     std::string message;
+    std::string cause;  // a failed connection's cause in words (CauseText)
 
     // The connection step's number: -1 when the settings file cannot be opened, otherwise 0
     // (also after a failed connection).
@@ -68,6 +69,9 @@ ConnectResult ConnectLink(MessageOwner owner);
 // The same, reading the settings from `path` (the command-line tool's --settings); messages
 // name the path as given.
 ConnectResult ConnectLinkWithSettings(MessageOwner owner, const char* path);
+// The line a failed connection's message ends with on the default state: what the program does
+// now (the window: it opens with the defaults). Empty: none.
+void SetConnectionConsequence(std::string text);
 // Closes what ConnectLink left open. Called once at program end.
 void CloseLink();
 

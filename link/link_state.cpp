@@ -91,6 +91,38 @@ AccessStatus LinkState::Scan(BusScanResult& result) {
     return status;
 }
 
+std::string LinkState::LastCauseText() const {
+    return CauseText(lastStatus_, settings_.dongle, lastCause_, settings_.device);
+}
+
+void LinkState::SetCause(CauseKind kind, std::string detail) {
+    lastCause_ = {kind, std::move(detail)};
+    if (kind != CauseKind::None && lastStatus_ == kAccessOk) {
+        lastStatus_ = kAccessFailed;
+    }
+}
+
+AccessObserver LinkState::SetAccessObserver(AccessObserver observer) {
+    return std::exchange(observer_, std::move(observer));
+}
+
+std::string LastLinkCauseText() {
+    return DefaultLinkState().LastCauseText();
+}
+
+std::string WithLastCause(const std::string& firstLine) {
+    const std::string cause = LastLinkCauseText();
+    if (cause.empty()) {
+        return firstLine;
+    }
+    const bool endsLine = !firstLine.empty() && firstLine.back() == '\n';
+    return firstLine + (endsLine ? "" : "\n") + cause;
+}
+
+AccessObserver SetLinkAccessObserver(AccessObserver observer) {
+    return DefaultLinkState().SetAccessObserver(std::move(observer));
+}
+
 LinkState& DefaultLinkState() {
     return *Installed();
 }

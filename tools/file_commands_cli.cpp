@@ -90,6 +90,15 @@ int WriteEeprom(const std::string& path, const EepromWriteOptions& options) {
                std::to_string(kEepromChunkCount) + " (page " + HexByte(chunk.page) + ", offset " +
                HexByte(chunk.offset) + "); the chunks before it are written");
     }
+    // Which read failed tells whether the EEPROM was touched.
+    if (result.outcome == FileCommandOutcome::CameraReadFailed) {
+        const bool verifying = !result.backupPath.empty();
+        Report(std::string(verifying ? "the read-back after the write" : "the backup read") +
+               " failed" +
+               (result.failedChunk >= 0 ? " at chunk " + std::to_string(result.failedChunk)
+                                        : std::string(" at the serial number")) +
+               (verifying ? "; all 64 chunks were written" : "; the EEPROM was not touched"));
+    }
     return ExitStatusOf(result);
 }
 

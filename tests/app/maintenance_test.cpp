@@ -98,7 +98,12 @@ TEST_F(MaintenanceTest, AfterTheBootloaderTheCameraAnswersNothing) {
     Forget();
     Button(kReadRegistersButton)->click();
     EXPECT_THAT(messages_,
-                ElementsAre(ShownMessage{"Could not read registers from Camera", "ERROR"}));
+                ElementsAre(ShownMessage{"Could not read registers from Camera\n"
+                                         "Reading register 0x00 (Brightness) failed: the camera "
+                                         "did not acknowledge (NACK at address 0x70)\n"
+                                         "Registers from 0x00 on were not read from the "
+                                         "camera: they keep the values shown before.",
+                                         "ERROR"}));
     EXPECT_THAT(Trace().front(), EndsWith("NACK"));
 }
 
@@ -178,7 +183,12 @@ TEST_F(MaintenanceTest, ReadRegistersWithASilentCameraReportsOnceAndShowsTheTabl
     TheParameterTable().Store(Brightness, 0x21);
     Button(kReadRegistersButton)->click();
     EXPECT_THAT(messages_,
-                ElementsAre(ShownMessage{"Could not read registers from Camera", "ERROR"}));
+                ElementsAre(ShownMessage{"Could not read registers from Camera\n"
+                                         "Reading register 0x00 (Brightness) failed: the camera "
+                                         "did not acknowledge (NACK at address 0x70)\n"
+                                         "Registers from 0x00 on were not read from the "
+                                         "camera: they keep the values shown before.",
+                                         "ERROR"}));
     EXPECT_EQ(Slider(1005)->value(), 0x21);
     EXPECT_EQ(Text(kRegisterField), "0x00");
     EXPECT_EQ(Text(kDataField), "0x00");

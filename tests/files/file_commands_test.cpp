@@ -26,6 +26,8 @@ namespace {
 using ::testing::Each;
 using ::testing::SizeIs;
 
+constexpr const char* kNackCause = "the camera did not acknowledge (NACK at address 0x70)";
+
 struct Message {
     std::string text;
     std::string caption;
@@ -251,11 +253,13 @@ TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
     const Case cases[] = {
         {"serial number",
          {0x25},
-         "Reading serial number failed 0x1005",
+         "Reading serial number failed 0x1005\n%s\nNothing was written to the "
+         "EEPROM.",
          FileCommandOutcome::CameraReadFailed},
         {"chunk 40",
          {0xA5, 0x80},
-         "Reading EEPROM failed 0x1005",
+         "Reading EEPROM failed 0x1005\n%s\nThe read stopped at chunk 40 (page 0xA4, offset "
+         "0x80).",
          FileCommandOutcome::CameraReadFailed},
     };
     for (const Case& c : cases) {
@@ -271,7 +275,9 @@ TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
             WriteFileToEeprom(nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
         EXPECT_EQ(result.outcome, c.outcome);
         ASSERT_THAT(messages_, SizeIs(1));
-        EXPECT_EQ(messages_[0].text, c.message);
+        char message[256];
+        std::snprintf(message, sizeof message, c.message, kNackCause);
+        EXPECT_EQ(messages_[0].text, message);
         EXPECT_EQ(messages_[0].caption, "message 2");
         EXPECT_THAT(Writes(), SizeIs(0));
         EXPECT_THAT(Backups(), SizeIs(0));
@@ -505,7 +511,8 @@ TEST_F(FileCommandsTest, SilentCameraLeavesAnExistingFileAsItWasAndSaysSo) {
                       static_cast<unsigned>(result.status));
         EXPECT_NE(result.status, kAccessOk);
         ASSERT_THAT(messages_, SizeIs(1));
-        EXPECT_EQ(messages_[0].text, expected);
+        EXPECT_EQ(messages_[0].text, std::string(expected) + "\n" + kNackCause +
+                                         "\nThe read stopped at chunk 0 (page 0xA0, offset 0x00).");
         EXPECT_EQ(messages_[0].caption, "message");
     }
     EXPECT_EQ(ReadText(kept), "// saved last week\n");
@@ -552,7 +559,12 @@ TEST_P(WriteFailureTest, ChunksBeforeTheFailedOneStayWritten) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "error : %x\n", static_cast<unsigned>(result.status));
     ASSERT_THAT(messages_, SizeIs(1));
-    EXPECT_EQ(messages_[0].text, expected);
+    EXPECT_EQ(messages_[0].text, std::string(expected) + kNackCause + "\n" +
+                                     std::to_string(failing) +
+                                     " of 64 chunks were written: the EEPROM is now partly "
+                                     "written.\nThe backup taken before the write: " +
+                                     result.backupPath);
+    EXPECT_FALSE(result.backupPath.empty());
     EXPECT_EQ(messages_[0].caption, "message 2");
     EXPECT_THAT(sleeps_, SizeIs(failing)) << "a pause after each chunk written";
     const emu::EepromImage eeprom = CameraEeprom();

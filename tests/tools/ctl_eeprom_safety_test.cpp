@@ -150,8 +150,12 @@ TEST_F(CtlEepromSafety, AReadFailureDuringTheBackupWritesNothing) {
         SCOPED_TRACE(nack);
         const CtlOutcome outcome = Run({"write-eeprom", "eeprom.rgf"}, {"--nack", nack});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_THAT(outcome.err, ::testing::MatchesRegex(
-                                     "t9l53ctl: Reading (serial number|EEPROM) failed 0x1005\n"));
+        EXPECT_THAT(outcome.err,
+                    ::testing::MatchesRegex(
+                        "t9l53ctl: Reading (serial number|EEPROM) failed 0x1005\n"
+                        "the camera did not acknowledge \\(NACK at address 0x70\\)\n"
+                        "(Nothing was written to the EEPROM\\.|The read stopped at chunk .*)\n"
+                        "t9l53ctl: the backup read failed at .*; the EEPROM was not touched\n"));
         EXPECT_THAT(Writes(outcome), IsEmpty());
         EXPECT_THAT(Backups(), IsEmpty());
     }

@@ -110,12 +110,18 @@ TEST_F(CtlI2cDev, ScanProbesLikeI2cdetectAndFindsTheCamera) {
 TEST_F(CtlI2cDev, FaultsOfTheCameraAreAccessFailures) {
     const CtlOutcome silent = Run({"info"}, WithBus3({"--silent"}));
     EXPECT_EQ(silent.status, 1);
-    EXPECT_EQ(silent.err, "t9l53ctl: Reading register 0xFF failed 0x1000\n");
+    EXPECT_EQ(silent.err,
+              "t9l53ctl: Reading register 0xFF failed 0x1000\n"
+              "t9l53ctl: the camera did not acknowledge (NACK at address 0x70): No such device or "
+              "address from /dev/i2c-3\n");
     EXPECT_THAT(silent.trace, ElementsAre("R 70 31 FF : NACK"));
 
     const CtlOutcome nack = RunScript("ctl get 0x0A; ctl get 0x0B", WithBus3({"--nack", "31 0A"}));
     EXPECT_EQ(nack.out, "0x03\n");
-    EXPECT_EQ(nack.err, "t9l53ctl: Reading register 0x0A failed 0x1000\n");
+    EXPECT_EQ(nack.err,
+              "t9l53ctl: Reading register 0x0A failed 0x1000\n"
+              "t9l53ctl: the camera did not acknowledge (NACK at address 0x70): No such device or "
+              "address from /dev/i2c-3\n");
     EXPECT_THAT(nack.trace, ElementsAre("R 70 31 0A : NACK", "R 70 31 0B : 03"));
 }
 
@@ -187,7 +193,9 @@ TEST_F(CtlI2cDev, TheBusLogMarksFailedAccessesWithTheirStatus) {
     EXPECT_THAT(outcome.trace,
                 ElementsAre("R 70 31 FF : 01", "R 70 31 FE : 17", "R 70 31 F4 : NACK"));
     EXPECT_THAT(Lines(ReadText("bus.log")),
-                ElementsAre("R 70 31 FF : 01", "R 70 31 FE : 17", "R 70 31 F4 : ERROR 0x1000"));
+                ElementsAre("R 70 31 FF : 01", "R 70 31 FE : 17",
+                            "R 70 31 F4 : ERROR 0x1000 # the camera did not acknowledge (NACK at "
+                            "address 0x70): No such device or address from /dev/i2c-3"));
 }
 
 TEST_F(CtlI2cDev, ABusLogThatCannotBeWrittenIsBadInput) {
