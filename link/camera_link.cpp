@@ -44,7 +44,12 @@ AccessStatus Run(const CameraTransfer& transfer) {
 AccessStatus LinkState::Run(const CameraTransfer& transfer) {
     // One access on its own holds the adapter for its length only.
     if (!HoldAdapter()) {
-        WriteToLog(busLog_, settings_, transfer, kAccessFailed);
+        lastStatus_ = kAccessFailed;
+        SetCause(CauseKind::AdapterBusy, AdapterInUseText(busyHolder_.value_or(0)));
+        WriteToLog(busLog_, settings_, transfer, kAccessFailed, LastCauseText());
+        if (observer_) {
+            observer_(transfer, kAccessFailed, lastCause_);
+        }
         return kAccessFailed;
     }
     const AccessStatus status = RunHeld(transfer);

@@ -57,7 +57,9 @@ TEST(ScreenFitTest, EveryControlIsReachableAndALargeScreenChangesNothing) {
               qEnvironmentVariable("T9L53_SCREEN_SIZE"));
 
     CquoringuiT9L53Dlg dialog;
-    const QSize layoutSize = DialogUnits(dialog.font()).SizeInPixels(kMainWindowSize);
+    // The controls' area and, under it, the link status line.
+    const QSize layoutSize = DialogUnits(dialog.font()).SizeInPixels(kMainWindowSize) +
+                             QSize(0, dialog.fontMetrics().height() + 4);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     WaitUntilFramed(dialog);

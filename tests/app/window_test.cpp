@@ -85,7 +85,10 @@ TEST(WindowTest, CatalogueControlsExistWithTheirKinds) {
 TEST(WindowTest, WindowIsSizedInDialogUnitsAndFixed) {
     CquoringuiT9L53Dlg dialog;
     const DialogUnits units(dialog.font());
-    EXPECT_EQ(dialog.size(), QSize(1018 * units.BaseWidth() / 4, 420 * units.BaseHeight() / 8));
+    // The controls' area, and under it the link status line.
+    const int statusLine = dialog.fontMetrics().height() + 4;
+    EXPECT_EQ(dialog.size(),
+              QSize(1018 * units.BaseWidth() / 4, 420 * units.BaseHeight() / 8 + statusLine));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     const Qt::WindowFlags flags = dialog.windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);

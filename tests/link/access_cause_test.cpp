@@ -46,7 +46,7 @@ TEST(AccessCause, TableGivesTheWords) {
          "library not found: libi2capi32.so not found"},
         {0x1000,
          I2CKESTRONEL_NG,
-         {CauseKind::NoTransport},
+         {CauseKind::NoTransport, ""},
          "no transport: this adapter kind "
          "cannot reach the camera"},
         {0, I2CKESTRONEL, {}, ""},
