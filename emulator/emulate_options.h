@@ -9,11 +9,20 @@
 
 namespace t9l53::emu {
 
-struct EmulateCommand {
-    AdapterOptions adapter;  // bus.trace stays empty: the trace file is opened by the caller
+// One emulated camera: where it keeps its state and writes its trace (empty: nowhere).
+struct EmulatedCameraPlace {
+    std::string stateDir;
     std::string traceFile;
-    std::optional<unsigned> i2cDevBus;  // the camera on /dev/i2c-N instead of the USB adapter
-    std::vector<std::string> command;   // what follows "--"
+    std::optional<unsigned> i2cDevBus;  // on /dev/i2c-N instead of behind the USB adapter
+};
+
+struct EmulateCommand {
+    // The address, the faults and the adapter's own options, for every camera; stateDir and
+    // bus.trace stay empty: they are each camera's, in `cameras`.
+    AdapterOptions adapter;
+    // One camera behind the USB adapter, or one on each --i2c-dev bus, in the order given.
+    std::vector<EmulatedCameraPlace> cameras;
+    std::vector<std::string> command;  // what follows "--"
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -196,6 +196,11 @@ const BadCall kBadCalls[] = {
     {"OptionWithoutValue", {"--trace"}, {"true"}},
     {"TraceFileNotWritable", {"--trace", "/nonexistent-folder/bus.trace"}, {"true"}},
     {"CommandNotFound", {}, {"/nonexistent-folder/program"}},
+    {"SameBusTwice", {"--i2c-dev", "3", "--i2c-dev", "3"}, {"true"}},
+    {"TwoStatesForOneCamera", {"--state", "a", "--state", "b"}, {"true"}},
+    {"TwoTracesForOneBus", {"--i2c-dev", "3", "--trace", "a", "--trace", "b"}, {"true"}},
+    {"OneStateForTwoBuses", {"--i2c-dev", "3", "--i2c-dev", "4", "--state", "a"}, {"true"}},
+    {"OneTraceForTwoBuses", {"--i2c-dev", "3", "--i2c-dev", "4", "--trace", "a"}, {"true"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
