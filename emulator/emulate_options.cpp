@@ -28,6 +28,20 @@ std::optional<std::uint64_t> ParseCount(const std::string& text) {
     return count;
 }
 
+// The byte strings of a repeatable fault option ("31 0A").
+bool ParsePrefixes(const char* option, const std::vector<std::string>& texts,
+                   std::vector<std::vector<std::uint8_t>>& prefixes, std::string& error) {
+    for (const std::string& text : texts) {
+        auto bytes = ParseHexBytes(text);
+        if (!bytes) {
+            error = std::string(option) + ": not hexadecimal bytes: " + text;
+            return false;
+        }
+        prefixes.push_back(std::move(*bytes));
+    }
+    return true;
+}
+
 // The bus number, all of the text.
 std::optional<unsigned> ParseBusNumber(const std::string& text) {
     const std::optional<std::uint64_t> bus = ParseCount(text);
@@ -118,6 +132,11 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
                    "bytes (\"31 0A\"): the camera does not acknowledge transactions whose "
                    "written bytes begin with them; repeatable")
         ->allow_extra_args(false);
+    std::vector<std::string> ignores;
+    app.add_option("--ignore", ignores,
+                   "bytes (\"A4 50\"): the camera acknowledges writes whose bytes begin with "
+                   "them and keeps nothing of them (a write that does not stick); repeatable")
+        ->allow_extra_args(false);
     auto* nackAfterOption = app.add_option("--nack-after", nackAfter,
                                            "the camera acknowledges N transactions, then none");
     std::string lateStatus;
@@ -152,13 +171,9 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         }
         adapter.bus.cameraAddress = *value;
     }
-    for (const std::string& text : nacks) {
-        auto bytes = ParseHexBytes(text);
-        if (!bytes) {
-            parsed.text = "--nack: not hexadecimal bytes: " + text;
-            return parsed;
-        }
-        adapter.bus.nackPrefixes.push_back(std::move(*bytes));
+    if (!ParsePrefixes("--nack", nacks, adapter.bus.nackPrefixes, parsed.text) ||
+        !ParsePrefixes("--ignore", ignores, adapter.bus.ignorePrefixes, parsed.text)) {
+        return parsed;
     }
     if (nackAfterOption->count() > 0) {
         const std::optional<std::uint64_t> count = ParseCount(nackAfter);

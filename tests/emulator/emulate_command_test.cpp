@@ -189,6 +189,7 @@ const BadCall kBadCalls[] = {
     {"AddressInReadForm", {"--address", "0x71"}, {"true"}},
     {"NackNotHex", {"--nack", "3G"}, {"true"}},
     {"NackEmpty", {"--nack", ""}, {"true"}},
+    {"IgnoreNotHex", {"--ignore", "A4 5Z"}, {"true"}},
     {"NackAfterNegative", {"--nack-after", "-1"}, {"true"}},
     {"NackAfterNotANumber", {"--nack-after", "many"}, {"true"}},
     {"LateStatusZero", {"--late-status", "0"}, {"true"}},
@@ -209,8 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
 TEST_F(EmulateCommand, HelpListsTheOptions) {
     const Outcome outcome = Emulate({"--help"}, {});
     EXPECT_EQ(outcome.status, 0);
-    for (const char* option : {"--state", "--trace", "--address", "--silent", "--no-adapter",
-                               "--nack", "--nack-after", "--late-status"}) {
+    for (const char* option :
+         {"--state", "--trace", "--address", "--silent", "--no-adapter", "--nack", "--ignore",
+          "--nack-after", "--late-status", "--i2c-dev"}) {
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
 }
