@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "camera.h"
 #include "camera_parameter_table.h"
 #include "control_catalogue.h"
 #include "seams.h"
@@ -33,7 +34,8 @@ struct RefreshStep;
 
 class CquoringuiT9L53Dlg : public QDialog {
   public:
-    explicit CquoringuiT9L53Dlg(QWidget* parent = nullptr);
+    // The window of `camera`, which must outlive it.
+    explicit CquoringuiT9L53Dlg(Camera& camera, QWidget* parent = nullptr);
     ~CquoringuiT9L53Dlg() override;
 
     // Initialises (connect, probe, read, refresh) and runs the window modally.
@@ -54,6 +56,7 @@ class CquoringuiT9L53Dlg : public QDialog {
 
     // The owner to pass to ShowMessage for boxes of this window.
     MessageOwner Owner();
+    Camera& TheCamera() { return camera_; }
     CameraParameterTable& Table() { return table_; }
 
     // Value-change path.
@@ -126,6 +129,7 @@ class CquoringuiT9L53Dlg : public QDialog {
     // The draws that a refresh put off: they write clamped values once the refresh is over.
     void RunPendingDraws();
 
+    Camera& camera_;
     CameraParameterTable& table_;
     std::unordered_map<std::string, QWidget*> controls_;
     bool initialised_ = false;  // OnInitDialog has filled the controls
