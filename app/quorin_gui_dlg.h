@@ -30,7 +30,6 @@ class QSlider;
 namespace t9l53 {
 
 enum class RefreshMode { Initial = 0, Reload = 1, Quick = 2 };
-struct RefreshStep;
 
 class CquoringuiT9L53Dlg : public QDialog {
   public:
@@ -75,7 +74,6 @@ class CquoringuiT9L53Dlg : public QDialog {
 
     // Refresh from the table.
     void RefreshControls(RefreshMode mode);
-    void UpdateGainControls();
     void UpdateExposureControls();
     void ShowCameraInfo();
     void ShowSerialNumber();
@@ -121,9 +119,10 @@ class CquoringuiT9L53Dlg : public QDialog {
     // file buttons attach here (command_handlers.cpp).
     void ConnectCommandHandlers();
     void ShowAboutBox();
+    // The slider's range and position, and for a 9-bit one its edit, from its rows.
     void SetSliderFromRow(const SliderBinding& binding);
     void RefreshAllControls(RefreshMode mode);
-    void ShowRefreshStep(const RefreshStep& step);
+    void ShowBitBox(const BitCheckBox& box);
     // Whether drawing the slider would find a value other than its row's (a clamped value).
     bool DrawWouldChangeRow(const SliderBinding& binding) const;
     // The draws that a refresh put off: they write clamped values once the refresh is over.
