@@ -13,6 +13,8 @@ PACKAGES=(
   libusb-1.0-0-dev umockdev libumockdev-dev
   # the program and the command-line tool
   qt6-base-dev libcli11-dev fonts-dejavu-core
+  # the Python module and its tests
+  pybind11-dev python3-dev python3-pytest
   # window tests and screenshots under a virtual display
   xvfb xauth xdotool imagemagick
   # installing: icons drawn from the SVG, checks of the menu entry, AppStream data and .debs

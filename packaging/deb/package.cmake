@@ -2,6 +2,7 @@
 #   t9l53             the window, t9l53ctl, t9l53-emulate, udev rules, menu entry, man pages
 #   libbusbridge3     the bridge library (its soname libbusbridge.so.3)
 #   libbusbridge-dev  header, libbusbridge.so, busbridge.pc, the CMake package
+#   python3-t9l53     the Python module t9l53, its stubs and the station example (T9L53_PYTHON)
 # Depends come from dpkg-shlibdeps; only what no binary links is named by hand: the emulator
 # preloads umockdev's library into the command it runs.
 set(CPACK_GENERATOR DEB)
@@ -10,7 +11,11 @@ set(CPACK_PACKAGE_VENDOR "T9L53 developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${T9L53_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY t9l53)
-set(CPACK_COMPONENTS_ALL Runtime Library Development)
+set(T9L53_PACKAGE_COMPONENTS Runtime Library Development)
+if(TARGET t9l53_python)
+  list(APPEND T9L53_PACKAGE_COMPONENTS Python)
+endif()
+set(CPACK_COMPONENTS_ALL ${T9L53_PACKAGE_COMPONENTS})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -49,6 +54,19 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "development files of the T9L53 camera'
 The header busbridge.h, the pkg-config file busbridge.pc and the CMake
 package busbridge (target busbridge::busbridge) for libbusbridge.")
 
+set(CPACK_COMPONENT_PYTHON_DEPENDS Library)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-t9l53)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+# The module is built for one interpreter version (its file name says which).
+math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python module for the T9L53 camera
+The module t9l53 drives T9L53 cameras from Python test stations and scripts:
+parameters by name, registers, EEPROM and register files with the control
+tool's checks, maintenance commands and the bus log, several cameras in one
+process. Includes type stubs and a production-line example.")
+
 # Every package carries its copyright file and changelog, and its lintian overrides (each
 # explained in the override file and the README).
 set(doc ${CMAKE_INSTALL_DATADIR}/doc)
@@ -59,7 +77,7 @@ add_custom_command(OUTPUT ${changelog}
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/deb/changelog deb/changelog.in
   VERBATIM)
 add_custom_target(t9l53_deb_changelog ALL DEPENDS ${changelog})
-foreach(component Runtime Library Development)
+foreach(component IN LISTS T9L53_PACKAGE_COMPONENTS)
   string(TOUPPER ${component} upper)
   set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
   install(FILES deb/copyright ${changelog} DESTINATION ${doc}/${package} COMPONENT ${component})
