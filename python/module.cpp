@@ -144,10 +144,11 @@ PYBIND11_MODULE(t9l53, module) {
             py::return_value_policy::reference)
         .def("__exit__",
              [](ScriptCamera& camera, const py::args&) {
-                 camera.Close();
+                 WithoutLock(&ScriptCamera::Close)(camera);
                  return false;
              })
-        .def("close", &ScriptCamera::Close, "Close the link; the camera can do nothing more.")
+        .def("close", WithoutLock(&ScriptCamera::Close),
+             "Close the link; the camera can do nothing more.")
         .def_property_readonly("closed", &ScriptCamera::Closed)
         .def_property_readonly("dongle", &ScriptCamera::Dongle,
                                "The adapter kind's settings keyword (\"I2CDEV\", ...).")

@@ -25,6 +25,7 @@
 #include "parameter_names.h"
 #include "parameter_reads.h"
 #include "register_dump_file.h"
+#include "register_file_check.h"
 #include "script_errors.h"
 #include "seams.h"
 #include "wait_scale.h"
@@ -450,21 +451,10 @@ void ScriptCamera::SaveRegisters(const std::string& path) {
 std::vector<std::pair<std::string, std::uint8_t>> ScriptCamera::LoadRegisters(
     const std::string& path) {
     const auto guard = Use();
-    EepromImage image{};
-    const DumpCheckResult check = CheckedDump(path, image);
-    if (check.form != DumpForm::Register) {
-        throw DumpFileError(path +
-                                " holds more than 256 values: not a register file (an EEPROM "
-                                "file?)",
-                            path, kRegisterFormDataLines + 1);
-    }
     CameraParameterTable& table = camera_->Table();
-    for (const ParameterEntry& row : table.Rows()) {
-        if (IsLoadableRow(row.id)) {
-            if (const auto refusal = RefuseValue(row, image[row.registerNumber])) {
-                throw DumpFileError(path + ": " + *refusal + "; nothing written", path, 0);
-            }
-        }
+    EepromImage image{};
+    if (const auto refusal = CheckRegisterFile(table, path, image)) {
+        throw DumpFileError(refusal->text, path, refusal->line);
     }
     std::vector<std::pair<std::string, std::uint8_t>> written;
     for (const ParameterEntry& row : table.Rows()) {

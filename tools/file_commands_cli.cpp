@@ -11,6 +11,7 @@
 #include "parameter_reads.h"
 #include "progress_bar.h"
 #include "register_dump_file.h"
+#include "register_file_check.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
@@ -80,38 +81,11 @@ int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteStep
     return ExitStatusOf(result);
 }
 
-// The register values of a register-form file, or the exit status that refuses the file.
-int ReadRegisterFile(const CameraParameterTable& table, const std::string& path,
-                     EepromImage& image) {
-    DumpCheckResult check;
-    const FileCause cause = ReadCheckedDumpFile(path, image, check);
-    if (cause != FileCause::None) {
-        return ReportBadInput(CantOpenFileText(path, CauseCode(cause)));
-    }
-    if (!check.Accepted()) {
-        return ReportBadInput(DumpRefusalText(path, check));
-    }
-    // A register file has 16 data lines; more mean an EEPROM file, whose bytes are no registers.
-    if (check.form != DumpForm::Register) {
-        return ReportBadInput(path +
-                              " holds more than 256 values: not a register file (an EEPROM file?)");
-    }
-    for (const ParameterEntry& row : table.Rows()) {
-        if (!IsLoadableRow(row.id)) {
-            continue;
-        }
-        if (const auto refusal = RefuseValue(row, image[row.registerNumber])) {
-            return ReportBadInput(path + ": " + *refusal + "; nothing written");
-        }
-    }
-    return kExitSuccess;
-}
-
 int LoadRegisters(Camera& camera, const std::string& path, const EepromWriteSteps&) {
     const CameraParameterTable& table = camera.Table();
     EepromImage image{};
-    if (const int status = ReadRegisterFile(table, path, image); status != kExitSuccess) {
-        return status;
+    if (const auto refusal = CheckRegisterFile(table, path, image)) {
+        return ReportBadInput(refusal->text);
     }
     const auto loadable = std::ranges::count_if(
         table.Rows(), [](const ParameterEntry& row) { return IsLoadableRow(row.id); });
