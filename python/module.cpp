@@ -144,7 +144,8 @@ PYBIND11_MODULE(t9l53, module) {
             py::return_value_policy::reference)
         .def("__exit__",
              [](ScriptCamera& camera, const py::args&) {
-                 WithoutLock(&ScriptCamera::Close)(camera);
+                 py::gil_scoped_release release;
+                 camera.Close();
                  return false;
              })
         .def("close", WithoutLock(&ScriptCamera::Close),
