@@ -37,7 +37,7 @@ void AttachFileCommands(CquoringuiT9L53Dlg& dialog) {
         dialog, kSaveRegistersToFileButton, &SaveRegistersDialog,
         [](CquoringuiT9L53Dlg& window, const std::string& path) {
             const FileCommandResult saved =
-                SaveRegistersToFile(window.Owner(), path, window.Table());
+                SaveRegistersToFile(window.TheCamera(), window.Owner(), path);
             // The design leaves failed reads unreported: the status line says them.
             if (saved.failedReads > 0) {
                 window.Status().RegistersNotSaved(static_cast<unsigned>(saved.failedReads));
@@ -46,11 +46,11 @@ void AttachFileCommands(CquoringuiT9L53Dlg& dialog) {
         });
     ConnectFileButton(dialog, kSaveEepromToFileButton, &SaveEepromDialog,
                       [](CquoringuiT9L53Dlg& window, const std::string& path) {
-                          SaveEepromToFile(window.Owner(), path);
+                          SaveEepromToFile(window.TheCamera(), window.Owner(), path);
                       });
     ConnectFileButton(dialog, kWriteFileToEepromButton, &WriteFileToEepromDialog,
                       [](CquoringuiT9L53Dlg& window, const std::string& path) {
-                          WriteFileToEeprom(window.Owner(), path);
+                          WriteFileToEeprom(window.TheCamera(), window.Owner(), path);
                       });
 }
 

@@ -42,7 +42,7 @@ class WindowMaintenance : public MaintenanceObserver {
 class MaintenancePanel : public QObject {
   public:
     explicit MaintenancePanel(CquoringuiT9L53Dlg& dialog)
-        : QObject(&dialog), dialog_(dialog), table_(dialog.Table()) {}
+        : QObject(&dialog), dialog_(dialog), camera_(dialog.TheCamera()) {}
 
     void Attach();
 
@@ -52,7 +52,7 @@ class MaintenancePanel : public QObject {
     void ListActivated(int item);
 
     CquoringuiT9L53Dlg& dialog_;
-    CameraParameterTable& table_;
+    Camera& camera_;
 };
 
 void MaintenancePanel::Attach() {
@@ -69,10 +69,12 @@ void MaintenancePanel::Attach() {
 
 void MaintenancePanel::ReadRegisters() {
     const BusySequence busy;
-    if (const TableRead read = ReadAllParameters(table_); !read.Succeeded()) {
+    if (const TableRead read = ReadAllParameters(camera_); !read.Succeeded()) {
         const std::uint8_t failed = read.failedRow->registerNumber;
-        ShowMessage(dialog_.Owner(),
-                    RegistersNotReadText(table_, failed, LastLinkCauseText(), false), "ERROR");
+        ShowMessage(
+            dialog_.Owner(),
+            RegistersNotReadText(camera_.Table(), failed, camera_.Link().LastCauseText(), false),
+            "ERROR");
     } else {
         dialog_.Status().TableReadCompleted();
         dialog_.ShowLinkStatus();
@@ -84,7 +86,7 @@ void MaintenancePanel::ReadRegisters() {
 void MaintenancePanel::Run(const MaintenanceAction& command) {
     const BusySequence busy;
     WindowMaintenance observer(dialog_);
-    RunMaintenanceAction(table_, command, observer);
+    RunMaintenanceAction(camera_, command, observer);
 }
 
 void MaintenancePanel::ListActivated(int item) {

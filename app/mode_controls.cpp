@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "busy_sequence.h"
-#include "camera_link.h"
 #include "control_catalogue.h"
 #include "hex_text.h"
 #include "parameter_reads.h"
@@ -72,7 +71,7 @@ int DisplayOf(ParameterId row) {
 class ModeControls : public QObject {
   public:
     explicit ModeControls(CquoringuiT9L53Dlg& dialog)
-        : QObject(&dialog), dialog_(dialog), table_(dialog.Table()) {}
+        : QObject(&dialog), dialog_(dialog), camera_(dialog.TheCamera()), table_(camera_.Table()) {}
 
     void Attach();
 
@@ -97,6 +96,7 @@ class ModeControls : public QObject {
     void WriteRowUnguarded(ParameterId id, std::uint8_t value);
 
     CquoringuiT9L53Dlg& dialog_;
+    Camera& camera_;
     CameraParameterTable& table_;
 };
 
@@ -133,12 +133,12 @@ void ModeControls::Attach() {
 }
 
 std::uint8_t ModeControls::ReadRow(ParameterId id) {
-    return ReadParameterRow(table_, id).value;
+    return ReadParameterRow(camera_, id).value;
 }
 
 std::optional<std::uint8_t> ModeControls::ReadCcrModeFor(std::string_view sequence) {
     const ParameterId rows[] = {CcrMode};
-    const SequenceReads read = ReadRowsForSequence(table_, rows, sequence);
+    const SequenceReads read = ReadRowsForSequence(camera_, rows, sequence);
     if (!read.Succeeded()) {
         ShowMessage(dialog_.Owner(), read.statusText, "message");
         return std::nullopt;
@@ -147,8 +147,7 @@ std::optional<std::uint8_t> ModeControls::ReadCcrModeFor(std::string_view sequen
 }
 
 void ModeControls::WriteRowUnguarded(ParameterId id, std::uint8_t value) {
-    table_.Store(id, value);
-    WriteCameraRegister(table_.Register(id), value);  // sequences ignore a failed write
+    WriteParameterRow(camera_, id, value);  // sequences ignore a failed write
 }
 
 void ModeControls::BitBoxClicked(const BitCheckBox& box, bool checked) {
@@ -236,7 +235,7 @@ void ModeControls::PushToWhite(const PushWhiteKind& kind) {
         resultRows[2 * colour + 1] = kPushWhiteGains[colour].high;
     }
     // A gain the camera did not give would be written as 0x1FF: no gain is written then.
-    const SequenceReads results = ReadRowsForSequence(table_, resultRows, "Push to White");
+    const SequenceReads results = ReadRowsForSequence(camera_, resultRows, "Push to White");
     if (!results.Succeeded()) {
         for (const int slider : kWhiteBalanceGainSliders) {
             dialog_.EnableSlider(slider, true);

@@ -99,8 +99,8 @@ QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
 
 }  // namespace
 
-CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(QWidget* parent)
-    : QDialog(parent), table_(TheParameterTable()), linkStatus_(table_) {
+CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(Camera& camera, QWidget* parent)
+    : QDialog(parent), camera_(camera), table_(camera.Table()), linkStatus_(table_) {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QStringLiteral("T9L53 Control"));
     // A top-level window of its own (its own taskbar entry), minimisable, never maximised.
@@ -118,7 +118,7 @@ CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(QWidget* parent)
 }
 
 CquoringuiT9L53Dlg::~CquoringuiT9L53Dlg() {
-    SetLinkAccessObserver(nullptr);
+    camera_.Link().SetAccessObserver(nullptr);
     // Hidden while every control still exists: the focus leaves the window before its
     // controls go, and their focus handlers find the window whole.
     hide();
@@ -167,30 +167,30 @@ int CquoringuiT9L53Dlg::DoModal() {
 bool CquoringuiT9L53Dlg::OnInitDialog() {
     setWindowIcon(ProgramIcon());
     // Every access the window makes reaches the status line; the line itself reads nothing.
-    SetLinkAccessObserver(
+    camera_.Link().SetAccessObserver(
         [this](const CameraTransfer& transfer, AccessStatus status, const AccessCause& cause) {
-            linkStatus_.AccessDone(transfer, status, cause, CurrentLinkSettings());
+            linkStatus_.AccessDone(transfer, status, cause, camera_.Settings());
             ShowLinkStatus();
         });
     const std::string settingsPath = SettingsPathToRead();
-    SetConnectionConsequence(kOpensWithDefaults);
-    if (const ConnectResult connected = ConnectLinkWithSettings(Owner(), settingsPath.c_str());
+    camera_.Link().SetConnectionConsequence(kOpensWithDefaults);
+    if (const ConnectResult connected = camera_.Connect(Owner(), settingsPath.c_str());
         !connected.cause.empty()) {
         EchoCauseOnce(connected.cause, echoedCause_);
         linkStatus_.ConnectionFailed(connected.cause);
         ShowLinkStatus();
     }
-    setWindowTitle(QString::fromStdString(FormatTitleLine(CurrentLinkSettings(), settingsPath)));
+    setWindowTitle(QString::fromStdString(FormatTitleLine(camera_.Settings(), settingsPath)));
 
     std::uint8_t probeValue = 0;
-    if (WaitForCamera(table_, probeValue) != kAccessOk) {
-        const std::string cause = LastLinkCauseText();
+    if (WaitForCamera(camera_, probeValue) != kAccessOk) {
+        const std::string cause = camera_.Link().LastCauseText();
         EchoCauseOnce(cause, echoedCause_);
         ShowMessage(Owner(), CameraNotAccessedText(cause), "ERROR");
     } else {
         table_.Store(FirmwareMajor, probeValue);
-        if (const TableRead read = ReadAllParameters(table_); !read.Succeeded()) {
-            const std::string cause = LastLinkCauseText();
+        if (const TableRead read = ReadAllParameters(camera_); !read.Succeeded()) {
+            const std::string cause = camera_.Link().LastCauseText();
             EchoCauseOnce(cause, echoedCause_);
             linkStatus_.TableReadStopped(read.failedRow->registerNumber);
             ShowLinkStatus();

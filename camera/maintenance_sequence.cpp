@@ -4,17 +4,16 @@
 
 namespace t9l53 {
 
-bool RunMaintenanceAction(CameraParameterTable& table, const MaintenanceAction& action,
+bool RunMaintenanceAction(Camera& camera, const MaintenanceAction& action,
                           MaintenanceObserver& observer) {
     // The command, its pause and its re-read are one sequence: no other program between them.
-    const AdapterHold hold;
+    const AdapterHold hold(camera.Link());
     if (!hold.Held()) {
         observer.GoOnAfterFailedWrite(action, kAccessFailed);
         return false;
     }
-    table.Store(MaintenanceCommand, action.code);
     // The camera's answer to the command itself is not awaited.
-    const AccessStatus status = WriteCameraRegister(kCommandRegister, action.code);
+    const AccessStatus status = WriteParameterRow(camera, MaintenanceCommand, action.code);
     if (status != kAccessOk && !observer.GoOnAfterFailedWrite(action, status)) {
         return false;
     }
@@ -22,7 +21,7 @@ bool RunMaintenanceAction(CameraParameterTable& table, const MaintenanceAction& 
         SleepMs(action.waitAfterWriteMs);
     }
     if (action.rereadParameters) {
-        const TableRead read = ReadAllParameters(table);
+        const TableRead read = ReadAllParameters(camera);
         if (!read.Succeeded() && !observer.GoOnAfterFailedReread(read)) {
             return false;
         }

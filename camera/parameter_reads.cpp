@@ -4,31 +4,44 @@
 
 namespace t9l53 {
 
-RowRead ReadParameterRow(CameraParameterTable& table, const ParameterEntry& row) {
+RowRead ReadParameterRow(Camera& camera, const ParameterEntry& row) {
     std::uint8_t value = 0;
-    const AccessStatus status = ReadCameraRegister(row.registerNumber, value);
+    const AccessStatus status = ReadCameraRegister(camera.Link(), row.registerNumber, value);
     if (status != kAccessOk) {
         return {status, kUnreadValue};
     }
-    table.Store(row.id, value);
+    camera.Table().Store(row.id, value);
     return {kAccessOk, value};
 }
 
-RowRead ReadParameterRow(CameraParameterTable& table, ParameterId id) {
-    const ParameterEntry* row = table.FindById(id);
+RowRead ReadParameterRow(Camera& camera, ParameterId id) {
+    const ParameterEntry* row = camera.Table().FindById(id);
     if (row == nullptr) {
         return {kAccessFailed, kUnreadValue};
     }
-    return ReadParameterRow(table, *row);
+    return ReadParameterRow(camera, *row);
 }
 
-SequenceReads ReadRowsForSequence(CameraParameterTable& table, std::span<const ParameterId> ids,
+AccessStatus WriteParameterRow(Camera& camera, const ParameterEntry& row, std::uint8_t value) {
+    camera.Table().Store(row.id, value);
+    return WriteCameraRegister(camera.Link(), row.registerNumber, value);
+}
+
+AccessStatus WriteParameterRow(Camera& camera, std::uint32_t id, std::uint8_t value) {
+    const ParameterEntry* row = camera.Table().FindById(id);
+    if (row == nullptr) {
+        return kAccessFailed;
+    }
+    return WriteParameterRow(camera, *row, value);
+}
+
+SequenceReads ReadRowsForSequence(Camera& camera, std::span<const ParameterId> ids,
                                   std::string_view sequence) {
     SequenceReads reads;
     for (const ParameterId id : ids) {
-        const RowRead read = ReadParameterRow(table, id);
+        const RowRead read = ReadParameterRow(camera, id);
         if (!read.Succeeded()) {
-            reads.failure = {read.status, table.FindById(id)};
+            reads.failure = {read.status, camera.Table().FindById(id)};
             char text[96];
             std::snprintf(
                 text, sizeof text, ": reading register 0x%02X failed 0x%X; nothing written",
@@ -42,9 +55,9 @@ SequenceReads ReadRowsForSequence(CameraParameterTable& table, std::span<const P
     return reads;
 }
 
-TableRead ReadAllParameters(CameraParameterTable& table) {
-    for (const ParameterEntry& row : table.Rows()) {
-        if (const RowRead read = ReadParameterRow(table, row); !read.Succeeded()) {
+TableRead ReadAllParameters(Camera& camera) {
+    for (const ParameterEntry& row : camera.Table().Rows()) {
+        if (const RowRead read = ReadParameterRow(camera, row); !read.Succeeded()) {
             return {read.status, &row};
         }
     }

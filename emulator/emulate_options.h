@@ -17,10 +17,20 @@ struct SignalAt {
     int signal = 0;
 };
 
-struct EmulateCommand {
-    AdapterOptions adapter;  // bus.trace stays empty: the trace file is opened by the caller
+// One emulated camera: where it keeps its state and writes its trace (empty: nowhere).
+struct EmulatedCameraPlace {
+    std::string stateDir;
     std::string traceFile;
-    std::optional<unsigned> i2cDevBus;  // the camera on /dev/i2c-N instead of the USB adapter
+    std::optional<unsigned> i2cDevBus;  // on /dev/i2c-N instead of behind the USB adapter
+};
+
+struct EmulateCommand {
+    // The address, the faults and the adapter's own options, for every camera; stateDir and
+    // bus.trace stay empty: they are each camera's, in `cameras`.
+    AdapterOptions adapter;
+    // One camera behind the USB adapter, or one on each --i2c-dev bus, in the order given.
+    std::vector<EmulatedCameraPlace> cameras;
+    // Signals sent to COMMAND at given transactions, on every camera.
     std::vector<SignalAt> signals;
     std::vector<std::string> command;  // what follows "--"
 };

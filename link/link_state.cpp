@@ -111,7 +111,11 @@ std::string LastLinkCauseText() {
 }
 
 std::string WithLastCause(const std::string& firstLine) {
-    const std::string cause = LastLinkCauseText();
+    return DefaultLinkState().WithLastCause(firstLine);
+}
+
+std::string LinkState::WithLastCause(const std::string& firstLine) const {
+    const std::string cause = LastCauseText();
     if (cause.empty()) {
         return firstLine;
     }

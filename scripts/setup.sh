@@ -20,6 +20,8 @@ TEST_PACKAGES=(
   clang-format
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # the Python module and its tests
+  pybind11-dev python3-dev python3-pytest
   # window tests and screenshots under a virtual display
   xvfb xauth xdotool imagemagick
   # installing: icons drawn from the SVG, checks of the menu entry, AppStream data and .debs

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "camera_info_text.h"
+#include "camera.h"
 #include "camera_link.h"
 #include "eeprom_backup.h"
 #include "output_format.h"
@@ -11,11 +12,12 @@
 namespace t9l53 {
 namespace {
 
-int ListBackups() {
+int ListBackups(Camera& camera) {
     // The connected camera's backups come first; without a camera the list is still shown.
     SerialNumber serial{};
-    const std::string connected =
-        ReadSerialNumber(serial) == kAccessOk ? SerialNumberText(serial) : std::string();
+    const std::string connected = ReadSerialNumber(camera.Link(), serial) == kAccessOk
+                                      ? SerialNumberText(serial)
+                                      : std::string();
     const std::vector<EepromBackupEntry> backups = ListEepromBackups(connected);
     if (backups.empty()) {
         Report("no EEPROM backups in " + EepromBackupFolder());
@@ -36,7 +38,7 @@ Subcommand AddBackupsCommand(CLI::App& app) {
         "backups",
         "List the EEPROM backups that write-eeprom saved (serial number as info shows it, time, "
         "path), the connected camera's first; restore one with write-eeprom PATH");
-    return {command, [] { return ListBackups(); }, true};
+    return {command, [](Camera& camera) { return ListBackups(camera); }, true};
 }
 
 }  // namespace t9l53

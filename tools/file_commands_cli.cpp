@@ -8,8 +8,10 @@
 #include "file_commands.h"
 #include "loadable_rows.h"
 #include "number_arguments.h"
+#include "parameter_reads.h"
 #include "progress_bar.h"
 #include "register_dump_file.h"
+#include "register_file_check.h"
 #include "stop_signals.h"
 #include "subcommands.h"
 #include "tool_messages.h"
@@ -51,12 +53,12 @@ struct EepromWriteOptions {
     bool registerForm = false;
 };
 
-int SaveEeprom(const std::string& path, const EepromWriteOptions&) {
+int SaveEeprom(Camera& camera, const std::string& path, const EepromWriteOptions&) {
     ProgressBar bar(stderr, "Reading EEPROM", IsTerminal(stderr));
-    return ExitStatusOf(SaveEepromToFile(nullptr, path, BarProgress(bar)));
+    return ExitStatusOf(SaveEepromToFile(camera, nullptr, path, BarProgress(bar)));
 }
 
-int WriteEeprom(const std::string& path, const EepromWriteOptions& options) {
+int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteOptions& options) {
     EepromWriteSteps steps;
     steps.backup = !options.noBackup;
     steps.verify = !options.noVerify;
@@ -69,7 +71,8 @@ int WriteEeprom(const std::string& path, const EepromWriteOptions& options) {
     const StopSignals signals;
     steps.stopRequested = [] { return StopSignals::Caught() != 0; };
     ProgressBar bar(stderr, "Writing EEPROM", IsTerminal(stderr));
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path, BarProgress(bar), steps);
+    const FileCommandResult result =
+        WriteFileToEeprom(camera, nullptr, path, BarProgress(bar), steps);
     if (result.outcome == FileCommandOutcome::RegisterFormRefused) {
         return ReportBadInput(path +
                               " holds register values for page 0 only. Writing it sets EEPROM "
@@ -102,17 +105,16 @@ int WriteEeprom(const std::string& path, const EepromWriteOptions& options) {
     return ExitStatusOf(result);
 }
 
-int SaveRegisters(const std::string& path, const EepromWriteOptions&) {
+int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteOptions&) {
     // A camera that does not answer at all would give a file of 0xFF; find out before the file
     // is touched.
-    CameraParameterTable& table = TheParameterTable();
     std::uint8_t firmwareMajor = 0;
-    if (const int status = ReadRow(table, *table.FindById(FirmwareMajor), firmwareMajor);
+    if (const int status = ReadRow(camera, *camera.Table().FindById(FirmwareMajor), firmwareMajor);
         status != kExitSuccess) {
         return status;
     }
     ProgressBar bar(stderr, "Reading registers", IsTerminal(stderr));
-    const FileCommandResult result = SaveRegistersToFile(nullptr, path, table, BarProgress(bar));
+    const FileCommandResult result = SaveRegistersToFile(camera, nullptr, path, BarProgress(bar));
     // A new file holds 0xFF where reads failed; onto an existing one the sequence itself said
     // that the file was kept, and why.
     if (result.Succeeded() && result.failedReads > 0) {
@@ -123,43 +125,17 @@ int SaveRegisters(const std::string& path, const EepromWriteOptions&) {
     return ExitStatusOf(result);
 }
 
-// The register values of a register-form file, or the exit status that refuses the file.
-int ReadRegisterFile(const std::string& path, EepromImage& image) {
-    DumpCheckResult check;
-    const FileCause cause = ReadCheckedDumpFile(path, image, check);
-    if (cause != FileCause::None) {
-        return ReportBadInput(CantOpenFileText(path, CauseCode(cause)));
-    }
-    if (!check.Accepted()) {
-        return ReportBadInput(DumpRefusalText(path, check));
-    }
-    // A register file has 16 data lines; more mean an EEPROM file, whose bytes are no registers.
-    if (check.form != DumpForm::Register) {
-        return ReportBadInput(path +
-                              " holds more than 256 values: not a register file (an EEPROM file?)");
-    }
-    for (const ParameterEntry& row : TheParameterTable().Rows()) {
-        if (!IsLoadableRow(row.id)) {
-            continue;
-        }
-        if (const auto refusal = RefuseValue(row, image[row.registerNumber])) {
-            return ReportBadInput(path + ": " + *refusal + "; nothing written");
-        }
-    }
-    return kExitSuccess;
-}
-
-int LoadRegisters(const std::string& path, const EepromWriteOptions&) {
+int LoadRegisters(Camera& camera, const std::string& path, const EepromWriteOptions&) {
+    const CameraParameterTable& table = camera.Table();
     EepromImage image{};
-    if (const int status = ReadRegisterFile(path, image); status != kExitSuccess) {
-        return status;
+    if (const auto refusal = CheckRegisterFile(table, path, image)) {
+        return ReportBadInput(refusal->text);
     }
-    const AdapterHold hold;
+    const AdapterHold hold(camera.Link());
     if (!hold.Held()) {
         Report(AdapterInUseText(hold.BusyHolder()));
         return kExitCameraFailed;
     }
-    CameraParameterTable& table = TheParameterTable();
     const auto loadable = std::ranges::count_if(
         table.Rows(), [](const ParameterEntry& row) { return IsLoadableRow(row.id); });
     ProgressBar bar(stderr, "Writing registers", IsTerminal(stderr));
@@ -168,9 +144,7 @@ int LoadRegisters(const std::string& path, const EepromWriteOptions&) {
         if (!IsLoadableRow(row.id)) {
             continue;
         }
-        const std::uint8_t value = image[row.registerNumber];
-        table.Store(row.id, value);
-        const AccessStatus status = WriteCameraRegister(row.registerNumber, value);
+        const AccessStatus status = WriteParameterRow(camera, row, image[row.registerNumber]);
         if (status != kAccessOk) {
             return ReportCameraFailure("Writing register " + HexByte(row.registerNumber), status);
         }
@@ -184,7 +158,7 @@ struct FileSubcommand {
     const char* name;
     const char* description;
     const char* fileHelp;
-    int (*run)(const std::string& path, const EepromWriteOptions& options);
+    int (*run)(Camera& camera, const std::string& path, const EepromWriteOptions& options);
     bool writesEeprom;  // takes --no-backup, --no-verify and --register-form
 };
 
@@ -225,8 +199,9 @@ std::vector<Subcommand> AddFileCommands(CLI::App& app) {
                               "Write a register file anyway: page 0xA0 takes its values and "
                               "pages 0xA2 to 0xA6, the camera's calibration, are set to zero");
         }
-        subcommands.push_back(
-            {command, [path, options, run = subcommand.run] { return run(*path, *options); }});
+        subcommands.push_back({command, [path, options, run = subcommand.run](Camera& camera) {
+                                   return run(camera, *path, *options);
+                               }});
     }
     return subcommands;
 }

@@ -19,9 +19,9 @@ bool SomethingAt(const std::string& path) {
 
 }  // namespace
 
-int ConnectForTool(const std::optional<std::string>& settingsPath) {
+int ConnectForTool(Camera& camera, const std::optional<std::string>& settingsPath) {
     const std::string path = settingsPath ? *settingsPath : SettingsPathToRead();
-    const ConnectResult result = ConnectLinkWithSettings(nullptr, path.c_str());
+    const ConnectResult result = camera.Connect(nullptr, path.c_str());
     NoteCauseSaid(result.cause);
     switch (result.outcome) {
         case ConnectOutcome::Connected:

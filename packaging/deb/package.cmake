@@ -3,6 +3,7 @@
 #   t9l53-emulator    t9l53-emulate and its man page (tests, demos, training)
 #   libbusbridge3     the bridge library (its soname libbusbridge.so.3)
 #   libbusbridge-dev  header, libbusbridge.so, busbridge.pc, the CMake package
+#   python3-t9l53     the Python module t9l53, its stubs and the station example (T9L53_PYTHON)
 # Depends come from dpkg-shlibdeps; only what no binary links is named by hand: the emulator
 # preloads umockdev's library into the command it runs.
 set(CPACK_GENERATOR DEB)
@@ -14,6 +15,9 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY t9l53)
 set(CPACK_COMPONENTS_ALL Runtime Library Development)
 if(TARGET t9l53-emulate)
   list(APPEND CPACK_COMPONENTS_ALL Emulator)
+endif()
+if(TARGET t9l53_python)
+  list(APPEND CPACK_COMPONENTS_ALL Python)
 endif()
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -57,6 +61,19 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libusb-1.0-0-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "development files of the T9L53 camera's bridge library
 The header busbridge.h, the pkg-config file busbridge.pc and the CMake
 package busbridge (target busbridge::busbridge) for libbusbridge.")
+
+set(CPACK_COMPONENT_PYTHON_DEPENDS Library)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-t9l53)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+# The module is built for one interpreter version (its file name says which).
+math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python module for the T9L53 camera
+The module t9l53 drives T9L53 cameras from Python test stations and scripts:
+parameters by name, registers, EEPROM and register files with the control
+tool's checks, maintenance commands and the bus log, several cameras in one
+process. Includes type stubs and a production-line example.")
 
 # Every package carries its copyright file and changelog, and its lintian overrides (each
 # explained in the override file and the README). They are Debian's files: a plain

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "camera.h"
 #include "dialog_units.h"
 #include "quorin_gui_dlg.h"
 #include "window_layout.h"
@@ -56,7 +57,8 @@ TEST(ScreenFitTest, EveryControlIsReachableAndALargeScreenChangesNothing) {
     ASSERT_EQ(QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()),
               qEnvironmentVariable("T9L53_SCREEN_SIZE"));
 
-    CquoringuiT9L53Dlg dialog;
+    Camera camera = ProgramCamera();
+    CquoringuiT9L53Dlg dialog(camera);
     // The controls' area and, under it, the link status line.
     const QSize layoutSize = DialogUnits(dialog.font()).SizeInPixels(kMainWindowSize) +
                              QSize(0, dialog.fontMetrics().height() + 4);

@@ -22,7 +22,8 @@ namespace t9l53 {
 namespace {
 
 TEST(WindowTest, EveryIdentifiedControlIsFoundByItsNumberAndNamed) {
-    CquoringuiT9L53Dlg dialog;
+    Camera camera = ProgramCamera();
+    CquoringuiT9L53Dlg dialog(camera);
     std::set<std::string> names;
     for (const LayoutItem& item : WindowLayout()) {
         if (item.name.empty()) {
@@ -49,7 +50,8 @@ TEST(WindowTest, EveryIdentifiedControlIsFoundByItsNumberAndNamed) {
 }
 
 TEST(WindowTest, CatalogueControlsExistWithTheirKinds) {
-    CquoringuiT9L53Dlg dialog;
+    Camera camera = ProgramCamera();
+    CquoringuiT9L53Dlg dialog(camera);
     for (const SliderBinding& binding : kSliderBindings) {
         QSlider* slider = dialog.Slider(binding.sliderId);
         ASSERT_NE(slider, nullptr) << binding.label;
@@ -83,7 +85,8 @@ TEST(WindowTest, CatalogueControlsExistWithTheirKinds) {
 }
 
 TEST(WindowTest, WindowIsSizedInDialogUnitsAndFixed) {
-    CquoringuiT9L53Dlg dialog;
+    Camera camera = ProgramCamera();
+    CquoringuiT9L53Dlg dialog(camera);
     const DialogUnits units(dialog.font());
     // The controls' area, and under it the link status line.
     const int statusLine = dialog.fontMetrics().height() + 4;
@@ -107,7 +110,8 @@ TEST(WindowTest, WindowIsSizedInDialogUnitsAndFixed) {
 }
 
 TEST(WindowTest, F1OpensTheAboutBox) {
-    CquoringuiT9L53Dlg dialog;
+    Camera camera = ProgramCamera();
+    CquoringuiT9L53Dlg dialog(camera);
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

@@ -247,6 +247,7 @@ const BadCall kBadCalls[] = {
     {"AddressInReadForm", {"--address", "0x71"}, {"true"}},
     {"NackNotHex", {"--nack", "3G"}, {"true"}},
     {"NackEmpty", {"--nack", ""}, {"true"}},
+    {"IgnoreNotHex", {"--ignore", "A4 5Z"}, {"true"}},
     {"NackAfterNegative", {"--nack-after", "-1"}, {"true"}},
     {"NackAfterNotANumber", {"--nack-after", "many"}, {"true"}},
     {"LateStatusZero", {"--late-status", "0"}, {"true"}},
@@ -254,6 +255,11 @@ const BadCall kBadCalls[] = {
     {"OptionWithoutValue", {"--trace"}, {"true"}},
     {"TraceFileNotWritable", {"--trace", "/nonexistent-folder/bus.trace"}, {"true"}},
     {"CommandNotFound", {}, {"/nonexistent-folder/program"}},
+    {"SameBusTwice", {"--i2c-dev", "3", "--i2c-dev", "3"}, {"true"}},
+    {"TwoStatesForOneCamera", {"--state", "a", "--state", "b"}, {"true"}},
+    {"TwoTracesForOneBus", {"--i2c-dev", "3", "--trace", "a", "--trace", "b"}, {"true"}},
+    {"OneStateForTwoBuses", {"--i2c-dev", "3", "--i2c-dev", "4", "--state", "a"}, {"true"}},
+    {"OneTraceForTwoBuses", {"--i2c-dev", "3", "--i2c-dev", "4", "--trace", "a"}, {"true"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
@@ -262,8 +268,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
 TEST_F(EmulateCommand, HelpListsTheOptions) {
     const Outcome outcome = Emulate({"--help"}, {});
     EXPECT_EQ(outcome.status, 0);
-    for (const char* option : {"--state", "--trace", "--address", "--silent", "--no-adapter",
-                               "--nack", "--nack-after", "--late-status"}) {
+    for (const char* option :
+         {"--state", "--trace", "--address", "--silent", "--no-adapter", "--nack", "--ignore",
+          "--nack-after", "--late-status", "--i2c-dev"}) {
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
 }

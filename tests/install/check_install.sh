@@ -2,9 +2,9 @@
 # cmake --install into a temporary prefix, then what a user of that prefix meets: files in
 # their places, programs that start from there, a C program built against busbridge through
 # pkg-config and through find_package, and a menu entry and AppStream data that validate.
-# Arguments: BUILD_DIR SOURCE_DIR(tests/install) LIBDIR UDEV_RULES_DIR
+# Arguments: BUILD_DIR SOURCE_DIR(tests/install) LIBDIR UDEV_RULES_DIR [PYTHON PYTHON_SITE_DIR]
 set -euo pipefail
-build=$1 here=$2 libdir=$3 udevdir=$4
+build=$1 here=$2 libdir=$3 udevdir=$4 python=${5:-} python_site=${6:-}
 work=$(mktemp -d /tmp/t9l53-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -91,6 +91,17 @@ if ! (cd "$work" && "$prefix/bin/t9l53-emulate" -- "$prefix/bin/t9l53ctl" get 0x
   fail "installed t9l53ctl under the installed t9l53-emulate"; cat "$work/emulated.out" >&2
 fi
 grep -qx "0x01" "$work/emulated.out" || fail "firmware register read: $(cat "$work/emulated.out")"
+
+# The Python module imports from the prefix's site folder, with its stubs beside it (only in
+# builds that make it).
+if [ -n "$python_site" ]; then
+  [ -f "$prefix/$python_site/t9l53.pyi" ] || fail "not installed: $python_site/t9l53.pyi"
+  if ! (cd "$work" && PYTHONPATH=$prefix/$python_site "$python" -c \
+        'import t9l53, sys; sys.exit(0 if t9l53.__file__.startswith(sys.argv[1]) else 1)' \
+        "$prefix/" >"$work/python.out" 2>&1); then
+    fail "import t9l53 from the prefix"; cat "$work/python.out" >&2
+  fi
+fi
 
 # Every subcommand and option has its entry in the man pages.
 ctl_page=$(zcat "$prefix/share/man/man1/t9l53ctl.1.gz")

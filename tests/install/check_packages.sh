@@ -16,7 +16,12 @@ if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.l
   exit 1
 fi
 deb() { ls "$work"/"$1"_*.deb; }
-for package in t9l53 t9l53-emulator libbusbridge3 libbusbridge-dev; do
+packages=(t9l53 t9l53-emulator libbusbridge3 libbusbridge-dev)
+# The Python module's package, from builds that make the module.
+if ls "$work"/python3-t9l53_*.deb >/dev/null 2>&1; then
+  packages+=(python3-t9l53)
+fi
+for package in "${packages[@]}"; do
   [ -f "$(deb "$package")" ] || fail "no package $package"
   dpkg-deb -c "$(deb "$package")" | awk '{print $6}' | sed 's|^\./|/|' >"$work/$package.files"
 done
@@ -41,6 +46,11 @@ expect_files libbusbridge3 '/usr/lib/(.*/)?libbusbridge\.so\.3\.0\.1' '/usr/lib/
   /usr/share/doc/libbusbridge3/copyright
 expect_files libbusbridge-dev /usr/include/busbridge.h '/usr/lib/(.*/)?libbusbridge\.so' \
   '/usr/lib/(.*/)?pkgconfig/busbridge\.pc' '/usr/lib/(.*/)?cmake/busbridge/busbridge-config\.cmake'
+if [[ " ${packages[*]} " == *" python3-t9l53 "* ]]; then
+  expect_files python3-t9l53 '/usr/lib/python3/dist-packages/t9l53\.cpython-.*\.so' \
+    /usr/lib/python3/dist-packages/t9l53.pyi \
+    /usr/share/t9l53/examples/station.py /usr/share/doc/python3-t9l53/copyright
+fi
 # Each file in exactly one package.
 sort "$work"/*.files | grep -v '/$' | uniq -d >"$work/twice"
 [ ! -s "$work/twice" ] || fail "files in two packages: $(cat "$work/twice")"
@@ -68,6 +78,9 @@ for package in t9l53 t9l53-emulator libbusbridge3 libbusbridge-dev; do
 done
 expect_depends libbusbridge3 libc6 libusb-1.0-0
 expect_depends libbusbridge-dev libbusbridge3 libusb-1.0-0-dev
+if [[ " ${packages[*]} " == *" python3-t9l53 "* ]]; then
+  expect_depends python3-t9l53 libbusbridge3 python3 libc6 libstdc++6
+fi
 [ "$(dpkg-deb -f "$(deb libbusbridge3)" Section)" = libs ] || fail "libbusbridge3 section"
 control=$(dpkg-deb --ctrl-tarfile "$(deb libbusbridge3)" | tar -tf -)
 grep -qx './shlibs' <<<"$control" || fail "no shlibs file"

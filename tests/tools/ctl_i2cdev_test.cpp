@@ -58,6 +58,26 @@ TEST_F(CtlI2cDev, SetWritesOneMessageAndGetReadsItBack) {
     EXPECT_EQ(outcome.trace.back(), "R 70 31 00 : 40");
 }
 
+TEST_F(CtlI2cDev, TwoCamerasOnTwoBusesKeepTheirOwnStateAndTrace) {
+    WriteText("bus4.cfg", "dongle = I2CDEV\nbus = 4\n");
+    // Traces pair with the buses in order: bus3.trace for bus 3, the runner's own for bus 4.
+    const std::vector<std::string> twoBuses = {"--i2c-dev", "3",
+                                               "--state",   Path("camera3").string(),
+                                               "--trace",   Path("bus3.trace").string(),
+                                               "--i2c-dev", "4",
+                                               "--state",   Path("camera4").string()};
+    const CtlOutcome outcome = RunScript(
+        "ctl set brightness 0x40 && ctl command store && ctl --settings bus4.cfg get brightness",
+        twoBuses);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "0x80\n");
+    EXPECT_THAT(Lines(ReadText("bus3.trace")), Contains("W 70 30 00 40"));
+    EXPECT_THAT(outcome.trace, ElementsAre("R 70 31 00 : 80"));
+    // "store" kept Brightness in camera 3's folder only.
+    EXPECT_EQ(ReadText("camera3/stored-registers.bin").at(0), '\x40');
+    EXPECT_EQ(ReadText("camera4/stored-registers.bin").at(0), '\x80');
+}
+
 // The data lines of a dump file, comments dropped.
 std::vector<std::string> DataLines(const std::string& text) {
     std::vector<std::string> data;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "camera.h"
 #include "camera_link.h"
 #include "camera_parameter_table.h"
 #include "seams.h"
@@ -63,7 +64,7 @@ struct FileCommandResult {
 
 // Reads the whole EEPROM, then writes it as an EEPROM-form dump to `path`. A failed read leaves
 // any existing file untouched and shows "Reading EEPROM failed 0x%X".
-FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
+FileCommandResult SaveEepromToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                    const ProgressFunction& progress = {});
 
 // What to do with a register-form file, which holds page 0 only: the reader gives zeros for
@@ -94,16 +95,16 @@ std::string RegisterFormQuestion(const std::string& path);
 // stopping at the first failed write ("error : %x") or when asked to stop, and reads it back
 // to compare. The adapter is held for the whole sequence. Progress counts the chunks of all
 // three steps.
-FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
+FileCommandResult WriteFileToEeprom(Camera& camera, MessageOwner owner, const std::string& path,
                                     const ProgressFunction& progress = {},
                                     EepromWriteSteps steps = {});
 
-// Reads registers 0x00 to 0xFF, each that has a row in `table` (storing what was read), then
+// Reads registers 0x00 to 0xFF, each that has a row in the camera's table (storing what was
+// read), then
 // writes them as a register-form dump. Registers without a row repeat the value before them; a
 // failed read gives 0xFF. With a failed read an existing file is never replaced: a message
 // names the file and the failed registers. A new file is written and the failures counted.
-FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& path,
-                                      CameraParameterTable& table,
+FileCommandResult SaveRegistersToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                       const ProgressFunction& progress = {});
 
 }  // namespace t9l53

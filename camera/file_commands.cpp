@@ -9,6 +9,7 @@
 #include "file_cause.h"
 #include "file_system.h"
 #include "link_state.h"
+#include "parameter_reads.h"
 #include "register_dump_file.h"
 
 namespace t9l53 {
@@ -100,11 +101,11 @@ struct EepromRead {
 
 // All 64 chunks in order, each into its place, with no pause between reads; stops at the
 // first failed read.
-EepromRead ReadWholeEeprom(EepromImage& image, const ChunkProgress& progress) {
+EepromRead ReadWholeEeprom(LinkState& link, EepromImage& image, const ChunkProgress& progress) {
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
         EepromChunk chunk{};
-        const AccessStatus status = ReadEepromPage(address.page, address.offset, chunk);
+        const AccessStatus status = ReadEepromPage(link, address.page, address.offset, chunk);
         if (status != kAccessOk) {
             return {status, index};
         }
@@ -114,31 +115,32 @@ EepromRead ReadWholeEeprom(EepromImage& image, const ChunkProgress& progress) {
     return {};
 }
 
-FileCommandResult ReadFailure(MessageOwner owner, const char* caption, const EepromRead& read) {
+FileCommandResult ReadFailure(LinkState& link, MessageOwner owner, const char* caption,
+                              const EepromRead& read) {
     const EepromChunkAddress chunk = EepromChunkAt(read.failedChunk);
-    ShowMessage(
-        owner,
-        WithLastCause(Format("Reading EEPROM failed 0x%X", static_cast<unsigned>(read.status))) +
-            Format("\nThe read stopped at chunk %d (page 0x%02X, offset 0x%02X).", read.failedChunk,
-                   chunk.page, chunk.offset),
-        caption);
+    ShowMessage(owner,
+                link.WithLastCause(
+                    Format("Reading EEPROM failed 0x%X", static_cast<unsigned>(read.status))) +
+                    Format("\nThe read stopped at chunk %d (page 0x%02X, offset 0x%02X).",
+                           read.failedChunk, chunk.page, chunk.offset),
+                caption);
     return ChunkFailure(FileCommandOutcome::CameraReadFailed, read.status, read.failedChunk);
 }
 
 // The EEPROM as it is now, saved where the user can find it again.
-FileCommandResult BackUpEeprom(MessageOwner owner, const ChunkProgress& progress) {
+FileCommandResult BackUpEeprom(LinkState& link, MessageOwner owner, const ChunkProgress& progress) {
     SerialNumber serial{};
-    if (const AccessStatus status = ReadSerialNumber(serial); status != kAccessOk) {
+    if (const AccessStatus status = ReadSerialNumber(link, serial); status != kAccessOk) {
         ShowMessage(owner,
-                    WithLastCause(Format("Reading serial number failed 0x%X",
-                                         static_cast<unsigned>(status))) +
+                    link.WithLastCause(Format("Reading serial number failed 0x%X",
+                                              static_cast<unsigned>(status))) +
                         "\nNothing was written to the EEPROM.",
                     kWriteCaption);
         return ChunkFailure(FileCommandOutcome::CameraReadFailed, status, -1);
     }
     EepromImage before{};
-    if (const EepromRead read = ReadWholeEeprom(before, progress); read.status != kAccessOk) {
-        return ReadFailure(owner, kWriteCaption, read);
+    if (const EepromRead read = ReadWholeEeprom(link, before, progress); read.status != kAccessOk) {
+        return ReadFailure(link, owner, kWriteCaption, read);
     }
     std::string backupPath;
     const FileCause cause =
@@ -161,17 +163,17 @@ std::string PartlyWrittenText(int written, const std::string& backupPath) {
     return text;
 }
 
-FileCommandResult WriteChunks(MessageOwner owner, const EepromImage& image,
+FileCommandResult WriteChunks(LinkState& link, MessageOwner owner, const EepromImage& image,
                               const ChunkProgress& progress, const EepromWriteSteps& steps,
                               const std::string& backupPath) {
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
         EepromChunk chunk{};
         std::copy_n(image.begin() + address.imageOffset, kEepromChunkBytes, chunk.begin());
-        const AccessStatus status = WriteEepromPage(address.page, address.offset, chunk);
+        const AccessStatus status = WriteEepromPage(link, address.page, address.offset, chunk);
         if (status != kAccessOk) {
             ShowMessage(owner,
-                        WithLastCause(Format("error : %x\n", static_cast<unsigned>(status))) +
+                        link.WithLastCause(Format("error : %x\n", static_cast<unsigned>(status))) +
                             "\n" + PartlyWrittenText(index, backupPath),
                         kWriteCaption);
             FileCommandResult failed =
@@ -210,11 +212,11 @@ bool RegisterFormAllowed(MessageOwner owner, const std::string& path, RegisterFo
     return false;
 }
 
-FileCommandResult VerifyEeprom(MessageOwner owner, const EepromImage& image,
+FileCommandResult VerifyEeprom(LinkState& link, MessageOwner owner, const EepromImage& image,
                                const ChunkProgress& progress) {
     EepromImage after{};
-    if (const EepromRead read = ReadWholeEeprom(after, progress); read.status != kAccessOk) {
-        return ReadFailure(owner, kWriteCaption, read);
+    if (const EepromRead read = ReadWholeEeprom(link, after, progress); read.status != kAccessOk) {
+        return ReadFailure(link, owner, kWriteCaption, read);
     }
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
@@ -247,17 +249,18 @@ std::string RegisterFormQuestion(const std::string& path) {
            "and erases the camera's calibration. Write it anyway?";
 }
 
-FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
+FileCommandResult SaveEepromToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                    const ProgressFunction& progress) {
-    const AdapterHold hold;
+    const AdapterHold hold(camera.Link());
     if (!hold.Held()) {
         return BusyFailure(owner, hold, kFileCaption);
     }
     // Everything is read before the file is touched, so a camera that stops answering cannot
     // cost the user a file saved earlier.
     EepromImage image{};
-    if (const EepromRead read = ReadWholeEeprom(image, {progress}); read.status != kAccessOk) {
-        return ReadFailure(owner, kFileCaption, read);
+    if (const EepromRead read = ReadWholeEeprom(camera.Link(), image, {progress});
+        read.status != kAccessOk) {
+        return ReadFailure(camera.Link(), owner, kFileCaption, read);
     }
     DumpFile file;
     FileCause cause = CreateDumpFile(path, file);
@@ -270,7 +273,7 @@ FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
     return {};
 }
 
-FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
+FileCommandResult WriteFileToEeprom(Camera& camera, MessageOwner owner, const std::string& path,
                                     const ProgressFunction& progress, EepromWriteSteps steps) {
     EepromImage image{};
     DumpCheckResult check;
@@ -291,14 +294,14 @@ FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
         return result;
     }
     // Backup, write and read-back are one sequence: no other program's access between them.
-    const AdapterHold hold;
+    const AdapterHold hold(camera.Link());
     if (!hold.Held()) {
         return BusyFailure(owner, hold, kWriteCaption);
     }
     ChunkProgress passes{progress, 1 + (steps.backup ? 1 : 0) + (steps.verify ? 1 : 0)};
     std::string backupPath;
     if (steps.backup) {
-        FileCommandResult backup = BackUpEeprom(owner, passes);
+        FileCommandResult backup = BackUpEeprom(camera.Link(), owner, passes);
         if (!backup.Succeeded()) {
             return backup;
         }
@@ -308,19 +311,18 @@ FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
         }
         ++passes.pass;
     }
-    FileCommandResult result = WriteChunks(owner, image, passes, steps, backupPath);
+    FileCommandResult result = WriteChunks(camera.Link(), owner, image, passes, steps, backupPath);
     const int chunksWritten = result.chunksWritten;
     if (result.Succeeded() && steps.verify) {
         ++passes.pass;
-        result = VerifyEeprom(owner, image, passes);
+        result = VerifyEeprom(camera.Link(), owner, image, passes);
     }
     result.chunksWritten = chunksWritten;
     result.backupPath = std::move(backupPath);
     return result;
 }
 
-FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& path,
-                                      CameraParameterTable& table,
+FileCommandResult SaveRegistersToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                       const ProgressFunction& progress) {
     // A file that cannot be written is said before 256 reads; the probe leaves nothing behind.
     {
@@ -329,7 +331,7 @@ FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& pat
             return FileFailure(owner, path, cause);
         }
     }
-    const AdapterHold hold;
+    const AdapterHold hold(camera.Link());
     if (!hold.Held()) {
         return BusyFailure(owner, hold, kFileCaption);
     }
@@ -342,12 +344,11 @@ FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& pat
     FileCommandResult result;
     for (int number = 0; number < kRegisterCount; ++number) {
         const auto registerNumber = static_cast<std::uint8_t>(number);
+        const CameraParameterTable& table = camera.Table();
         const ParameterEntry* row = table.FindById(table.FindByRegister(registerNumber));
         if (row != nullptr) {
-            std::uint8_t value = 0;
-            if (ReadCameraRegister(registerNumber, value) == kAccessOk) {
-                table.Store(row->id, value);
-                previous = value;
+            if (const RowRead read = ReadParameterRow(camera, *row); read.Succeeded()) {
+                previous = read.value;
             } else {
                 previous = kFailedRegisterValue;
                 result.failedRegisters.push_back(registerNumber);

@@ -149,6 +149,8 @@ class FileCommandsTest : public ::testing::Test {
 
     std::shared_ptr<emu::MemoryTrace> trace_ = std::make_shared<emu::MemoryTrace>();
     std::unique_ptr<emu::EmulatedAdapter> adapter_;
+    CameraParameterTable table_;
+    Camera camera_{DefaultLinkState(), table_};
     std::vector<Message> messages_;
     std::vector<unsigned> sleeps_;
     std::filesystem::path folder_;
@@ -179,7 +181,7 @@ TEST_F(FileCommandsTest, SavedEepromWrittenBackGivesTheSameBytes) {
     const std::string path = PathOf("camera.rgf");
 
     std::vector<int> progress;
-    ASSERT_TRUE(SaveEepromToFile(nullptr, path, [&](int done, int) {
+    ASSERT_TRUE(SaveEepromToFile(camera_, nullptr, path, [&](int done, int) {
                     progress.push_back(done);
                 }).Succeeded());
     EXPECT_THAT(messages_, SizeIs(0));
@@ -192,10 +194,11 @@ TEST_F(FileCommandsTest, SavedEepromWrittenBackGivesTheSameBytes) {
     LoadCameraEeprom(overwritten);
     trace_->Clear();
     progress.clear();
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path, [&](int done, int total) {
-        EXPECT_EQ(total, 3 * kEepromChunkCount);
-        progress.push_back(done);
-    });
+    const FileCommandResult result =
+        WriteFileToEeprom(camera_, nullptr, path, [&](int done, int total) {
+            EXPECT_EQ(total, 3 * kEepromChunkCount);
+            progress.push_back(done);
+        });
     ASSERT_TRUE(result.Succeeded());
     EXPECT_TRUE(SameBytes(CameraEeprom(), original));
     EXPECT_THAT(messages_, SizeIs(0));
@@ -230,7 +233,7 @@ TEST_F(FileCommandsTest, AFileThatHoldsNoDumpIsRefusedBeforeAnyCameraAccess) {
     const std::string path = PathOf("bad.rgf");
     { std::ofstream(path) << "// notes\ngarbage\n"; }
 
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path);
 
     EXPECT_EQ(result.outcome, FileCommandOutcome::FileRefused);
     ASSERT_THAT(messages_, SizeIs(1));
@@ -272,7 +275,7 @@ TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
         messages_.clear();
         trace_->Clear();
         const FileCommandResult result =
-            WriteFileToEeprom(nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
+            WriteFileToEeprom(camera_, nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
         EXPECT_EQ(result.outcome, c.outcome);
         ASSERT_THAT(messages_, SizeIs(1));
         char message[256];
@@ -293,7 +296,7 @@ TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
     messages_.clear();
     trace_->Clear();
     const FileCommandResult result =
-        WriteFileToEeprom(nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
+        WriteFileToEeprom(camera_, nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
     EXPECT_EQ(result.outcome, FileCommandOutcome::BackupFailed);
     EXPECT_EQ(result.fileError, 3u);
     ASSERT_THAT(messages_, SizeIs(1));
@@ -321,7 +324,7 @@ TEST_F(FileCommandsTest, AChunkThatReadsBackOtherwiseIsReported) {
         }
     });
 
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path);
 
     EXPECT_EQ(result.outcome, FileCommandOutcome::VerifyFailed);
     EXPECT_EQ(result.failedChunk, 37);
@@ -340,7 +343,7 @@ TEST_F(FileCommandsTest, BackupAndVerifyCanBeLeftOut) {
     EepromWriteSteps neither;
     neither.backup = false;
     neither.verify = false;
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path, {}, neither);
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path, {}, neither);
     ASSERT_TRUE(result.Succeeded());
     EXPECT_TRUE(result.backupPath.empty());
     EXPECT_THAT(trace_->Lines(), SizeIs(kEepromChunkCount));
@@ -361,7 +364,7 @@ TEST_F(FileCommandsTest, RegisterFormFileFillsPageZeroAndClearsTheRest) {
 
     EepromWriteSteps told;
     told.registerForm = RegisterFormChoice::Write;
-    ASSERT_TRUE(WriteFileToEeprom(nullptr, path, {}, told).Succeeded());
+    ASSERT_TRUE(WriteFileToEeprom(camera_, nullptr, path, {}, told).Succeeded());
     const emu::EepromImage eeprom = CameraEeprom();
     for (std::size_t i = 0; i < eeprom.size(); ++i) {
         const unsigned expected = i < 256 ? (i ^ 0x5A) : 0;
@@ -402,7 +405,7 @@ TEST_F(FileCommandsTest, RegisterFormFileIsAskedAboutFirstNoByDefault) {
                      : QuestionFunction());
         EepromWriteSteps steps;
         steps.registerForm = c.choice;
-        const FileCommandResult result = WriteFileToEeprom(nullptr, path, {}, steps);
+        const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path, {}, steps);
         SetQuestionFunction(previous);
         if (c.choice == RegisterFormChoice::Ask && c.answer) {
             EXPECT_THAT(
@@ -450,7 +453,7 @@ TEST_F(FileCommandsTest, AWriteAskedToStopEndsAfterTheChunkInFlight) {
             backupBeforeWrites = backup;
         };
         steps.stopRequested = [&] { return stop; };
-        const FileCommandResult result = WriteFileToEeprom(
+        const FileCommandResult result = WriteFileToEeprom(camera_, 
             nullptr, path,
             [&](int done, int) {
                 // The backup's 64 reads count first.
@@ -470,12 +473,11 @@ TEST_F(FileCommandsTest, AFailedRegisterSaveLeavesAnExistingFileByteIdentical) {
     emu::AdapterOptions options;
     options.bus.nackPrefixes = {{0x31, 0x0A}, {0x31, 0x22}};
     StartCamera(options);
-    CameraParameterTable table;
     const std::string path = PathOf("kept.rgf");
     const std::string contents = "// an earlier save\r\n";
     { std::ofstream(path, std::ios::binary) << contents; }
 
-    const FileCommandResult result = SaveRegistersToFile(nullptr, path, table);
+    const FileCommandResult result = SaveRegistersToFile(camera_, nullptr, path);
     EXPECT_EQ(result.outcome, FileCommandOutcome::CameraReadFailed);
     EXPECT_TRUE(result.keptExistingFile);
     EXPECT_THAT(result.failedRegisters, ::testing::ElementsAre(0x0A, 0x22));
@@ -503,7 +505,7 @@ TEST_F(FileCommandsTest, SilentCameraLeavesAnExistingFileAsItWasAndSaysSo) {
 
     for (const std::string& path : {kept, missing}) {
         messages_.clear();
-        const FileCommandResult result = SaveEepromToFile(nullptr, path);
+        const FileCommandResult result = SaveEepromToFile(camera_, nullptr, path);
         EXPECT_EQ(result.outcome, FileCommandOutcome::CameraReadFailed);
         EXPECT_EQ(result.failedChunk, 0);
         char expected[64];
@@ -528,7 +530,7 @@ TEST_F(FileCommandsTest, ReadFailureHalfwayWritesNothing) {
     options.bus.nackPrefixes = {{0xA3, 0x40}};  // the read of chunk 20
     StartCamera(options);
     const std::string path = PathOf("half.rgf");
-    const FileCommandResult result = SaveEepromToFile(nullptr, path);
+    const FileCommandResult result = SaveEepromToFile(camera_, nullptr, path);
     EXPECT_EQ(result.outcome, FileCommandOutcome::CameraReadFailed);
     EXPECT_EQ(result.failedChunk, 20);
     EXPECT_THAT(trace_->Lines(), SizeIs(21));
@@ -552,7 +554,7 @@ TEST_P(WriteFailureTest, ChunksBeforeTheFailedOneStayWritten) {
     ASSERT_EQ(CreateDumpFile(path, file), FileCause::None);
     ASSERT_EQ(WriteEepromDump(file, wanted, LocalTime()), FileCause::None);
 
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path);
 
     EXPECT_EQ(result.outcome, FileCommandOutcome::CameraWriteFailed);
     EXPECT_EQ(result.failedChunk, failing);
@@ -586,7 +588,7 @@ TEST_F(FileCommandsTest, WriteStopsWhenTheCameraFallsSilent) {
     DumpFile file;
     ASSERT_EQ(CreateDumpFile(path, file), FileCause::None);
     ASSERT_EQ(WriteEepromDump(file, PatternImage(1), LocalTime()), FileCause::None);
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path);
     EXPECT_EQ(result.failedChunk, 9);
     EXPECT_THAT(messages_, SizeIs(1));
 }
@@ -594,14 +596,11 @@ TEST_F(FileCommandsTest, WriteStopsWhenTheCameraFallsSilent) {
 TEST_F(FileCommandsTest, FileThatCannotBeOpenedIsReportedBeforeAnyCameraAccess) {
     StartCamera();
     const std::string path = PathOf("no/such/folder/x.rgf");
-    CameraParameterTable table;
     for (const auto& run :
-         {+[](const std::string&p, CameraParameterTable&) { return WriteFileToEeprom(nullptr, p); },
-          +[](const std::string&p, CameraParameterTable&t) {
-              return SaveRegistersToFile(nullptr, p, t);
-          }}) {
+         {+[](const std::string&p, Camera&c) { return WriteFileToEeprom(c, nullptr, p); },
+          +[](const std::string&p, Camera&c) { return SaveRegistersToFile(c, nullptr, p); }}) {
         messages_.clear();
-        const FileCommandResult result = run(path, table);
+        const FileCommandResult result = run(path, camera_);
         EXPECT_EQ(result.outcome, FileCommandOutcome::FileFailed);
         ASSERT_THAT(messages_, SizeIs(1));
         EXPECT_EQ(messages_[0].text, "Can't open file " + path +
@@ -616,10 +615,10 @@ TEST_F(FileCommandsTest, SavingRegistersWithASilentCameraGivesTwentyLinesOfFF) {
     emu::AdapterOptions options;
     options.bus.silent = true;
     StartCamera(options);
-    CameraParameterTable table;
+    CameraParameterTable& table = table_;
     const std::string path = PathOf("silent.rgf");
 
-    const FileCommandResult result = SaveRegistersToFile(nullptr, path, table);
+    const FileCommandResult result = SaveRegistersToFile(camera_, nullptr, path);
     ASSERT_TRUE(result.Succeeded());
     EXPECT_EQ(result.failedReads, static_cast<int>(kParameterCount));
     EXPECT_THAT(result.statusText,
@@ -652,12 +651,12 @@ TEST_F(FileCommandsTest, SavingRegistersReadsEachRowAndRepeatsTheValueBeforeAGap
             ASSERT_TRUE(bus.Camera().Write(write));
         }
     });
-    CameraParameterTable table;
+    CameraParameterTable& table = table_;
     const std::uint8_t upSpeedBefore = table.Value(AeUpSpeed);
     const std::string path = PathOf("registers.rgf");
 
     std::vector<int> progress;
-    ASSERT_TRUE(SaveRegistersToFile(nullptr, path, table, [&](int done, int total) {
+    ASSERT_TRUE(SaveRegistersToFile(camera_, nullptr, path, [&](int done, int total) {
                     EXPECT_EQ(total, 256);
                     progress.push_back(done);
                 }).Succeeded());
