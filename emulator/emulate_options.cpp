@@ -154,7 +154,8 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         std::string bytes;
     };
     SignalOption signalOptions[] = {
-        {"--interrupt-at", SIGINT,
+        {"--interrupt-at",
+         SIGINT,
          "bytes (\"A2 30\"): COMMAND gets SIGINT while the camera handles the first transaction "
          "whose written bytes begin with them",
          {}},

@@ -117,14 +117,16 @@ case "$case" in
     run "dongle = I2CKESTRONEL_NG" info
     expect_status 1
     expect_out ""
-    expect_err "t9l53ctl: Could not connect to I2C Dongle!"
+    expect_err "t9l53ctl: Could not connect to I2C Dongle!
+no transport: the Kestronel Next generation I2C Dongle has no transport to the camera"
     ;;
   planted-dll-ignored)
     # An i2capi32.dll in the working folder is never loaded: there is no I2C Bird library.
     cp "$planted" "$scratch/work/i2capi32.dll"
     run "dongle = I2CBIRD" info
     expect_status 1
-    expect_err "t9l53ctl: Could not connect to I2C Dongle!"
+    expect_err "t9l53ctl: Could not connect to I2C Dongle!
+library not found: i2capi32.dll not found in the system's library path"
     [ ! -e "$marker" ] || fail "the i2capi32.dll of the working folder was loaded"
     ;;
   dll-beside-program-loaded)
@@ -132,7 +134,8 @@ case "$case" in
     cp "$planted" "$scratch/bin/i2capi32.dll"
     run "dongle = I2CBIRD" info
     expect_status 1
-    expect_err "t9l53ctl: Could not connect to I2C Dongle!"
+    expect_err "t9l53ctl: Could not connect to I2C Dongle!
+library not found: i2capi32.dll has no I2cOpen: it is not an i2capi32 library"
     [ -e "$marker" ] || fail "the i2capi32.dll beside the program was not loaded"
     ;;
   i2cbird-fake-beside-program)
