@@ -95,8 +95,8 @@ void SignalingTrace::Line(std::string_view line) {
     const std::string_view written = line.size() > kBytesStart ? line.substr(kBytesStart) : "";
     const std::lock_guard lock(mutex_);
     for (Trigger& trigger : triggers_) {
-        if (!trigger.fired && written.starts_with(trigger.bytes)) {
-            trigger.fired = true;
+        if (trigger.remaining > 0 && written.starts_with(trigger.bytes) &&
+            --trigger.remaining == 0) {
             SignalThisProcess(trigger.signal);
         }
     }

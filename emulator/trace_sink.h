@@ -45,7 +45,7 @@ class MemoryTrace final : public TraceSink {
     std::vector<std::string> lines_;
 };
 
-// Passes each line on to `next` (if any) and, at the first line of a transaction whose written
+// Passes each line on to `next` (if any) and, at the N-th line of a transaction whose written
 // bytes begin with one of the given byte texts ("A2 30"), sends the matching signal to this
 // process, which hands it on to the command it runs.
 class SignalingTrace final : public TraceSink {
@@ -53,7 +53,7 @@ class SignalingTrace final : public TraceSink {
     struct Trigger {
         std::string bytes;  // upper-case hexadecimal, single spaces
         int signal;
-        bool fired = false;
+        unsigned remaining = 1;  // matching transactions until the signal; 0: sent
     };
     SignalingTrace(std::shared_ptr<TraceSink> next, std::vector<Trigger> triggers)
         : next_(std::move(next)), triggers_(std::move(triggers)) {}
