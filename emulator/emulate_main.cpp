@@ -48,8 +48,8 @@ int main(int argc, char* argv[]) {
             for (const SignalAt& at : run.signals) {
                 triggers.push_back({FormatHexBytes(at.bytes), at.signal, at.occurrence});
             }
-            options.bus.trace =
-                std::make_shared<SignalingTrace>(options.bus.trace, std::move(triggers));
+            options.bus.trace = std::make_shared<SignalingTrace>(
+                options.bus.trace, std::move(triggers), SignalCommand);
         }
         if (camera.i2cDevBus) {
             I2cDevOptions bus;

@@ -194,16 +194,6 @@ TEST_P(CtlSignal, ASignalDuringAnEepromWriteFinishesTheChunkAndSaysWhereTheBacku
     EXPECT_THAT(WithPrefix(outcome.trace, "R 70 A"), SizeIs(signal.reads));
 }
 
-// The emulator raises the signal in its own process, which forwards it to the command; under
-// AddressSanitizer that forwarding can land a chunk (or the whole read-back) late, so the cases
-// in mid-write run in the normal build only until the signal goes to the command directly.
-#if defined(__SANITIZE_ADDRESS__)
-INSTANTIATE_TEST_SUITE_P(Signals, CtlSignal,
-                         ::testing::Values(SignalCase{
-                             "--interrupt-at", 130, "A0 00", 1, 64, true,
-                             "EEPROM write interrupted: 1 of 64 chunks written; the contents "
-                             "before the write are in BACKUP"}));
-#else
 INSTANTIATE_TEST_SUITE_P(
     Signals, CtlSignal,
     ::testing::Values(
@@ -228,7 +218,6 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"--interrupt-at", 130, "A7 F0@2", 64, 128, true,
                    "EEPROM write complete and verified when the stop came; the contents before "
                    "the write are in BACKUP"}));
-#endif
 
 TEST_F(CtlDataSafety, SetRefusesTheCommandRegisterAndIdentityRowsUnlessForced) {
     const struct {
