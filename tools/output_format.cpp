@@ -98,7 +98,11 @@ std::string FormatInfoText(const CameraInfo& info) {
         {"Serial number", SerialNumberText(info.serial)},
         {"Adapter", info.adapter},
         {"Address", HexByte(info.address)},
-        {"Speed", std::to_string(info.speed) + " bit/s"},
+        {"Speed", info.speed ? std::to_string(*info.speed) + " bit/s"
+                             : std::string("set by the kernel driver")},
+        {"Settings file", info.settingsFileText},
+        {"Warnings", std::to_string(info.settingsWarnings) +
+                         (info.settingsWarnings > 0 ? " (t9l53ctl settings lists them)" : "")},
     });
 }
 
@@ -112,7 +116,10 @@ std::string FormatInfoJson(const CameraInfo& info) {
                {"serial_number", JsonString(SerialNumberText(info.serial))},
                {"adapter", JsonString(info.adapter)},
                {"address", std::to_string(info.address)},
-               {"speed", std::to_string(info.speed)},
+               {"speed", info.speed ? std::to_string(*info.speed) : "null"},
+               {"settings_file",
+                info.settingsFile.empty() ? "null" : JsonString(info.settingsFile)},
+               {"settings_warnings", std::to_string(info.settingsWarnings)},
            }) +
            "\n";
 }

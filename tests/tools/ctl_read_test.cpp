@@ -17,7 +17,7 @@ TEST_F(CtlRead, InfoNamesTheCameraAndTheAdapter) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     const auto lines = Lines(outcome.out);
-    ASSERT_EQ(lines.size(), 7u) << outcome.out;
+    ASSERT_EQ(lines.size(), 9u) << outcome.out;
     EXPECT_EQ(lines[0], "Firmware version  1.23");
     EXPECT_EQ(lines[1], "Camera type       AHD 30fps (3)");
     EXPECT_EQ(lines[2], "Frame rate        30 Hz");
@@ -25,6 +25,8 @@ TEST_F(CtlRead, InfoNamesTheCameraAndTheAdapter) {
     EXPECT_EQ(lines[4], "Adapter           Kestronel I2C Dongle");
     EXPECT_EQ(lines[5], "Address           0x70");
     EXPECT_EQ(lines[6], "Speed             100000 bit/s");
+    EXPECT_EQ(lines[7], "Settings file     ./settings.cfg");
+    EXPECT_EQ(lines[8], "Warnings          0");
     EXPECT_THAT(
         outcome.trace,
         ElementsAre("R 70 31 FF : 01", "R 70 31 FE : 17", "R 70 31 F4 : 03", "R 70 31 F5 : 1E",
@@ -41,7 +43,8 @@ TEST_F(CtlRead, InfoAsJsonFromASettingsFileNamedOnTheCommandLine) {
         MatchesRegex(R"(\{"firmware_version": "1\.23", "camera_type": 3, )"
                      R"("camera_type_text": "AHD 30fps", "frame_rate": 30, )"
                      R"("serial_number": "0x[0-9A-F]{32}", "adapter": "Kestronel I2C Dongle", )"
-                     R"("address": 54, "speed": 400000\}\s*)"));
+                     R"("address": 54, "speed": 400000, "settings_file": "other\.cfg", )"
+                     R"("settings_warnings": 0\}\s*)"));
 }
 
 TEST_F(CtlRead, WithoutSettingsFileTheDefaultsServe) {
