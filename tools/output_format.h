@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,9 +23,12 @@ std::string FormatAlignedTable(const TextTable& table);
 // A JSON string literal of `text` (quotes, backslashes and control characters escaped).
 std::string JsonString(std::string_view text);
 
-// The dump: name, register, value and maximum of each row, in the order given.
-std::string FormatDumpTable(const ParameterRows& rows);
-std::string FormatDumpJson(const ParameterRows& rows);
+// The dump: name, register, value and maximum of each row, in the order given. A read that
+// failed ends it with its row, the value "error" (JSON: null).
+std::string FormatDumpTable(std::span<const ParameterEntry> rows,
+                            const ParameterEntry* failed = nullptr);
+std::string FormatDumpJson(std::span<const ParameterEntry> rows,
+                           const ParameterEntry* failed = nullptr);
 
 // What `info` reports.
 struct CameraInfo {

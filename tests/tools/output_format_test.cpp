@@ -40,6 +40,20 @@ TEST(FormatDump, TableHasAHeaderAndEveryRowInOrder) {
     EXPECT_EQ(lines[110], "FirmwareMajor           0xFF      0x00   0xFF");
 }
 
+// A failed read ends the dump with its row marked; the columns keep their widths.
+TEST(FormatDump, AFailedReadEndsTheDumpWithItsRowMarked) {
+    const std::span<const ParameterEntry> read(kInitialParameterRows.data(), 2);
+    EXPECT_EQ(FormatDumpTable(read, &kInitialParameterRows[2]),
+              "Name        Register  Value  Maximum\n"
+              "Brightness  0x00      0x80   0xFF\n"
+              "Contrast    0x01      0x40   0xFF\n"
+              "Mirror      0x02      error  0x03\n");
+    EXPECT_EQ(FormatDumpJson({}, &kInitialParameterRows[0]),
+              "[\n"
+              R"(  {"name": "Brightness", "register": 0, "value": null, "maximum": 255})"
+              "\n]\n");
+}
+
 TEST(FormatDump, JsonIsAnArrayOfOneObjectPerRow) {
     const auto lines = Lines(FormatDumpJson(kInitialParameterRows));
     ASSERT_EQ(lines.size(), kParameterCount + 2);
