@@ -97,22 +97,56 @@ struct ChunkProgress {
 struct EepromRead {
     AccessStatus status = kAccessOk;
     int failedChunk = -1;
+    int stoppedAfter = -1;  // chunks read when asked to stop; -1: not stopped
+
+    bool Stopped() const { return stoppedAfter >= 0; }
 };
 
+bool StopAsked(const std::function<bool()>& stopRequested) {
+    return stopRequested && stopRequested();
+}
+
 // All 64 chunks in order, each into its place, with no pause between reads; stops at the
-// first failed read.
-EepromRead ReadWholeEeprom(LinkState& link, EepromImage& image, const ChunkProgress& progress) {
+// first failed read, or after a chunk when asked to stop while chunks remain.
+EepromRead ReadWholeEeprom(LinkState& link, EepromImage& image, const ChunkProgress& progress,
+                           const std::function<bool()>& stopRequested = {}) {
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
         EepromChunk chunk{};
         const AccessStatus status = ReadEepromPage(link, address.page, address.offset, chunk);
         if (status != kAccessOk) {
-            return {status, index};
+            return {status, index, -1};
         }
         std::copy(chunk.begin(), chunk.end(), image.begin() + address.imageOffset);
         progress.Done(index);
+        if (index + 1 < kEepromChunkCount && StopAsked(stopRequested)) {
+            return {kAccessOk, -1, index + 1};
+        }
     }
     return {};
+}
+
+// An EEPROM write asked to stop: what it had done by then.
+FileCommandResult Stopped(EepromWriteStep step, int written, int readBack = 0) {
+    FileCommandResult stopped;
+    stopped.outcome = FileCommandOutcome::Interrupted;
+    stopped.stoppedIn = step;
+    stopped.chunksWritten = written;
+    stopped.chunksReadBack = readBack;
+    switch (step) {
+        case EepromWriteStep::Backup:
+            stopped.statusText = "EEPROM write stopped while the backup was read; nothing written";
+            break;
+        case EepromWriteStep::Write:
+            stopped.statusText = "EEPROM write stopped after " + std::to_string(written) + " of " +
+                                 std::to_string(kEepromChunkCount) + " chunks";
+            break;
+        case EepromWriteStep::ReadBack:
+            stopped.statusText =
+                "EEPROM write stopped in the read-back: all chunks written, not verified";
+            break;
+    }
+    return stopped;
 }
 
 FileCommandResult ReadFailure(LinkState& link, MessageOwner owner, const char* caption,
@@ -128,7 +162,8 @@ FileCommandResult ReadFailure(LinkState& link, MessageOwner owner, const char* c
 }
 
 // The EEPROM as it is now, saved where the user can find it again.
-FileCommandResult BackUpEeprom(LinkState& link, MessageOwner owner, const ChunkProgress& progress) {
+FileCommandResult BackUpEeprom(LinkState& link, MessageOwner owner, const ChunkProgress& progress,
+                               const std::function<bool()>& stopRequested) {
     SerialNumber serial{};
     if (const AccessStatus status = ReadSerialNumber(link, serial); status != kAccessOk) {
         ShowMessage(owner,
@@ -139,8 +174,12 @@ FileCommandResult BackUpEeprom(LinkState& link, MessageOwner owner, const ChunkP
         return ChunkFailure(FileCommandOutcome::CameraReadFailed, status, -1);
     }
     EepromImage before{};
-    if (const EepromRead read = ReadWholeEeprom(link, before, progress); read.status != kAccessOk) {
+    const EepromRead read = ReadWholeEeprom(link, before, progress, stopRequested);
+    if (read.status != kAccessOk) {
         return ReadFailure(link, owner, kWriteCaption, read);
+    }
+    if (read.Stopped()) {
+        return Stopped(EepromWriteStep::Backup, 0);
     }
     std::string backupPath;
     const FileCause cause =
@@ -166,6 +205,10 @@ std::string PartlyWrittenText(int written, const std::string& backupPath) {
 FileCommandResult WriteChunks(LinkState& link, MessageOwner owner, const EepromImage& image,
                               const ChunkProgress& progress, const EepromWriteSteps& steps,
                               const std::string& backupPath) {
+    // Asked to stop: the chunk in flight is finished, no further one begun.
+    if (StopAsked(steps.stopRequested)) {
+        return Stopped(EepromWriteStep::Write, 0);
+    }
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
         EepromChunk chunk{};
@@ -184,14 +227,8 @@ FileCommandResult WriteChunks(LinkState& link, MessageOwner owner, const EepromI
         // The EEPROM needs time to program each chunk before it takes the next.
         SleepMs(kEepromWritePauseMs);
         progress.Done(index);
-        // Asked to stop: the chunk in flight is finished, no further one begun.
-        if (steps.stopRequested && steps.stopRequested()) {
-            FileCommandResult stopped;
-            stopped.outcome = FileCommandOutcome::Interrupted;
-            stopped.chunksWritten = index + 1;
-            stopped.statusText = "EEPROM write stopped after " + std::to_string(index + 1) +
-                                 " of " + std::to_string(kEepromChunkCount) + " chunks";
-            return stopped;
+        if (StopAsked(steps.stopRequested)) {
+            return Stopped(EepromWriteStep::Write, index + 1);
         }
     }
     FileCommandResult written;
@@ -213,10 +250,15 @@ bool RegisterFormAllowed(MessageOwner owner, const std::string& path, RegisterFo
 }
 
 FileCommandResult VerifyEeprom(LinkState& link, MessageOwner owner, const EepromImage& image,
-                               const ChunkProgress& progress) {
+                               const ChunkProgress& progress,
+                               const std::function<bool()>& stopRequested) {
     EepromImage after{};
-    if (const EepromRead read = ReadWholeEeprom(link, after, progress); read.status != kAccessOk) {
+    const EepromRead read = ReadWholeEeprom(link, after, progress, stopRequested);
+    if (read.status != kAccessOk) {
         return ReadFailure(link, owner, kWriteCaption, read);
+    }
+    if (read.Stopped()) {
+        return Stopped(EepromWriteStep::ReadBack, kEepromChunkCount, read.stoppedAfter);
     }
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
@@ -301,7 +343,7 @@ FileCommandResult WriteFileToEeprom(Camera& camera, MessageOwner owner, const st
     ChunkProgress passes{progress, 1 + (steps.backup ? 1 : 0) + (steps.verify ? 1 : 0)};
     std::string backupPath;
     if (steps.backup) {
-        FileCommandResult backup = BackUpEeprom(camera.Link(), owner, passes);
+        FileCommandResult backup = BackUpEeprom(camera.Link(), owner, passes, steps.stopRequested);
         if (!backup.Succeeded()) {
             return backup;
         }
@@ -315,7 +357,7 @@ FileCommandResult WriteFileToEeprom(Camera& camera, MessageOwner owner, const st
     const int chunksWritten = result.chunksWritten;
     if (result.Succeeded() && steps.verify) {
         ++passes.pass;
-        result = VerifyEeprom(camera.Link(), owner, image, passes);
+        result = VerifyEeprom(camera.Link(), owner, image, passes, steps.stopRequested);
     }
     result.chunksWritten = chunksWritten;
     result.backupPath = std::move(backupPath);

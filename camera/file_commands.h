@@ -47,6 +47,13 @@ enum class FileCommandOutcome {
     AdapterBusy,          // another program holds the adapter; nothing was done
 };
 
+// The step of an EEPROM write under way when it was asked to stop.
+enum class EepromWriteStep {
+    Backup,    // nothing was written
+    Write,     // `chunksWritten` chunks were written
+    ReadBack,  // every chunk was written; `chunksReadBack` were read back, none compared
+};
+
 struct FileCommandResult {
     FileCommandOutcome outcome = FileCommandOutcome::Done;
     AccessStatus status = kAccessOk;  // the failed access
@@ -55,8 +62,10 @@ struct FileCommandResult {
     int failedReads = 0;              // register reads that failed while saving (0xFF saved)
     std::vector<std::uint8_t> failedRegisters;  // the registers of those reads
     bool keptExistingFile = false;              // reads failed, so the file there was not replaced
-    int chunksWritten = 0;   // EEPROM chunks written before the write stopped or ended
-    std::string backupPath;  // the EEPROM backup saved before writing
+    int chunksWritten = 0;  // EEPROM chunks written before the write stopped or ended
+    EepromWriteStep stoppedIn = EepromWriteStep::Write;  // for Interrupted
+    int chunksReadBack = 0;                              // for Interrupted in the read-back
+    std::string backupPath;                              // the EEPROM backup saved before writing
     std::string statusText;  // one line for the window's status line; empty: nothing new
 
     bool Succeeded() const { return outcome == FileCommandOutcome::Done; }
@@ -82,7 +91,9 @@ struct EepromWriteSteps {
     RegisterFormChoice registerForm = RegisterFormChoice::Ask;
     // Told the backup's path once it is saved, before the first chunk is written.
     std::function<void(const std::string& backupPath)> backupSaved;
-    // Asked after each chunk written; true stops the write there (no read-back).
+    // Asked before the first chunk is written and after each chunk read or written; true
+    // stops the sequence there: a stop during the backup writes nothing, one during the
+    // read-back leaves the write unverified.
     std::function<bool()> stopRequested;
 };
 

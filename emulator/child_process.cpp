@@ -19,9 +19,7 @@ constexpr int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t childPid = 0;
 
 void Forward(int signal) {
-    if (childPid > 0) {
-        ::kill(childPid, signal);
-    }
+    SignalCommand(signal);
 }
 
 void Prepend(const char* variable, const std::string& value) {
@@ -46,6 +44,12 @@ void ResetSignals() {
 }
 
 }  // namespace
+
+void SignalCommand(int signal) {
+    if (childPid > 0) {
+        ::kill(childPid, signal);
+    }
+}
 
 int RunUnderPreload(const std::vector<std::string>& command, std::string& error) {
     // The child reports a failed exec through this pipe (closed on a successful exec).

@@ -12,4 +12,8 @@ namespace t9l53::emu {
 // be started (the reason in `error`).
 int RunUnderPreload(const std::vector<std::string>& command, std::string& error);
 
+// Sends `signal` straight to the command RunUnderPreload runs (nothing when none runs): it
+// is pending there before this returns, not a hop later through the emulator's handler.
+void SignalCommand(int signal);
+
 }  // namespace t9l53::emu

@@ -46,10 +46,10 @@ int main(int argc, char* argv[]) {
         if (!run.signals.empty()) {
             std::vector<SignalingTrace::Trigger> triggers;
             for (const SignalAt& at : run.signals) {
-                triggers.push_back({FormatHexBytes(at.bytes), at.signal});
+                triggers.push_back({FormatHexBytes(at.bytes), at.signal, at.occurrence});
             }
-            options.bus.trace =
-                std::make_shared<SignalingTrace>(options.bus.trace, std::move(triggers));
+            options.bus.trace = std::make_shared<SignalingTrace>(
+                options.bus.trace, std::move(triggers), SignalCommand);
         }
         if (camera.i2cDevBus) {
             I2cDevOptions bus;

@@ -18,6 +18,8 @@ constexpr char kDescription[] =
     "and exits with COMMAND's status.";
 // Far above the bus numbers of any real machine.
 constexpr unsigned kMaxI2cDevBus = 255;
+// More transactions than any sequence of the tool makes.
+constexpr std::uint64_t kMaxOccurrence = 1'000'000;
 
 // A decimal count, all of the text.
 std::optional<std::uint64_t> ParseCount(const std::string& text) {
@@ -156,8 +158,9 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
     SignalOption signalOptions[] = {
         {"--interrupt-at",
          SIGINT,
-         "bytes (\"A2 30\"): COMMAND gets SIGINT while the camera handles the first transaction "
-         "whose written bytes begin with them",
+         "bytes (\"A2 30\", or \"A1 00@2\" for the second such transaction): COMMAND gets "
+         "SIGINT while the camera handles the first transaction whose written bytes begin with "
+         "them",
          {}},
         {"--terminate-at", SIGTERM, "bytes: the same with SIGTERM", {}},
     };
@@ -203,12 +206,19 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         if (option.bytes.empty()) {
             continue;
         }
-        auto bytes = ParseHexBytes(option.bytes);
-        if (!bytes || bytes->empty()) {
-            parsed.text = std::string(option.name) + ": not hexadecimal bytes: " + option.bytes;
+        // "A1 00@2": the second transaction that begins so.
+        const std::size_t at = option.bytes.find('@');
+        auto bytes = ParseHexBytes(std::string_view(option.bytes).substr(0, at));
+        const std::optional<std::uint64_t> occurrence =
+            at == std::string::npos ? 1 : ParseCount(option.bytes.substr(at + 1));
+        if (!bytes || bytes->empty() || !occurrence || *occurrence == 0 ||
+            *occurrence > kMaxOccurrence) {
+            parsed.text = std::string(option.name) +
+                          ": not hexadecimal bytes with an optional @N (N from 1): " + option.bytes;
             return parsed;
         }
-        parsed.command.signals.push_back({std::move(*bytes), option.signal});
+        parsed.command.signals.push_back(
+            {std::move(*bytes), option.signal, static_cast<unsigned>(*occurrence)});
     }
     if (nackAfterOption->count() > 0) {
         const std::optional<std::uint64_t> count = ParseCount(nackAfter);

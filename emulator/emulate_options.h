@@ -10,11 +10,13 @@
 
 namespace t9l53::emu {
 
-// A signal sent to COMMAND when the camera meets a transaction whose written bytes begin with
-// `bytes` (once, while the transaction is under way): a Ctrl-C at an exact point of a sequence.
+// A signal sent to COMMAND when the camera meets the `occurrence`-th transaction whose written
+// bytes begin with `bytes` (once, while the transaction is under way): a Ctrl-C at an exact
+// point of a sequence.
 struct SignalAt {
     std::vector<std::uint8_t> bytes;
     int signal = 0;
+    unsigned occurrence = 1;
 };
 
 // One emulated camera: where it keeps its state and writes its trace (empty: nowhere).

@@ -2,27 +2,21 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 #endif
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 namespace t9l53::emu {
 namespace {
 
 #ifdef _WIN32
-// Windows has no FIFOs to wait on and no kill: a plain file, and the signal raised here.
+// Windows has no FIFOs to wait on: a plain file.
 std::FILE* OpenTraceFile(const std::string& path, int& failure) {
     std::FILE* file = std::fopen(path.c_str(), "w");
     failure = errno;
     return file;
-}
-
-void SignalThisProcess(int signal) {
-    std::raise(signal);
 }
 #else
 std::FILE* OpenTraceFile(const std::string& path, int& failure) {
@@ -41,10 +35,6 @@ std::FILE* OpenTraceFile(const std::string& path, int& failure) {
     return file;
 }
 
-// The whole process, whichever thread handles the camera's transaction.
-void SignalThisProcess(int signal) {
-    ::kill(::getpid(), signal);
-}
 #endif
 
 }  // namespace
@@ -95,9 +85,9 @@ void SignalingTrace::Line(std::string_view line) {
     const std::string_view written = line.size() > kBytesStart ? line.substr(kBytesStart) : "";
     const std::lock_guard lock(mutex_);
     for (Trigger& trigger : triggers_) {
-        if (!trigger.fired && written.starts_with(trigger.bytes)) {
-            trigger.fired = true;
-            SignalThisProcess(trigger.signal);
+        if (trigger.remaining > 0 && written.starts_with(trigger.bytes) &&
+            --trigger.remaining == 0) {
+            send_(trigger.signal);
         }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,18 +46,19 @@ class MemoryTrace final : public TraceSink {
     std::vector<std::string> lines_;
 };
 
-// Passes each line on to `next` (if any) and, at the first line of a transaction whose written
-// bytes begin with one of the given byte texts ("A2 30"), sends the matching signal to this
-// process, which hands it on to the command it runs.
+// Passes each line on to `next` (if any) and, at the N-th line of a transaction whose written
+// bytes begin with one of the given byte texts ("A2 30"), hands the matching signal to `send`
+// while the transaction is still under way.
 class SignalingTrace final : public TraceSink {
   public:
     struct Trigger {
         std::string bytes;  // upper-case hexadecimal, single spaces
         int signal;
-        bool fired = false;
+        unsigned remaining = 1;  // matching transactions until the signal; 0: sent
     };
-    SignalingTrace(std::shared_ptr<TraceSink> next, std::vector<Trigger> triggers)
-        : next_(std::move(next)), triggers_(std::move(triggers)) {}
+    using SendSignal = std::function<void(int signal)>;
+    SignalingTrace(std::shared_ptr<TraceSink> next, std::vector<Trigger> triggers, SendSignal send)
+        : next_(std::move(next)), triggers_(std::move(triggers)), send_(std::move(send)) {}
 
     void Line(std::string_view line) override;
 
@@ -64,6 +66,7 @@ class SignalingTrace final : public TraceSink {
     std::shared_ptr<TraceSink> next_;
     std::mutex mutex_;
     std::vector<Trigger> triggers_;
+    SendSignal send_;
 };
 
 }  // namespace t9l53::emu

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ const LinkSettings& CurrentLinkSettings();
 // that do not begin with a key, or whose value cannot be read, leave the settings unchanged.
 void ApplySettingsLine(std::string_view line, LinkSettings& settings);
 
+// The device node a bus value names: "1" is /dev/i2c-1, a path under /dev is itself; nothing
+// for any other word.
+std::optional<std::string> BusNodeOf(std::string_view word);
+
 // The keys of the settings file, in the order lines are matched against them.
 std::vector<std::string_view> SettingsKeyNames();
 
@@ -59,6 +64,16 @@ std::vector<std::string_view> SettingsKeyNames();
 // as the technician's message shows it (2 missing, 3 bad path, 4 too many files, 5 denied,
 // 11 held by another program, 1 anything else).
 unsigned ReadSettingsFile(const char* path, LinkSettings& settings);
+
+// The whole text of a settings file, refused as ReadSettingsFile refuses it; 0 or the cause.
+unsigned ReadSettingsText(const char* path, std::string& text);
+
+// The pieces of a settings file's text in the order they are applied: each line, or each
+// 99-character piece of a longer one. `line` counts from 1, `column` is where the piece
+// begins in its line (1, 100, 199, ...).
+void ForEachSettingsPiece(
+    std::string_view text,
+    const std::function<void(std::size_t line, std::size_t column, std::string_view piece)>& use);
 
 // Maps an errno value of a failed open onto that cause number.
 unsigned OpenFailureCause(int errorNumber);

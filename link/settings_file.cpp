@@ -24,8 +24,8 @@ unsigned OpenFailureCause(int errorNumber) {
     return SettingsCauseFromErrno(errorNumber);
 }
 
-unsigned ReadSettingsFile(const char* path, LinkSettings& settings) {
-    std::string text;
+unsigned ReadSettingsText(const char* path, std::string& text) {
+    text.clear();
     bool tooLarge = false;
     const FileCause cause = ReadFileBytes(path, [&](std::string_view bytes) {
         if (text.size() + bytes.size() > kMaxSettingsFileSize) {
@@ -44,15 +44,40 @@ unsigned ReadSettingsFile(const char* path, LinkSettings& settings) {
     if (tooLarge) {
         return kTooLargeCause;
     }
-    // Applied only once the whole file is read: a file that fails part-way changes nothing.
-    LinkSettings read = settings;
+    return 0;
+}
+
+void ForEachSettingsPiece(
+    std::string_view text,
+    const std::function<void(std::size_t line, std::size_t column, std::string_view piece)>& use) {
+    std::size_t line = 1;
+    std::size_t column = 1;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t lineEnd = text.find('\n', start);
         const std::size_t pieceEnd = std::min(
             lineEnd == std::string::npos ? text.size() : lineEnd + 1, start + kPieceLength);
-        ApplySettingsLine(std::string_view(text).substr(start, pieceEnd - start), read);
+        const bool continues = pieceEnd < text.size() && text[pieceEnd - 1] != '\n';
+        use(line, column, text.substr(start, pieceEnd - start));
+        if (continues) {
+            column += pieceEnd - start;
+        } else {
+            ++line;
+            column = 1;
+        }
         start = pieceEnd;
     }
+}
+
+unsigned ReadSettingsFile(const char* path, LinkSettings& settings) {
+    std::string text;
+    if (const unsigned cause = ReadSettingsText(path, text); cause != 0) {
+        return cause;
+    }
+    // Applied only once the whole file is read: a file that fails part-way changes nothing.
+    LinkSettings read = settings;
+    ForEachSettingsPiece(text, [&read](std::size_t, std::size_t, std::string_view piece) {
+        ApplySettingsLine(piece, read);
+    });
     settings = read;
     return 0;
 }

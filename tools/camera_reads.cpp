@@ -18,9 +18,4 @@ int ReadRow(Camera& camera, const ParameterEntry& row, std::uint8_t& value) {
     return kExitSuccess;
 }
 
-int ReadAllRows(Camera& camera) {
-    const TableRead read = ReadAllParameters(camera);
-    return read.Succeeded() ? kExitSuccess : ReportReadFailure(*read.failedRow, read.status);
-}
-
 }  // namespace t9l53

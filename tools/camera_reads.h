@@ -16,7 +16,4 @@ int ReportReadFailure(const ParameterEntry& row, AccessStatus status);
 // kExitCameraFailed, leaving the row and `value` as they were.
 int ReadRow(Camera& camera, const ParameterEntry& row, std::uint8_t& value);
 
-// Reads every row in table order; stops at the first failure (reported).
-int ReadAllRows(Camera& camera);
-
 }  // namespace t9l53

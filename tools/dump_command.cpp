@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <memory>
+#include <span>
 
 #include "camera_reads.h"
 #include "output_format.h"
@@ -15,13 +16,19 @@ Subcommand AddDumpCommand(CLI::App& app) {
     auto json = std::make_shared<bool>(false);
     command->add_flag("--json", *json, "Print a JSON array instead of an aligned table");
     return {command, [json](Camera& camera) {
-                if (const int status = ReadAllRows(camera); status != kExitSuccess) {
-                    return status;
-                }
+                // The reads stop at the first failure: the rows before it are printed as read,
+                // the failed one marked, the rest (never read) left out.
+                const TableRead read = ReadAllParameters(camera);
                 const ParameterRows& rows = camera.Table().Rows();
-                std::fputs((*json ? FormatDumpJson(rows) : FormatDumpTable(rows)).c_str(),
-                           ResultStream());
-                return static_cast<int>(kExitSuccess);
+                const std::span<const ParameterEntry> done(
+                    rows.begin(),
+                    read.Succeeded() ? rows.end() : rows.begin() + (read.failedRow - rows.data()));
+                const ParameterEntry* failed = read.Succeeded() ? nullptr : read.failedRow;
+                std::fputs(
+                    (*json ? FormatDumpJson(done, failed) : FormatDumpTable(done, failed)).c_str(),
+                    ResultStream());
+                return read.Succeeded() ? static_cast<int>(kExitSuccess)
+                                        : ReportReadFailure(*read.failedRow, read.status);
             }};
 }
 

@@ -46,6 +46,30 @@ int ExitStatusOf(const FileCommandResult& result) {
     return kExitCameraFailed;
 }
 
+std::string BackupWords(const std::string& backupPath) {
+    return backupPath.empty() ? std::string("no backup was saved")
+                              : "the contents before the write are in " + backupPath;
+}
+
+// What an EEPROM write stopped by a signal had done.
+std::string InterruptedText(const FileCommandResult& result) {
+    const std::string ofAll = " of " + std::to_string(kEepromChunkCount) + " chunks ";
+    switch (result.stoppedIn) {
+        case EepromWriteStep::Backup:
+            return "EEPROM write interrupted while the backup was read: nothing written, the "
+                   "EEPROM is unchanged";
+        case EepromWriteStep::Write:
+            break;
+        case EepromWriteStep::ReadBack:
+            return "EEPROM write interrupted in the read-back: " +
+                   std::to_string(result.chunksWritten) + ofAll + "written, " +
+                   std::to_string(result.chunksReadBack) + ofAll + "read back, not verified; " +
+                   BackupWords(result.backupPath);
+    }
+    return "EEPROM write interrupted: " + std::to_string(result.chunksWritten) + ofAll +
+           "written; " + BackupWords(result.backupPath);
+}
+
 // What the EEPROM write subcommand was told besides the file.
 struct EepromWriteOptions {
     bool noBackup = false;
@@ -80,12 +104,15 @@ int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteOption
                               "written (--register-form writes it anyway)");
     }
     if (result.outcome == FileCommandOutcome::Interrupted) {
-        Report("EEPROM write interrupted: " + std::to_string(result.chunksWritten) + " of " +
-               std::to_string(kEepromChunkCount) + " chunks written" +
-               (result.backupPath.empty()
-                    ? std::string("; no backup was saved")
-                    : "; the contents before the write are in " + result.backupPath));
+        Report(InterruptedText(result));
         return StopSignals::ExitStatusFor(StopSignals::Caught());
+    }
+    // A stop that came with the last read-back found nothing left to stop; it still ends the
+    // program as the signal would.
+    if (const int signal = StopSignals::Caught(); signal != 0 && result.Succeeded()) {
+        Report("EEPROM write complete" + std::string(steps.verify ? " and verified" : "") +
+               " when the stop came; " + BackupWords(result.backupPath));
+        return StopSignals::ExitStatusFor(signal);
     }
     if (result.outcome == FileCommandOutcome::CameraWriteFailed) {
         const EepromChunkAddress chunk = EepromChunkAt(result.failedChunk);

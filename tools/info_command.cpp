@@ -5,6 +5,7 @@
 #include "link_settings.h"
 #include "output_format.h"
 #include "result_stream.h"
+#include "settings_report.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
@@ -32,18 +33,26 @@ int ReadIdentity(Camera& camera, CameraInfo& info) {
 
 }  // namespace
 
-Subcommand AddInfoCommand(CLI::App& app) {
+Subcommand AddInfoCommand(CLI::App& app, const SettingsFileChoice& choice) {
     CLI::App* command = app.add_subcommand("info",
                                            "Print the firmware version, camera type, frame rate, "
                                            "serial number and the adapter in use");
     auto json = std::make_shared<bool>(false);
     command->add_flag("--json", *json, "Print one JSON object instead of aligned lines");
-    return {command, [json](Camera& camera) {
+    return {command, [json, &choice](Camera& camera) {
                 const LinkSettings& settings = camera.Settings();
                 CameraInfo info;
                 info.adapter = AdapterDisplayName(settings);
                 info.address = settings.device;
-                info.speed = settings.speed;
+                // The Linux I2C bus runs at what its kernel driver set; the file's speed is
+                // not used there.
+                if (ShownBusSpeed(settings)) {
+                    info.speed = settings.speed;
+                }
+                const SettingsReport report = ReadSettingsReport(choice);
+                info.settingsFile = report.cause == 0 ? report.path : std::string();
+                info.settingsFileText = SettingsFileText(report);
+                info.settingsWarnings = report.warnings.size();
                 if (const int status = ReadIdentity(camera, info); status != kExitSuccess) {
                     return status;
                 }

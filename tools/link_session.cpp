@@ -19,18 +19,23 @@ bool SomethingAt(const std::string& path) {
 
 }  // namespace
 
+SettingsFileChoice ChooseSettingsFile(const std::optional<std::string>& named) {
+    return {named, named ? *named : SettingsPathToRead()};
+}
+
+bool DefaultsServe(const SettingsFileChoice& choice) {
+    return !choice.named && !SomethingAt(choice.path);
+}
+
 int ConnectForTool(Camera& camera, const std::optional<std::string>& settingsPath) {
-    const std::string path = settingsPath ? *settingsPath : SettingsPathToRead();
-    const ConnectResult result = camera.Connect(nullptr, path.c_str());
+    const SettingsFileChoice choice = ChooseSettingsFile(settingsPath);
+    const ConnectResult result = camera.Connect(nullptr, choice.path.c_str());
     NoteCauseSaid(result.cause);
     switch (result.outcome) {
         case ConnectOutcome::Connected:
             return kExitSuccess;
         case ConnectOutcome::SettingsUnreadable:
-            // Only a missing settings.cfg means the defaults; one that is there but cannot be
-            // read (a folder, a FIFO, a huge file, a dangling link) would have the tool write
-            // with settings nobody chose.
-            return settingsPath || SomethingAt(path) ? kExitBadInput : kExitSuccess;
+            return DefaultsServe(choice) ? kExitSuccess : kExitBadInput;
         case ConnectOutcome::AdapterNotConnected:
             break;
     }

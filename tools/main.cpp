@@ -1,5 +1,6 @@
 // t9l53ctl: the camera's settings, identity, EEPROM and maintenance commands from the shell, on
 // the same link, table and file code as the window.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -48,7 +49,8 @@ int Run(int argc, char** argv) {
         "Append every bus access to FILE, one line each (\"R 70 31 00 : 80\"; a failed one ends "
         "with \" ERROR 0x1000\")");
 
-    std::vector<Subcommand> subcommands = {AddInfoCommand(app), AddGetCommand(app),
+    SettingsFileChoice settingsChoice;
+    std::vector<Subcommand> subcommands = {AddInfoCommand(app, settingsChoice), AddGetCommand(app),
                                            AddSetCommand(app), AddDumpCommand(app)};
     for (Subcommand& file : AddFileCommands(app)) {
         subcommands.push_back(std::move(file));
@@ -56,6 +58,7 @@ int Run(int argc, char** argv) {
     subcommands.push_back(AddMaintenanceCommand(app));
     subcommands.push_back(AddScanCommand(app));
     subcommands.push_back(AddBackupsCommand(app));
+    subcommands.push_back(AddSettingsCommand(app, settingsChoice));
 
     try {
         app.parse(argc, argv);
@@ -82,13 +85,14 @@ int Run(int argc, char** argv) {
 
     const std::optional<std::string> settings =
         settingsOption->count() > 0 ? std::optional<std::string>(settingsPath) : std::nullopt;
+    settingsChoice = ChooseSettingsFile(settings);
+    // Exactly one subcommand was parsed (require_subcommand).
+    const Subcommand& chosen = *std::ranges::find_if(
+        subcommands, [](const Subcommand& subcommand) { return subcommand.parser->parsed(); });
     Camera camera = ProgramCamera();
-    int status = ConnectForTool(camera, settings);
-    for (const Subcommand& subcommand : subcommands) {
-        if (subcommand.parser->parsed() &&
-            (status == kExitSuccess || subcommand.runsWithoutCamera)) {
-            status = subcommand.run(camera);
-        }
+    int status = chosen.needsLink ? ConnectForTool(camera, settings) : kExitSuccess;
+    if (status == kExitSuccess || chosen.runsWithoutCamera) {
+        status = chosen.run(camera);
     }
     camera.Close();
     std::fflush(ResultStream());

@@ -66,25 +66,38 @@ std::string JsonString(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string FormatDumpTable(const ParameterRows& rows) {
+std::string FormatDumpTable(std::span<const ParameterEntry> rows, const ParameterEntry* failed) {
     TextTable table = {{"Name", "Register", "Value", "Maximum"}};
-    for (const auto& row : rows) {
+    const auto line = [&table](const ParameterEntry& row, std::string value) {
         table.push_back({std::string(ParameterName(row.id)), HexByte(row.registerNumber),
-                         HexByte(row.value), HexByte(row.maximum)});
+                         std::move(value), HexByte(row.maximum)});
+    };
+    for (const auto& row : rows) {
+        line(row, HexByte(row.value));
+    }
+    if (failed != nullptr) {
+        line(*failed, "error");
     }
     return FormatAlignedTable(table);
 }
 
-std::string FormatDumpJson(const ParameterRows& rows) {
+std::string FormatDumpJson(std::span<const ParameterEntry> rows, const ParameterEntry* failed) {
+    std::vector<std::string> objects;
+    const auto object = [&objects](const ParameterEntry& row, std::string value) {
+        objects.push_back(JsonObject({{"name", JsonString(ParameterName(row.id))},
+                                      {"register", std::to_string(row.registerNumber)},
+                                      {"value", std::move(value)},
+                                      {"maximum", std::to_string(row.maximum)}}));
+    };
+    for (const auto& row : rows) {
+        object(row, std::to_string(row.value));
+    }
+    if (failed != nullptr) {
+        object(*failed, "null");
+    }
     std::string text = "[\n";
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const auto& row = rows[index];
-        text += "  " +
-                JsonObject({{"name", JsonString(ParameterName(row.id))},
-                            {"register", std::to_string(row.registerNumber)},
-                            {"value", std::to_string(row.value)},
-                            {"maximum", std::to_string(row.maximum)}}) +
-                (index + 1 < rows.size() ? ",\n" : "\n");
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        text += "  " + objects[index] + (index + 1 < objects.size() ? ",\n" : "\n");
     }
     return text + "]\n";
 }
@@ -98,7 +111,11 @@ std::string FormatInfoText(const CameraInfo& info) {
         {"Serial number", SerialNumberText(info.serial)},
         {"Adapter", info.adapter},
         {"Address", HexByte(info.address)},
-        {"Speed", std::to_string(info.speed) + " bit/s"},
+        {"Speed", info.speed ? std::to_string(*info.speed) + " bit/s"
+                             : std::string("set by the kernel driver")},
+        {"Settings file", info.settingsFileText},
+        {"Warnings", std::to_string(info.settingsWarnings) +
+                         (info.settingsWarnings > 0 ? " (t9l53ctl settings lists them)" : "")},
     });
 }
 
@@ -112,7 +129,10 @@ std::string FormatInfoJson(const CameraInfo& info) {
                {"serial_number", JsonString(SerialNumberText(info.serial))},
                {"adapter", JsonString(info.adapter)},
                {"address", std::to_string(info.address)},
-               {"speed", std::to_string(info.speed)},
+               {"speed", info.speed ? std::to_string(*info.speed) : "null"},
+               {"settings_file",
+                info.settingsFile.empty() ? "null" : JsonString(info.settingsFile)},
+               {"settings_warnings", std::to_string(info.settingsWarnings)},
            }) +
            "\n";
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,9 +23,12 @@ std::string FormatAlignedTable(const TextTable& table);
 // A JSON string literal of `text` (quotes, backslashes and control characters escaped).
 std::string JsonString(std::string_view text);
 
-// The dump: name, register, value and maximum of each row, in the order given.
-std::string FormatDumpTable(const ParameterRows& rows);
-std::string FormatDumpJson(const ParameterRows& rows);
+// The dump: name, register, value and maximum of each row, in the order given. A read that
+// failed ends it with its row, the value "error" (JSON: null).
+std::string FormatDumpTable(std::span<const ParameterEntry> rows,
+                            const ParameterEntry* failed = nullptr);
+std::string FormatDumpJson(std::span<const ParameterEntry> rows,
+                           const ParameterEntry* failed = nullptr);
 
 // What `info` reports.
 struct CameraInfo {
@@ -31,9 +37,12 @@ struct CameraInfo {
     std::uint8_t cameraType = 0;
     std::uint8_t frameRate = 0;
     std::array<std::uint8_t, 16> serial{};
-    std::string adapter;       // the dongle's display name
-    std::uint8_t address = 0;  // 8-bit form
-    std::int32_t speed = 0;    // bit/s
+    std::string adapter;                // the dongle's display name
+    std::uint8_t address = 0;           // 8-bit form
+    std::optional<std::int32_t> speed;  // bit/s; none where the kernel driver sets it
+    std::string settingsFile;           // the file read; empty: none, the defaults serve
+    std::string settingsFileText;       // how the aligned lines name it
+    std::size_t settingsWarnings = 0;   // lines of it ignored or only partly read
 };
 std::string FormatInfoText(const CameraInfo& info);
 std::string FormatInfoJson(const CameraInfo& info);

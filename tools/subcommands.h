@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "camera.h"
+#include "link_session.h"
 
 namespace t9l53 {
 
@@ -15,9 +16,13 @@ struct Subcommand {
     CLI::App* parser = nullptr;
     std::function<int(Camera&)> run;  // returns the exit status
     bool runsWithoutCamera = false;   // runs even when the adapter could not be connected
+    bool needsLink = true;            // false: runs without the link being connected at all
 };
 
-Subcommand AddInfoCommand(CLI::App& app);
+// `settings` and `info` tell which settings file the run reads: `choice` is filled in once the
+// command line is parsed, before any subcommand runs.
+Subcommand AddInfoCommand(CLI::App& app, const SettingsFileChoice& choice);
+Subcommand AddSettingsCommand(CLI::App& app, const SettingsFileChoice& choice);
 Subcommand AddGetCommand(CLI::App& app);
 Subcommand AddSetCommand(CLI::App& app);
 Subcommand AddDumpCommand(CLI::App& app);

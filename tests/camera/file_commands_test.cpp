@@ -438,12 +438,28 @@ TEST_F(FileCommandsTest, RegisterFormFileIsAskedAboutFirstNoByDefault) {
 }
 
 // Asked to stop (Ctrl-C) at a chunk boundary: the chunks so far stay written, no later one is
-// begun, nothing is read back, and the backup is known before the first chunk.
+// begun, and the backup is known before the first chunk. A stop during the backup writes
+// nothing; one during the read-back leaves the write unverified.
 TEST_F(FileCommandsTest, AWriteAskedToStopEndsAfterTheChunkInFlight) {
     StartCamera();
     const std::string path = WriteImageFile("image.rgf", PatternImage(2));
-    for (const int stopAfter : {1, 17, 64}) {
-        SCOPED_TRACE(stopAfter);
+    const struct {
+        int after;  // chunks handled (backup reads, writes, read-back reads) when asked
+        EepromWriteStep step;
+        int written;
+        int readBack;
+        bool backedUp;
+    } stops[] = {
+        {20, EepromWriteStep::Backup, 0, 0, false},
+        // The backup is whole: it is kept, and the write stops before its first chunk.
+        {64, EepromWriteStep::Write, 0, 0, true},
+        {64 + 1, EepromWriteStep::Write, 1, 0, true},
+        {64 + 17, EepromWriteStep::Write, 17, 0, true},
+        {64 + 64, EepromWriteStep::Write, 64, 0, true},
+        {128 + 20, EepromWriteStep::ReadBack, 64, 20, true},
+    };
+    for (const auto& stopAt : stops) {
+        SCOPED_TRACE(stopAt.after);
         trace_->Clear();
         bool stop = false;
         std::string backupBeforeWrites;
@@ -453,18 +469,16 @@ TEST_F(FileCommandsTest, AWriteAskedToStopEndsAfterTheChunkInFlight) {
             backupBeforeWrites = backup;
         };
         steps.stopRequested = [&] { return stop; };
-        const FileCommandResult result = WriteFileToEeprom(camera_, 
-            nullptr, path,
-            [&](int done, int) {
-                // The backup's 64 reads count first.
-                stop = done - kEepromChunkCount == stopAfter;
-            },
-            steps);
+        const FileCommandResult result = WriteFileToEeprom(
+            camera_, nullptr, path, [&](int done, int) { stop = done == stopAt.after; }, steps);
         EXPECT_EQ(result.outcome, FileCommandOutcome::Interrupted);
-        EXPECT_EQ(result.chunksWritten, stopAfter);
-        EXPECT_THAT(Writes(), SizeIs(stopAfter));
-        EXPECT_EQ(trace_->Lines().size(), 1u + 64 + stopAfter) << "no read-back";
-        EXPECT_FALSE(backupBeforeWrites.empty());
+        EXPECT_EQ(result.stoppedIn, stopAt.step);
+        EXPECT_EQ(result.chunksWritten, stopAt.written);
+        EXPECT_EQ(result.chunksReadBack, stopAt.readBack);
+        EXPECT_THAT(Writes(), SizeIs(stopAt.written));
+        // The serial number, then the chunk reads and writes up to the stop.
+        EXPECT_EQ(trace_->Lines().size(), 1u + static_cast<std::size_t>(stopAt.after));
+        EXPECT_EQ(backupBeforeWrites.empty(), !stopAt.backedUp);
         EXPECT_EQ(result.backupPath, backupBeforeWrites);
     }
 }

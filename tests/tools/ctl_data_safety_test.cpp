@@ -160,12 +160,15 @@ TEST_F(CtlDataSafety, TwoProgramsOnOneAdapterNeverBreakEachOthersSequence) {
 struct SignalCase {
     const char* option;
     int status;
-    const char* chunk;  // the chunk write during which the signal comes
-    int written;        // chunks written when the write stops: the one in flight is finished
+    const char* at;       // the transaction during which the signal comes ("@2": its second time)
+    int written;          // chunks written when the write stops: the one in flight is finished
+    int reads;            // EEPROM chunk reads, backup and read-back together
+    bool backedUp;        // the backup was saved (and said) before the stop
+    const char* message;  // the last line on standard error; BACKUP stands for its path
 };
 
 void PrintTo(const SignalCase& signal, std::ostream* out) {
-    *out << signal.option << ' ' << signal.chunk;
+    *out << signal.option << ' ' << signal.at;
 }
 
 class CtlSignal : public CtlTest, public ::testing::WithParamInterface<SignalCase> {};
@@ -173,30 +176,48 @@ class CtlSignal : public CtlTest, public ::testing::WithParamInterface<SignalCas
 TEST_P(CtlSignal, ASignalDuringAnEepromWriteFinishesTheChunkAndSaysWhereTheBackupIs) {
     ASSERT_EQ(Run({"save-eeprom", "e.rgf"}).status, 0);
     const SignalCase& signal = GetParam();
-    const CtlOutcome outcome = Run({"write-eeprom", "e.rgf"}, {signal.option, signal.chunk});
+    const CtlOutcome outcome = Run({"write-eeprom", "e.rgf"}, {signal.option, signal.at});
     EXPECT_EQ(outcome.status, signal.status);
-    ASSERT_THAT(Backups(), SizeIs(1));
-    EXPECT_EQ(outcome.err,
-              "t9l53ctl: EEPROM contents before the write saved to " + Backups()[0].string() +
-                  "\nt9l53ctl: EEPROM write interrupted: " + std::to_string(signal.written) +
-                  " of 64 chunks written; the contents before the write are in " +
-                  Backups()[0].string() + "\n");
+    ASSERT_THAT(Backups(), SizeIs(signal.backedUp ? 1 : 0));
+    const std::string backup = signal.backedUp ? Backups()[0].string() : "";
+    std::string message = signal.message;
+    if (const std::size_t place = message.find("BACKUP"); place != std::string::npos) {
+        message.replace(place, 6, backup);
+    }
+    EXPECT_EQ(
+        outcome.err,
+        (signal.backedUp ? "t9l53ctl: EEPROM contents before the write saved to " + backup + "\n"
+                         : std::string()) +
+            "t9l53ctl: " + message + "\n");
     EXPECT_THAT(ChunkWrites(outcome.trace), SizeIs(signal.written));
     EXPECT_THAT(WithPrefix(outcome.trace, "W "), SizeIs(signal.written)) << "no other write";
+    EXPECT_THAT(WithPrefix(outcome.trace, "R 70 A"), SizeIs(signal.reads));
 }
 
-// The emulator raises the signal in its own process, which forwards it to the command; under
-// AddressSanitizer that forwarding can land a chunk (or the whole read-back) late, so the cases
-// in mid-write run in the normal build only until the signal goes to the command directly.
-#if defined(__SANITIZE_ADDRESS__)
-INSTANTIATE_TEST_SUITE_P(Signals, CtlSignal,
-                         ::testing::Values(SignalCase{"--interrupt-at", 130, "A0 00", 1}));
-#else
-INSTANTIATE_TEST_SUITE_P(Signals, CtlSignal,
-                         ::testing::Values(SignalCase{"--interrupt-at", 130, "A0 00", 1},
-                                           SignalCase{"--interrupt-at", 130, "A2 30", 20},
-                                           SignalCase{"--terminate-at", 143, "A6 F0", 64}));
-#endif
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CtlSignal,
+    ::testing::Values(
+        // In the backup read (chunk 19 of it): nothing is written.
+        SignalCase{"--interrupt-at", 130, "A3 30", 0, 20, false,
+                   "EEPROM write interrupted while the backup was read: nothing written, the "
+                   "EEPROM is unchanged"},
+        SignalCase{"--interrupt-at", 130, "A0 00", 1, 64, true,
+                   "EEPROM write interrupted: 1 of 64 chunks written; the contents before the "
+                   "write are in BACKUP"},
+        SignalCase{"--interrupt-at", 130, "A2 30", 20, 64, true,
+                   "EEPROM write interrupted: 20 of 64 chunks written; the contents before the "
+                   "write are in BACKUP"},
+        SignalCase{"--terminate-at", 143, "A6 F0", 64, 64, true,
+                   "EEPROM write interrupted: 64 of 64 chunks written; the contents before the "
+                   "write are in BACKUP"},
+        // In the read-back (its chunk 19): written, not verified.
+        SignalCase{"--terminate-at", 143, "A3 30@2", 64, 64 + 20, true,
+                   "EEPROM write interrupted in the read-back: 64 of 64 chunks written, 20 of 64 "
+                   "chunks read back, not verified; the contents before the write are in BACKUP"},
+        // With the last chunk read back nothing is left to stop, but the signal still counts.
+        SignalCase{"--interrupt-at", 130, "A7 F0@2", 64, 128, true,
+                   "EEPROM write complete and verified when the stop came; the contents before "
+                   "the write are in BACKUP"}));
 
 TEST_F(CtlDataSafety, SetRefusesTheCommandRegisterAndIdentityRowsUnlessForced) {
     const struct {

@@ -15,7 +15,13 @@ using CtlFailure = CtlTest;
 struct FailureCase {
     std::vector<std::string> args;
     const char* message;
+    const char* out = "";  // what is printed of what was read
 };
+
+// The dump whose first read fails: nothing read, the failed row marked.
+constexpr const char* kDumpOfNothing =
+    "Name        Register  Value  Maximum\n"
+    "Brightness  0x00      error  0xFF\n";
 
 // Every subcommand that touches the camera, with what it reports first when nothing answers.
 std::vector<FailureCase> CameraCommands(const char* status) {
@@ -24,7 +30,7 @@ std::vector<FailureCase> CameraCommands(const char* status) {
         {{"info"}, "t9l53ctl: Reading register 0xFF"},
         {{"get", "Brightness"}, "t9l53ctl: Reading register 0x00"},
         {{"set", "Brightness", "0x10"}, "t9l53ctl: Writing register 0x00"},
-        {{"dump"}, "t9l53ctl: Reading register 0x00"},
+        {{"dump"}, "t9l53ctl: Reading register 0x00", kDumpOfNothing},
         {{"save-registers", "r.rgf"}, "t9l53ctl: Reading register 0xFF"},
         {{"save-eeprom", "e.rgf"}, "t9l53ctl: Reading EEPROM"},
         {{"load-registers", "good.rgf"}, "t9l53ctl: Writing register 0x00"},
@@ -38,7 +44,7 @@ TEST_F(CtlFailure, SilentCamera) {
     for (const FailureCase& c : CameraCommands("0x1005")) {
         const CtlOutcome outcome = Run(c.args, {"--silent"});
         EXPECT_EQ(outcome.status, 1) << c.args[0];
-        EXPECT_EQ(outcome.out, "") << c.args[0];
+        EXPECT_EQ(outcome.out, c.out) << c.args[0];
         // The status first, then the cause once, then what the command adds.
         const std::string cause =
             "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n";
@@ -78,7 +84,7 @@ TEST_F(CtlFailure, MissingAdapter) {
     for (const FailureCase& c : CameraCommands("0x1000")) {
         const CtlOutcome outcome = Run(c.args, {"--no-adapter"});
         EXPECT_EQ(outcome.status, 1) << c.args[0];
-        EXPECT_EQ(outcome.out, "") << c.args[0];  // the bridge's own lines go to standard error too
+        EXPECT_EQ(outcome.out, c.out) << c.args[0];  // the bridge's own lines go to standard error
         EXPECT_THAT(outcome.err, HasSubstr(std::string(c.message) + " failed 0x1000\n"))
             << c.args[0];
     }

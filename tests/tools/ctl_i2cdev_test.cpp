@@ -36,6 +36,8 @@ TEST_F(CtlI2cDev, InfoReadsTheCameraThroughTheKernelInterface) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_THAT(Lines(outcome.out), Contains("Adapter           Linux I2C bus /dev/i2c-3"));
     EXPECT_THAT(Lines(outcome.out), Contains("Firmware version  1.23"));
+    // The kernel driver sets the bus's speed; the file's is not used.
+    EXPECT_THAT(Lines(outcome.out), Contains("Speed             set by the kernel driver"));
     EXPECT_THAT(
         outcome.trace,
         ElementsAre("R 70 31 FF : 01", "R 70 31 FE : 17", "R 70 31 F4 : 03", "R 70 31 F5 : 1E",

@@ -1,6 +1,9 @@
 // t9l53ctl's reading subcommands against the emulated camera: info, get, dump, scan.
 #include <gmock/gmock.h>
 
+#include <iterator>
+#include <sstream>
+
 #include "ctl_runner.h"
 
 namespace t9l53::test {
@@ -12,12 +15,18 @@ using ::testing::MatchesRegex;
 
 using CtlRead = CtlTest;
 
+// The cells of an aligned line.
+std::vector<std::string> Cells(const std::string& line) {
+    std::istringstream words(line);
+    return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+}
+
 TEST_F(CtlRead, InfoNamesTheCameraAndTheAdapter) {
     const CtlOutcome outcome = Run({"info"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     const auto lines = Lines(outcome.out);
-    ASSERT_EQ(lines.size(), 7u) << outcome.out;
+    ASSERT_EQ(lines.size(), 9u) << outcome.out;
     EXPECT_EQ(lines[0], "Firmware version  1.23");
     EXPECT_EQ(lines[1], "Camera type       AHD 30fps (3)");
     EXPECT_EQ(lines[2], "Frame rate        30 Hz");
@@ -25,6 +34,8 @@ TEST_F(CtlRead, InfoNamesTheCameraAndTheAdapter) {
     EXPECT_EQ(lines[4], "Adapter           Kestronel I2C Dongle");
     EXPECT_EQ(lines[5], "Address           0x70");
     EXPECT_EQ(lines[6], "Speed             100000 bit/s");
+    EXPECT_EQ(lines[7], "Settings file     ./settings.cfg");
+    EXPECT_EQ(lines[8], "Warnings          0");
     EXPECT_THAT(
         outcome.trace,
         ElementsAre("R 70 31 FF : 01", "R 70 31 FE : 17", "R 70 31 F4 : 03", "R 70 31 F5 : 1E",
@@ -41,7 +52,8 @@ TEST_F(CtlRead, InfoAsJsonFromASettingsFileNamedOnTheCommandLine) {
         MatchesRegex(R"(\{"firmware_version": "1\.23", "camera_type": 3, )"
                      R"("camera_type_text": "AHD 30fps", "frame_rate": 30, )"
                      R"("serial_number": "0x[0-9A-F]{32}", "adapter": "Kestronel I2C Dongle", )"
-                     R"("address": 54, "speed": 400000\}\s*)"));
+                     R"("address": 54, "speed": 400000, "settings_file": "other\.cfg", )"
+                     R"("settings_warnings": 0\}\s*)"));
 }
 
 TEST_F(CtlRead, WithoutSettingsFileTheDefaultsServe) {
@@ -94,6 +106,40 @@ TEST_F(CtlRead, DumpAsJson) {
     EXPECT_EQ(lines[100],
               R"(  {"name": "CameraType", "register": 244, "value": 3, "maximum": 255},)");
     EXPECT_EQ(lines[111], "]");
+}
+
+// One register that does not answer: the rows before it as read, its row marked, nothing after
+// it read; the bus traffic is that of the reads up to the failure.
+TEST_F(CtlRead, DumpPrintsWhatItReadAndMarksTheFailedRegister) {
+    const CtlOutcome whole = Run({"dump"});
+    const auto wholeLines = Lines(whole.out);
+    ASSERT_EQ(wholeLines.size(), 111u);
+
+    const CtlOutcome outcome = Run({"dump"}, {"--nack", "31 0A"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "t9l53ctl: Reading register 0x0A failed 0x1005\n"
+              "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n");
+    const auto lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 12u) << outcome.out;
+    // Header and rows 0 to 9 as in a whole dump (the name column as wide as its names).
+    for (std::size_t index = 0; index < 11; ++index) {
+        EXPECT_EQ(Cells(lines[index]), Cells(wholeLines[index]));
+    }
+    EXPECT_EQ(lines[1], "Brightness  0x00      0x80   0xFF");
+    EXPECT_EQ(lines[11], "AeUpSpeed   0x0A      error  0xFF");
+    ASSERT_EQ(outcome.trace.size(), 11u);
+    EXPECT_EQ(outcome.trace.back(), "R 70 31 0A : NACK");
+
+    const CtlOutcome json = Run({"dump", "--json"}, {"--nack", "31 0A"});
+    EXPECT_EQ(json.status, 1);
+    const auto jsonLines = Lines(json.out);
+    ASSERT_EQ(jsonLines.size(), 13u) << json.out;
+    EXPECT_EQ(jsonLines[10],
+              R"(  {"name": "AeTarget", "register": 9, "value": 128, "maximum": 255},)");
+    EXPECT_EQ(jsonLines[11],
+              R"(  {"name": "AeUpSpeed", "register": 10, "value": null, "maximum": 255})");
+    EXPECT_EQ(jsonLines[12], "]");
 }
 
 TEST_F(CtlRead, ScanListsTheCamerasAddress) {

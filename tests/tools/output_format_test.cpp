@@ -1,6 +1,6 @@
 #include "output_format.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <sstream>
 
@@ -40,6 +40,20 @@ TEST(FormatDump, TableHasAHeaderAndEveryRowInOrder) {
     EXPECT_EQ(lines[110], "FirmwareMajor           0xFF      0x00   0xFF");
 }
 
+// A failed read ends the dump with its row marked; the columns keep their widths.
+TEST(FormatDump, AFailedReadEndsTheDumpWithItsRowMarked) {
+    const std::span<const ParameterEntry> read(kInitialParameterRows.data(), 2);
+    EXPECT_EQ(FormatDumpTable(read, &kInitialParameterRows[2]),
+              "Name        Register  Value  Maximum\n"
+              "Brightness  0x00      0x80   0xFF\n"
+              "Contrast    0x01      0x40   0xFF\n"
+              "Mirror      0x02      error  0x03\n");
+    EXPECT_EQ(FormatDumpJson({}, &kInitialParameterRows[0]),
+              "[\n"
+              R"(  {"name": "Brightness", "register": 0, "value": null, "maximum": 255})"
+              "\n]\n");
+}
+
 TEST(FormatDump, JsonIsAnArrayOfOneObjectPerRow) {
     const auto lines = Lines(FormatDumpJson(kInitialParameterRows));
     ASSERT_EQ(lines.size(), kParameterCount + 2);
@@ -63,6 +77,9 @@ CameraInfo SampleInfo() {
     info.adapter = "Kestronel I2C Dongle";
     info.address = 0x70;
     info.speed = 100000;
+    info.settingsFile = "./settings.cfg";
+    info.settingsFileText = "./settings.cfg";
+    info.settingsWarnings = 1;
     return info;
 }
 
@@ -74,14 +91,29 @@ TEST(FormatInfo, AlignedLines) {
               "Serial number     0x0F0E0D0C0B0A09080706050403020100\n"
               "Adapter           Kestronel I2C Dongle\n"
               "Address           0x70\n"
-              "Speed             100000 bit/s\n");
+              "Speed             100000 bit/s\n"
+              "Settings file     ./settings.cfg\n"
+              "Warnings          1 (t9l53ctl settings lists them)\n");
+}
+
+TEST(FormatInfo, TheKernelDriversSpeedAndNoFile) {
+    CameraInfo info = SampleInfo();
+    info.speed.reset();
+    info.settingsFile.clear();
+    info.settingsWarnings = 0;
+    EXPECT_THAT(FormatInfoText(info),
+                ::testing::HasSubstr("Speed             set by the kernel driver\n"));
+    EXPECT_THAT(
+        FormatInfoJson(info),
+        ::testing::HasSubstr(R"("speed": null, "settings_file": null, "settings_warnings": 0})"));
 }
 
 TEST(FormatInfo, Json) {
     EXPECT_EQ(FormatInfoJson(SampleInfo()),
               R"({"firmware_version": "1.23", "camera_type": 2, "camera_type_text": "TVI 25fps", )"
               R"("frame_rate": 25, "serial_number": "0x0F0E0D0C0B0A09080706050403020100", )"
-              R"("adapter": "Kestronel I2C Dongle", "address": 112, "speed": 100000})"
+              R"("adapter": "Kestronel I2C Dongle", "address": 112, "speed": 100000, )"
+              R"("settings_file": "./settings.cfg", "settings_warnings": 1})"
               "\n");
 }
 
