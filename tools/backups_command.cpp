@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "camera_info_text.h"
 #include "camera.h"
+#include "camera_info_text.h"
 #include "camera_link.h"
 #include "eeprom_backup.h"
 #include "output_format.h"
