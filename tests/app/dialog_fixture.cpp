@@ -29,6 +29,7 @@ void DialogFixture::SetUp() {
 
 void DialogFixture::TearDown() {
     dialog_.reset();
+    panel_.reset();
     camera_.reset();
     CloseLink();
     adapter_.reset();
@@ -73,8 +74,12 @@ CquoringuiT9L53Dlg& DialogFixture::OpenDialog() {
     if (!camera_) {
         camera_ = std::make_unique<Camera>(DefaultLinkState(), TheParameterTable());
     }
-    dialog_ = std::make_unique<CquoringuiT9L53Dlg>(*camera_);
-    dialog_->OnInitDialog();
+    dialog_.reset();
+    panel_.reset();
+    dialog_ = std::make_unique<CquoringuiT9L53Dlg>();
+    panel_ = std::make_unique<ControlPanel>(*camera_, *dialog_);
+    dialog_->Attach(*panel_);
+    panel_->Initialise();
     return *dialog_;
 }
 

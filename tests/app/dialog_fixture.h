@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "control_panel.h"
 #include "emulated_adapter.h"
 #include "link_state.h"
 #include "quorin_gui_dlg.h"
@@ -43,7 +44,8 @@ class DialogFixture : public ::testing::Test {
     // the dialog initialised on it.
     using CameraValues = std::vector<std::pair<std::uint8_t, std::uint8_t>>;
     void OpenDialogOnCamera(emu::AdapterOptions options, const CameraValues& cameraValues);
-    // Constructs the dialog and runs its initialisation (the window is not shown).
+    // Constructs the dialog with its panel and runs the panel's initialisation (the window is
+    // not shown).
     CquoringuiT9L53Dlg& OpenDialog();
     // Shows the window and lets it settle (first draw of every slider).
     void ShowDialog();
@@ -60,6 +62,7 @@ class DialogFixture : public ::testing::Test {
     // The program's camera over the test's own link state; made with the first dialog.
     std::unique_ptr<Camera> camera_;
     std::unique_ptr<CquoringuiT9L53Dlg> dialog_;
+    std::unique_ptr<ControlPanel> panel_;  // destroyed after the dialog, which reports to it
     std::unique_ptr<emu::EmulatedAdapter> adapter_;
     std::shared_ptr<emu::MemoryTrace> trace_;
     std::filesystem::path workDir_;

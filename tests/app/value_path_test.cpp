@@ -31,9 +31,9 @@ class ValuePathTest : public DialogFixture {
 
 TEST_F(ValuePathTest, RedrawStormWritesNothingAndLeavesRegisterPanelAlone) {
     Start();
-    dialog_->ShowRegisterValue(0x42, 0x24);
+    panel_->ShowRegisterValue(0x42, 0x24);
     for (int storm = 0; storm < 20; ++storm) {
-        dialog_->DrawAllSliders();
+        panel_->DrawAllSliders();
         dialog_->repaint();
     }
     EXPECT_THAT(Trace(), IsEmpty());
@@ -50,7 +50,7 @@ TEST_F(ValuePathTest, IncompleteEntryWaitsAndTheFullOneWritesOnce) {
     TypeInto(edit, "0x1F");
     EXPECT_THAT(Writes(), ElementsAre("W 70 30 00 1F"));
     EXPECT_EQ(dialog_->Slider(1005)->value(), 0x1F);
-    EXPECT_EQ(dialog_->Table().Value(Brightness), 0x1F);
+    EXPECT_EQ(panel_->Table().Value(Brightness), 0x1F);
     EXPECT_EQ(RegisterField(), "0x00");
     EXPECT_EQ(DataField(), "0x1F");
     EXPECT_EQ(BitBoxes(), (std::vector<bool>{true, true, true, true, true, false, false, false}));
@@ -118,17 +118,17 @@ TEST_F(ValuePathTest, FailedWriteIsNotRetriedOnRedraw) {
     EXPECT_EQ(RegisterField(), "0x00");
     EXPECT_EQ(DataField(), "0x10");
     EXPECT_TRUE(messages_.empty());
-    dialog_->DrawAllSliders();
+    panel_->DrawAllSliders();
     EXPECT_THAT(Trace(), ElementsAre("W 70 30 00 10 NACK"));
 }
 
 TEST_F(ValuePathTest, ApplyParameterDropsValuesAboveMaximumAndRepeats) {
     Start();
-    dialog_->ApplyParameter(ShutterSpeed, 0xFF);
-    dialog_->ApplyParameter(Brightness, 0x80);   // the cached value
-    dialog_->ApplyParameter(Brightness, 0x1FF);  // only the low byte counts: 0xFF
+    panel_->ApplyParameter(ShutterSpeed, 0xFF);
+    panel_->ApplyParameter(Brightness, 0x80);   // the cached value
+    panel_->ApplyParameter(Brightness, 0x1FF);  // only the low byte counts: 0xFF
     EXPECT_THAT(Writes(), ElementsAre("W 70 30 00 FF"));
-    EXPECT_EQ(dialog_->Table().Value(ShutterSpeed), 0x0D);
+    EXPECT_EQ(panel_->Table().Value(ShutterSpeed), 0x0D);
 }
 
 TEST_F(ValuePathTest, EverySliderWritesItsOwnRegister) {
@@ -140,9 +140,9 @@ TEST_F(ValuePathTest, EverySliderWritesItsOwnRegister) {
         slider->setValue(position);
         char expected[32];
         std::snprintf(expected, sizeof expected, "W 70 30 %02X %02X",
-                      dialog_->Table().Register(binding.row), position);
+                      panel_->Table().Register(binding.row), position);
         EXPECT_EQ(Writes().back(), expected) << binding.group << ": " << binding.label;
-        EXPECT_EQ(dialog_->Table().Value(binding.row), position);
+        EXPECT_EQ(panel_->Table().Value(binding.row), position);
     }
 }
 
