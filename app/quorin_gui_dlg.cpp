@@ -16,7 +16,6 @@
 #include "about_dlg.h"
 #include "busy_sequence.h"
 #include "choice_only_list.h"
-#include "control_catalogue.h"
 #include "dialog_units.h"
 #include "program_icon.h"
 #include "screen_fit.h"
@@ -35,15 +34,6 @@ QLineEdit* MakeEdit(QWidget* parent, Qt::Alignment alignment, int maxLength) {
     return edit;
 }
 
-// Partner edits take their binding's text length; the register field is not limited; the
-// data field and the matrix edits take four characters.
-int HexEditLimit(int id) {
-    if (const SliderBinding* binding = FindSliderBinding(id)) {
-        return binding->TextLength();
-    }
-    return id == kRegisterField ? 0 : 4;
-}
-
 QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
     const QString caption = QString::fromStdString(item.caption);
     switch (item.kind) {
@@ -58,10 +48,10 @@ QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
         }
         case ControlKind::HexEdit: {
             return MakeEdit(parent, item.leftAligned ? Qt::AlignLeft : Qt::AlignHCenter,
-                            HexEditLimit(item.id));
+                            TextLimit(item));
         }
         case ControlKind::DigitEdit:
-            return MakeEdit(parent, Qt::AlignHCenter, 1);
+            return MakeEdit(parent, Qt::AlignHCenter, TextLimit(item));
         case ControlKind::ValueDisplay:
         case ControlKind::InfoField: {
             QLineEdit* edit = MakeEdit(parent, Qt::AlignHCenter, 0);
