@@ -35,6 +35,8 @@ class PanelFixture : public EmulatedCameraFixture {
 
     // A register set behind the program's back: no trace, no faults.
     static void SetRegister(emu::I2cBus& bus, std::uint8_t registerNumber, std::uint8_t value);
+    // Every row's value in the parameter table.
+    static std::vector<std::uint8_t> TableValues();
     // The register panel's eight boxes as a byte (bit k from its box).
     std::uint8_t PanelBits() const;
     std::string Text(int id) const { return view_->Text(id); }
