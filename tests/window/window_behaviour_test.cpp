@@ -1,11 +1,13 @@
 // What a technician meets that needs no real widget: the anti-flicker list following every
-// refresh, and the writes a refresh puts off until its event-loop turn is over.
+// refresh, the writes a refresh puts off until its event-loop turn is over, and an edit left
+// with text that did not become its value.
 #include "control_catalogue.h"
 #include "panel_fixture.h"
 
 namespace t9l53::testing {
 namespace {
 
+using ::testing::IsEmpty;
 using ::testing::SizeIs;
 using ::testing::StartsWith;
 
@@ -45,6 +47,42 @@ TEST_F(WindowBehaviourTest, ClampedWritesComeAfterTheRefreshReadsAndTheSerialNum
     view_->RunPosted();
     EXPECT_THAT(Trace(), SizeIs(kParameterCount + 2)) << "written once";
 }
+
+struct LeftEditCase {
+    int editId;
+    const char* typed;
+};
+
+void PrintTo(const LeftEditCase& edit, std::ostream* out) {
+    *out << edit.editId << " " << edit.typed;
+}
+
+class LeftEdit : public PanelFixture, public ::testing::WithParamInterface<LeftEditCase> {};
+
+// The panel's side of the Qt window's StaleEdit: the focus leaving shows the value again.
+TEST_P(LeftEdit, ShowsTheValueAgainWithoutBusTraffic) {
+    OpenWindow({}, [](emu::I2cBus& bus) {
+        SetRegister(bus, 0x1A, 0x01);  // manual white balance: the gain edits are enabled
+        SetRegister(bus, 0x03, 0x11);  // Gamma 1 at its maximum
+    });
+    const LeftEditCase& edit = GetParam();
+    const std::string shown = Text(edit.editId);
+    view_->Retype(edit.editId, edit.typed);
+    EXPECT_EQ(Text(edit.editId), edit.typed);
+    view_->Leave(edit.editId);
+    EXPECT_EQ(Text(edit.editId), shown);
+    EXPECT_THAT(Trace(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PartnerEdits, LeftEdit,
+                         ::testing::Values(LeftEditCase{1011, "0xZZ"},  // Contrast
+                                           LeftEditCase{1011, "1f"},
+                                           LeftEditCase{1012, "0xFF"},    // clamped to 0x11
+                                           LeftEditCase{1023, "0x1f"}));  // Red Gain
+INSTANTIATE_TEST_SUITE_P(MatrixEdits, LeftEdit,
+                         ::testing::Values(LeftEditCase{1071, "0xZZ"},  // Matrix RR
+                                           LeftEditCase{1071, "4a"},
+                                           LeftEditCase{1081, "0x"}));  // Matrix BB
 
 }  // namespace
 }  // namespace t9l53::testing
