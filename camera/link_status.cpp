@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "startup_messages.h"
 
@@ -29,6 +30,7 @@ std::string Capitalised(std::string text) {
 void LinkStatus::AccessDone(const CameraTransfer& transfer, AccessStatus status,
                             const AccessCause& cause, const LinkSettings& settings) {
     unsaved_ = 0;
+    stoppedSequence_.clear();
     answering_ = status == kAccessOk;
     if (answering_) {
         answeringText_ = "Camera " + Hex2(settings.device) + " on " + AdapterDisplayName(settings) +
@@ -61,8 +63,15 @@ void LinkStatus::RegistersNotSaved(unsigned unread) {
     Update();
 }
 
+void LinkStatus::SequenceStopped(std::string text) {
+    stoppedSequence_ = std::move(text);
+    Update();
+}
+
 void LinkStatus::Update() {
-    if (unsaved_ > 0) {
+    if (!stoppedSequence_.empty()) {
+        text_ = stoppedSequence_;
+    } else if (unsaved_ > 0) {
         text_ = std::to_string(unsaved_) + (unsaved_ == 1 ? " register" : " registers") +
                 " could not be read from the camera: the saved file holds FF for " +
                 (unsaved_ == 1 ? "it" : "them");

@@ -29,6 +29,9 @@ class LinkStatus {
     void TableReadCompleted();
     // Saving the registers to a file found `unread` registers it could not read.
     void RegistersNotSaved(unsigned unread);
+    // A sequence (Push to White, "Table") ended at a failed read before writing anything derived
+    // from it; `text` says which. It stands until the next access.
+    void SequenceStopped(std::string text);
 
     // The line as it stands; "" before anything happened.
     const std::string& Text() const { return text_; }
@@ -45,6 +48,7 @@ class LinkStatus {
     std::string failureText_;    // the newest access failed: why
     std::optional<std::uint8_t> unreadFrom_;
     unsigned unsaved_ = 0;
+    std::string stoppedSequence_;
     bool answering_ = false;
     std::string text_;
 };

@@ -131,7 +131,9 @@ std::optional<std::uint8_t> ModeControls::ReadCcrModeFor(std::string_view sequen
     const ParameterId rows[] = {CcrMode};
     const SequenceReads read = ReadRowsForSequence(panel_.TheCamera(), rows, sequence);
     if (!read.Succeeded()) {
-        ShowMessage(panel_.View().Owner(), read.statusText, "message");
+        // No message box: the design keeps these silent; the status line says it.
+        panel_.Status().SequenceStopped(read.statusText);
+        panel_.ShowLinkStatus();
         return std::nullopt;
     }
     return read.values[0];
@@ -230,7 +232,9 @@ void ModeControls::PushToWhite(const PushWhiteKind& kind) {
         for (const int slider : kWhiteBalanceGainSliders) {
             panel_.EnableSlider(slider, true);
         }
-        ShowMessage(panel_.View().Owner(), results.statusText, "message");
+        // No message box: the design keeps these silent; the status line says it.
+        panel_.Status().SequenceStopped(results.statusText);
+        panel_.ShowLinkStatus();
         return;
     }
     std::array<unsigned, kPushWhiteGains.size()> measured{};

@@ -326,8 +326,8 @@ TEST_P(FailedSequenceReadTest, EndsTheSequenceBeforeAnythingDerivedIsWritten) {
                 << line;
         }
     }
-    ASSERT_THAT(messages_, ::testing::SizeIs(1));
-    EXPECT_EQ(messages_[0].text, GetParam().message);
+    EXPECT_THAT(messages_, ::testing::IsEmpty());
+    EXPECT_EQ(view_->StatusLine(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
