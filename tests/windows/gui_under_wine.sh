@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# quorin_gui_T9L53.exe under wine64 on a virtual display (Xvfb) with a real window manager
+# (openbox), driven with xdotool. The wine prefix is made once per test run (the "prefix-setup"
+# case) and removed at its end ("prefix-cleanup"); each case has folders of its own: the program
+# folder with the exe and busbridge.dll (and the stand-in adapter DLLs), the working folder with
+# settings.cfg, the camera's state and the bus trace.
+#   gui_under_wine.sh WINE64 PREFIX SCRATCH GUI_EXE BUSBRIDGE_DLL FIXTURES CASE [SCREENSHOT]
+# FIXTURES holds standin/setupapi.dll and standin/winusb.dll. Exits 77 (skipped) when a tool is
+# missing; scripts/setup.sh installs them all.
+set -u
+wine=$1 prefix=$2 scratch=$3 gui=$4 bridge=$5 fixtures=$6 case=$7 screenshot=${8:-}
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver="$(dirname "$wine")/wineserver"
+command -v "$wineserver" >/dev/null 2>&1 || wineserver=wineserver
+
+case "$case" in
+  prefix-setup)
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    env -u DISPLAY -u WAYLAND_DISPLAY "$wine" wineboot -i >/dev/null 2>&1
+    status=$?
+    "$wineserver" -w 2>/dev/null
+    exit "$status"
+    ;;
+  prefix-cleanup)
+    "$wineserver" -k 2>/dev/null
+    "$wineserver" -w 2>/dev/null
+    rm -rf "$prefix"
+    exit 0
+    ;;
+esac
+
+for tool in Xvfb openbox xdotool xprop import; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+[ -d "$prefix" ] || { echo "no wine prefix at $prefix (the prefix-setup case makes it)"; exit 1; }
+
+rm -rf "$scratch"
+mkdir -p "$scratch/bin" "$scratch/work"
+# A display of our own: Xvfb picks a free number and tells it (no race with other servers
+# started at the same moment, as a guessed number would have).
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+cp "$gui" "$bridge" "$scratch/bin/"
+export T9L53_STANDIN_STATE_DIR=camera T9L53_STANDIN_TRACE=bus.trace
+
+failures=0
+fail() { echo "FAIL ($case): $*"; failures=$((failures + 1)); }
+title_kestronel='GUI Controller for T9L53 camera, Version: 1.0.0.23, Using: Kestronel I2C Dongle at address: 0x70 (6kHz)'
+
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+  echo "openbox did not start:"; cat "$scratch/openbox.log"; kill "$xvfb"; exit 1
+fi
+
+# with_standin: the stand-in setupapi.dll and winusb.dll beside the program, native first for
+# those two names (wine's own processes, started from the system folder, keep the builtins).
+with_standin() {
+  cp "$fixtures/standin/setupapi.dll" "$fixtures/standin/winusb.dll" "$scratch/bin/"
+  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winusb,setupapi=n,b"
+}
+start_program() {
+  (cd "$scratch/work" && exec "$wine" ../bin/quorin_gui_T9L53.exe >../out 2>../err) &
+  app=$!
+}
+# await_window REGEX [SECONDS]: the id of the first visible window whose name matches.
+await_window() {
+  timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+# window_title: the main window's, once it shows.
+main_window() {
+  window=$(await_window '^GUI Controller for T9L53 camera')
+  [ -n "$window" ] || { fail "no program window"; return 1; }
+  title=$(xdotool getwindowname "$window")
+}
+# press WINDOW KEY...: the keys to that window once the window manager has made it active.
+press() {
+  local target=$1
+  shift
+  for _ in $(seq 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$target" ] && break
+    xdotool windowactivate "$target" 2>/dev/null
+    sleep 0.1
+  done
+  xdotool key --delay 50 "$@"
+}
+# end_with KEY: the key to the main window; the program must end, with status 0.
+end_with() {
+  press "$window" "$1"
+  if timeout 30 tail --pid="$app" -f /dev/null; then
+    wait "$app"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status after $1"
+  else
+    fail "the program did not end on $1"
+    kill "$app" 2>/dev/null
+  fi
+}
+trace() { tr -d '\r' < "$scratch/work/bus.trace" 2>/dev/null; }
+# The start-up reads: the probe of register 0xFF, then every row of the table in row order.
+expect_startup_reads() {
+  local lines
+  lines=$(trace)
+  [ "$(printf '%s\n' "$lines" | head -n 1)" = "R 70 31 FF : 01" ] || fail "first access: $(printf '%s\n' "$lines" | head -n 1)"
+  [ "$(printf '%s\n' "$lines" | grep -c '^R 70 31 [0-9A-F][0-9A-F] : [0-9A-F][0-9A-F]$')" -eq 111 ] ||
+    fail "start-up made $(printf '%s\n' "$lines" | wc -l) accesses: $lines"
+}
+
+case "$case" in
+  opens)
+    # The window opens with the title line against the stand-in adapter and reads the camera;
+    # Escape ends the program with status 0.
+    with_standin
+    printf 'dongle = I2CKESTRONEL\n' > "$scratch/work/settings.cfg"
+    start_program
+    if main_window; then
+      [ "$title" = "$title_kestronel" ] || fail "title '$title'"
+      if [ -n "$screenshot" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        # The frame that openbox draws above the client area is part of the picture. The
+        # window has painted all of its controls once two pictures half a second apart agree.
+        previous=
+        for _ in $(seq 20); do
+          sleep 0.5
+          import -window root -crop "${WIDTH}x$((HEIGHT + Y))+${X}+0" +repage "$screenshot" ||
+            { fail "no screenshot"; break; }
+          current=$(md5sum < "$screenshot")
+          [ "$current" = "$previous" ] && break
+          previous=$current
+        done
+      fi
+      expect_startup_reads
+      end_with Escape
+    fi
+    ;;
+  close-box-and-enter)
+    with_standin
+    printf 'dongle = I2CKESTRONEL\n' > "$scratch/work/settings.cfg"
+    for key in Return alt+F4; do
+      rm -f "$scratch/work/bus.trace"
+      start_program
+      main_window && end_with "$key"
+    done
+    ;;
+  no-adapter)
+    # No adapter behind wine's own SetupAPI: the probe gives up, the message comes first and
+    # alone; once it is answered the window opens.
+    printf 'dongle = I2CKESTRONEL\n' > "$scratch/work/settings.cfg"
+    start_program
+    box=$(await_window '^ERROR$')
+    if [ -z "$box" ]; then
+      fail "no ERROR message box"
+    else
+      [ -z "$(xdotool search --onlyvisible --name '^GUI Controller for T9L53 camera')" ] ||
+        fail "the window showed before the message was answered"
+      press "$box" Return
+      main_window && { [ "$title" = "$title_kestronel" ] || fail "title '$title'"; end_with Escape; }
+    fi
+    ;;
+  settings-from-appdata)
+    # No settings.cfg in the working folder: the one under %APPDATA%\t9l53\ is read, and the
+    # title says which file it was.
+    with_standin
+    # wine's user is the login name; its roaming application data is under drive C.
+    user=$(id -un)
+    appdata="C:\\users\\$user\\AppData\\Roaming"
+    folder="$prefix/drive_c/users/$user/AppData/Roaming/t9l53"
+    mkdir -p "$folder"
+    printf 'dongle = I2CKESTRONEL\ndevice = 0x70\n' > "$folder/settings.cfg"
+    start_program
+    if main_window; then
+      [ "$title" = "$title_kestronel, Settings: $appdata\\t9l53\\settings.cfg" ] ||
+        fail "title '$title' (settings file $appdata\\t9l53\\settings.cfg)"
+      end_with Escape
+    fi
+    rm -rf "$folder"
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+
+# The prefix's wine server and its desktop process belong to this display: the next case, on a
+# display of its own, starts them afresh.
+"$wineserver" -k 2>/dev/null
+"$wineserver" -w 2>/dev/null
+kill "$wm" "$xvfb" 2>/dev/null
+if [ "$failures" -ne 0 ]; then
+  echo "program's standard error:"; cat "$scratch/err" 2>/dev/null
+  exit 1
+fi
+rm -rf "$scratch"
+echo "passed: $case"

@@ -1,0 +1,23 @@
+// quorin_gui_T9L53.exe: the control window in the plain Win32 API.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "camera_link.h"
+#include "main_window.h"
+#include "startup_panel.h"
+#include "win32_seams.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    INITCOMMONCONTROLSEX classes = {sizeof classes, 0xFF};
+    InitCommonControlsEx(&classes);
+    t9l53::win32::InstallMessageBoxes();
+    t9l53::win32::InstallFileDialogs();
+
+    t9l53::win32::StartupPanel panel(t9l53::TheParameterTable());
+    t9l53::win32::MainWindow window(panel);
+    t9l53::win32::InstallPaintingSleep(window);
+    window.Run(instance);
+    t9l53::CloseLink();
+    return 0;
+}
