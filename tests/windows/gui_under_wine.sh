@@ -30,7 +30,7 @@ case "$case" in
     ;;
 esac
 
-for tool in Xvfb openbox xdotool xprop import; do
+for tool in Xvfb openbox xdotool xprop wmctrl import; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"
     exit 77
@@ -96,11 +96,18 @@ press() {
     xdotool windowactivate "$target" 2>/dev/null
     sleep 0.1
   done
+  # wine takes the focus from the window manager's a moment later.
+  sleep 0.3
   xdotool key --delay 50 "$@"
 }
-# end_with KEY: the key to the main window; the program must end, with status 0.
+# end_with KEY|close-box: the key to the main window, or the window manager's close request
+# (what its close box sends); the program must end, with status 0.
 end_with() {
-  press "$window" "$1"
+  if [ "$1" = close-box ]; then
+    wmctrl -i -c "$window"
+  else
+    press "$window" "$1"
+  fi
   if timeout 30 tail --pid="$app" -f /dev/null; then
     wait "$app"
     status=$?
@@ -147,13 +154,27 @@ case "$case" in
       end_with Escape
     fi
     ;;
-  close-box-and-enter)
+  keys)
+    # F1 opens the About box, whose OK (Enter) closes it and leaves the window open; Enter and
+    # the close box end the program with status 0, as Escape does.
     with_standin
     printf 'dongle = I2CKESTRONEL\n' > "$scratch/work/settings.cfg"
-    for key in Return alt+F4; do
-      rm -f "$scratch/work/bus.trace"
+    for key in Return close-box; do
       start_program
-      main_window && end_with "$key"
+      main_window || break
+      if [ "$key" = Return ]; then
+        press "$window" F1
+        about=$(await_window '^About$' 20)
+        if [ -z "$about" ]; then
+          fail "F1 opened no About box"
+        else
+          press "$about" Return
+          timeout 20 sh -c "while xdotool search --onlyvisible --name '^About\$' >/dev/null; do sleep 0.2; done" ||
+            fail "the About box stayed open"
+          kill -0 "$app" 2>/dev/null || fail "closing the About box ended the program"
+        fi
+      fi
+      end_with "$key"
     done
     ;;
   no-adapter)
