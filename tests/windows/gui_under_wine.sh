@@ -73,13 +73,21 @@ with_standin() {
   cp "$fixtures/standin/setupapi.dll" "$fixtures/standin/winusb.dll" "$scratch/bin/"
   export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winusb,setupapi=n,b"
 }
+# start_program [PROGRAM]: quorin_gui_T9L53.exe, or another program of the folder.
 start_program() {
-  (cd "$scratch/work" && exec "$wine" ../bin/quorin_gui_T9L53.exe >../out 2>../err) &
+  (cd "$scratch/work" && exec "$wine" "../bin/${1:-quorin_gui_T9L53.exe}" >../out 2>../err) &
   app=$!
 }
-# await_window REGEX [SECONDS]: the id of the first visible window whose name matches.
+# await_window REGEX [SECONDS]: the id of the first visible window whose name matches. Polled:
+# a search fails as a whole when some window goes away while it runs.
 await_window() {
-  timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+  local found
+  for _ in $(seq $((${2:-60} * 5))); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
 }
 # window_title: the main window's, once it shows.
 main_window() {
@@ -188,7 +196,12 @@ case "$case" in
     else
       [ -z "$(xdotool search --onlyvisible --name '^GUI Controller for T9L53 camera')" ] ||
         fail "the window showed before the message was answered"
-      press "$box" Return
+      # Enter answers it (pressed again should the first press reach the box before wine
+      # gives it the focus).
+      for _ in 1 2 3; do
+        press "$box" Return
+        await_window '^ERROR$' 1 >/dev/null || break
+      done
       main_window && { [ "$title" = "$title_kestronel" ] || fail "title '$title'"; end_with Escape; }
     fi
     ;;
@@ -209,6 +222,63 @@ case "$case" in
       end_with Escape
     fi
     rm -rf "$folder"
+    ;;
+  events)
+    # Which notifications of the controls become actions (window_events_probe.exe records
+    # them): one key press on a trackbar is one move, however many WM_HSCROLLs it sends; the
+    # program's own text in an edit is no change; a drop-down list acts only on an entry chosen
+    # in its open list, and a key over the closed list neither acts nor changes it.
+    cp "$fixtures/window_events_probe.exe" "$scratch/bin/"
+    start_program window_events_probe.exe
+    window=$(await_window '^T9L53 window events$')
+    if [ -z "$window" ]; then
+      fail "no window"
+    else
+      log="$scratch/work/events.log"
+      place() { tr -d '\r' < "$log" | sed -n "s/^place $1 //p"; }
+      # click ID: a click on the centre of the control.
+      click() {
+        # shellcheck disable=SC2046
+        xdotool mousemove --window "$window" $(place "$1") click 1
+        sleep 0.3
+      }
+      # settle LINES: waits until the log has that many lines.
+      settle() {
+        for _ in $(seq 50); do
+          [ "$(wc -l < "$log")" -ge "$1" ] && break
+          sleep 0.1
+        done
+        sleep 0.5
+      }
+      press "$window" shift  # the window active, nothing else
+      click 1172                       # the partner edit
+      press "$window" shift+Tab Right  # back to its trackbar, one step up
+      settle 5
+      press "$window" Right
+      settle 6
+      click 1176                       # the check box
+      settle 7
+      click 1040                       # opens the list
+      press "$window" Down Return      # the second entry, chosen in the open list
+      settle 8
+      press "$window" Down             # over the closed list
+      sleep 0.5
+      click 1040                       # open again: Enter chooses what the list shows
+      press "$window" Return
+      settle 9
+      got=$(tr -d '\r' < "$log" | grep -v '^place ')
+      expected="left 1172
+slider 1091 129
+slider 1091 130
+box 1176 1
+chosen 1040 1
+chosen 1040 1"
+      [ "$got" = "$expected" ] || fail "actions recorded:
+$got
+expected:
+$expected"
+      end_with Escape
+    fi
     ;;
   *)
     fail "unknown case"
