@@ -35,15 +35,15 @@ void ConnectFileButton(CquoringuiT9L53Dlg& dialog, std::string_view button,
 void AttachFileCommands(CquoringuiT9L53Dlg& dialog) {
     ConnectFileButton(dialog, kSaveRegistersToFileButton, &SaveRegistersDialog,
                       [](CquoringuiT9L53Dlg& window, const std::string& path) {
-                          SaveRegistersToFile(window.Owner(), path, window.Table());
+                          SaveRegistersToFile(window.TheCamera(), window.Owner(), path);
                       });
     ConnectFileButton(dialog, kSaveEepromToFileButton, &SaveEepromDialog,
                       [](CquoringuiT9L53Dlg& window, const std::string& path) {
-                          SaveEepromToFile(window.Owner(), path);
+                          SaveEepromToFile(window.TheCamera(), window.Owner(), path);
                       });
     ConnectFileButton(dialog, kWriteFileToEepromButton, &WriteFileToEepromDialog,
                       [](CquoringuiT9L53Dlg& window, const std::string& path) {
-                          WriteFileToEeprom(window.Owner(), path);
+                          WriteFileToEeprom(window.TheCamera(), window.Owner(), path);
                       });
 }
 

@@ -15,7 +15,7 @@ void CquoringuiT9L53Dlg::ShowCameraInfo() {
 
 void CquoringuiT9L53Dlg::ShowSerialNumber() {
     SerialNumber serial{};
-    const AccessStatus status = ReadSerialNumber(serial);
+    const AccessStatus status = ReadSerialNumber(camera_.Link(), serial);
     QLineEdit* field = Edit(kSerialNumberField);
     if (status != kAccessOk) {
         serial.fill(0);

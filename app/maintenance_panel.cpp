@@ -40,7 +40,7 @@ class WindowMaintenance : public MaintenanceObserver {
 class MaintenancePanel : public QObject {
   public:
     explicit MaintenancePanel(CquoringuiT9L53Dlg& dialog)
-        : QObject(&dialog), dialog_(dialog), table_(dialog.Table()) {}
+        : QObject(&dialog), dialog_(dialog), camera_(dialog.TheCamera()) {}
 
     void Attach();
 
@@ -50,7 +50,7 @@ class MaintenancePanel : public QObject {
     void ListActivated(int item);
 
     CquoringuiT9L53Dlg& dialog_;
-    CameraParameterTable& table_;
+    Camera& camera_;
 };
 
 void MaintenancePanel::Attach() {
@@ -67,7 +67,7 @@ void MaintenancePanel::Attach() {
 
 void MaintenancePanel::ReadRegisters() {
     const BusySequence busy;
-    if (!ReadAllParameters(table_).Succeeded()) {
+    if (!ReadAllParameters(camera_).Succeeded()) {
         ShowMessage(dialog_.Owner(), "Could not read registers from Camera", "ERROR");
     }
     dialog_.RefreshControls(RefreshMode::Reload);
@@ -77,7 +77,7 @@ void MaintenancePanel::ReadRegisters() {
 void MaintenancePanel::Run(const MaintenanceAction& command) {
     const BusySequence busy;
     WindowMaintenance observer(dialog_);
-    RunMaintenanceAction(table_, command, observer);
+    RunMaintenanceAction(camera_, command, observer);
 }
 
 void MaintenancePanel::ListActivated(int item) {

@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "busy_sequence.h"
-#include "camera_link.h"
 #include "control_catalogue.h"
 #include "hex_text.h"
 #include "parameter_reads.h"
@@ -72,7 +71,7 @@ int DisplayOf(ParameterId row) {
 class ModeControls : public QObject {
   public:
     explicit ModeControls(CquoringuiT9L53Dlg& dialog)
-        : QObject(&dialog), dialog_(dialog), table_(dialog.Table()) {}
+        : QObject(&dialog), dialog_(dialog), camera_(dialog.TheCamera()), table_(camera_.Table()) {}
 
     void Attach();
 
@@ -94,6 +93,7 @@ class ModeControls : public QObject {
     void WriteRowUnguarded(ParameterId id, std::uint8_t value);
 
     CquoringuiT9L53Dlg& dialog_;
+    Camera& camera_;
     CameraParameterTable& table_;
 };
 
@@ -130,12 +130,11 @@ void ModeControls::Attach() {
 }
 
 std::uint8_t ModeControls::ReadRow(ParameterId id) {
-    return ReadParameterRow(table_, id).value;
+    return ReadParameterRow(camera_, id).value;
 }
 
 void ModeControls::WriteRowUnguarded(ParameterId id, std::uint8_t value) {
-    table_.Store(id, value);
-    WriteCameraRegister(table_.Register(id), value);  // sequences ignore a failed write
+    WriteParameterRow(camera_, id, value);  // sequences ignore a failed write
 }
 
 void ModeControls::BitBoxClicked(const BitCheckBox& box, bool checked) {

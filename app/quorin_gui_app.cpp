@@ -1,15 +1,16 @@
 #include "quorin_gui_app.h"
 
-#include "camera_link.h"
+#include "camera.h"
 #include "quorin_gui_dlg.h"
 
 namespace t9l53 {
 
 bool CquoringuiT9L53App::InitInstance() {
+    Camera camera = ProgramCamera();
     {
-        CquoringuiT9L53Dlg dialog;
+        CquoringuiT9L53Dlg dialog(camera);
         dialog.DoModal();
-        CloseLink();
+        camera.Close();
     }
     return false;
 }

@@ -96,8 +96,8 @@ QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
 
 }  // namespace
 
-CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(QWidget* parent)
-    : QDialog(parent), table_(TheParameterTable()) {
+CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(Camera& camera, QWidget* parent)
+    : QDialog(parent), camera_(camera), table_(camera.Table()) {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QStringLiteral("T9L53 Control"));
     // A top-level window of its own (its own taskbar entry), minimisable, never maximised.
@@ -153,15 +153,15 @@ int CquoringuiT9L53Dlg::DoModal() {
 bool CquoringuiT9L53Dlg::OnInitDialog() {
     setWindowIcon(ProgramIcon());
     const std::string settingsPath = SettingsPathToRead();
-    ConnectLinkWithSettings(Owner(), settingsPath.c_str());
-    setWindowTitle(QString::fromStdString(FormatTitleLine(CurrentLinkSettings(), settingsPath)));
+    camera_.Connect(Owner(), settingsPath.c_str());
+    setWindowTitle(QString::fromStdString(FormatTitleLine(camera_.Settings(), settingsPath)));
 
     std::uint8_t probeValue = 0;
-    if (WaitForCamera(table_, probeValue) != kAccessOk) {
+    if (WaitForCamera(camera_, probeValue) != kAccessOk) {
         ShowMessage(Owner(), "Could not access Camera, continue anyway", "ERROR");
     } else {
         table_.Store(FirmwareMajor, probeValue);
-        if (!ReadAllParameters(table_).Succeeded()) {
+        if (!ReadAllParameters(camera_).Succeeded()) {
             ShowMessage(Owner(), "Could not read registers from Camera", "ERROR");
         }
     }

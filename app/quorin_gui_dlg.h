@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "camera.h"
 #include "camera_parameter_table.h"
 #include "control_catalogue.h"
 #include "seams.h"
@@ -29,11 +30,11 @@ class QSlider;
 namespace t9l53 {
 
 enum class RefreshMode { Initial = 0, Reload = 1, Quick = 2 };
-struct RefreshStep;
 
 class CquoringuiT9L53Dlg : public QDialog {
   public:
-    explicit CquoringuiT9L53Dlg(QWidget* parent = nullptr);
+    // The window of `camera`, which must outlive it.
+    explicit CquoringuiT9L53Dlg(Camera& camera, QWidget* parent = nullptr);
     ~CquoringuiT9L53Dlg() override;
 
     // Initialises (connect, probe, read, refresh) and runs the window modally.
@@ -54,6 +55,7 @@ class CquoringuiT9L53Dlg : public QDialog {
 
     // The owner to pass to ShowMessage for boxes of this window.
     MessageOwner Owner();
+    Camera& TheCamera() { return camera_; }
     CameraParameterTable& Table() { return table_; }
 
     // Value-change path.
@@ -72,7 +74,6 @@ class CquoringuiT9L53Dlg : public QDialog {
 
     // Refresh from the table.
     void RefreshControls(RefreshMode mode);
-    void UpdateGainControls();
     void UpdateExposureControls();
     void ShowCameraInfo();
     void ShowSerialNumber();
@@ -118,14 +119,16 @@ class CquoringuiT9L53Dlg : public QDialog {
     // file buttons attach here (command_handlers.cpp).
     void ConnectCommandHandlers();
     void ShowAboutBox();
+    // The slider's range and position, and for a 9-bit one its edit, from its rows.
     void SetSliderFromRow(const SliderBinding& binding);
     void RefreshAllControls(RefreshMode mode);
-    void ShowRefreshStep(const RefreshStep& step);
+    void ShowBitBox(const BitCheckBox& box);
     // Whether drawing the slider would find a value other than its row's (a clamped value).
     bool DrawWouldChangeRow(const SliderBinding& binding) const;
     // The draws that a refresh put off: they write clamped values once the refresh is over.
     void RunPendingDraws();
 
+    Camera& camera_;
     CameraParameterTable& table_;
     std::unordered_map<std::string, QWidget*> controls_;
     bool initialised_ = false;  // OnInitDialog has filled the controls

@@ -6,93 +6,17 @@
 #include <QSlider>
 #include <QTimer>
 #include <cstdlib>
+#include <span>
 
 #include "hex_text.h"
 #include "quorin_gui_dlg.h"
 
 namespace t9l53 {
 
-// What one step of the refresh shows of its row; the controls are found through the catalogue.
-enum class Shows {
-    Sliders,       // the row's slider with its edit (not the 9-bit gains)
-    Display,       // the row's value display
-    BitBoxes,      // the row's bit boxes, in catalogue order
-    ModeBox,       // the step's mode box
-    List,          // the row's list selection
-    MatrixEdit,    // the row's matrix edit, whose handler finds the cached value
-    GainSliders,   // the 9-bit gains and what WB mode "Auto" enables
-    AntiFlicker,   // the anti-flicker list, usable with automatic exposure
-    RatioSliders,  // the ratio sliders, usable with ratio mode manual
-};
-
-struct RefreshStep {
-    Shows shows;
-    ParameterId row;
-    int modeBox = 0;
-};
-
 namespace {
 
 bool Bit(std::uint8_t value, unsigned bit) {
     return ((value >> bit) & 1U) != 0;
-}
-
-using S = Shows;
-// Every refresh sets the controls in this order.
-// clang-format off
-constexpr RefreshStep kRefreshSteps[] = {
-    {S::Sliders, Brightness}, {S::Sliders, Contrast}, {S::Sliders, Gamma1}, {S::Sliders, Gamma2},
-    {S::Sliders, Black1}, {S::Sliders, Black2}, {S::Sliders, Hue}, {S::Sliders, Saturation},
-    {S::Display, Mirror}, {S::BitBoxes, Mirror},
-    {S::ModeBox, AeMode, kAeAutomaticBox}, {S::Display, AeMode},
-    {S::Sliders, AeTarget}, {S::Sliders, AeUpSpeed}, {S::Sliders, AeDownSpeed},
-    {S::Sliders, AeHysteresis}, {S::Sliders, AnalogGainLimit}, {S::Sliders, DigitalGainLimit},
-    {S::Sliders, Gain}, {S::Sliders, Exposure},
-    {S::ModeBox, AeMode, kAeFixedBox}, {S::AntiFlicker, AeMode},
-    {S::Display, ShutterSpeed}, {S::Display, AntiFlicker},
-    {S::List, ShutterSpeed}, {S::List, AntiFlicker},
-    {S::Display, BlcWindowShow}, {S::BitBoxes, BlcWindowShow},
-    {S::Sliders, BlcWindowWeight}, {S::Sliders, BlcWindowX}, {S::Sliders, BlcWindowY},
-    {S::Sliders, BlcWindowWidth}, {S::Sliders, BlcWindowHeight},
-    {S::Display, AwbWindowShow}, {S::BitBoxes, AwbWindowShow},
-    {S::Sliders, AwbWindowX}, {S::Sliders, AwbWindowY}, {S::Sliders, AwbWindowWidth},
-    {S::Sliders, AwbWindowHeight},
-    {S::ModeBox, WbMode, kWbAutoBox}, {S::Display, WbMode}, {S::GainSliders, WbMode},
-    {S::Sliders, AwbSpeed}, {S::Sliders, AwbHysteresis},
-    {S::ModeBox, RatioMode, kRatioAutoBox}, {S::BitBoxes, RatioMode}, {S::Display, RatioMode},
-    {S::Sliders, RedGreenRatio}, {S::Sliders, BlueGreenRatio}, {S::RatioSliders, RatioMode},
-    {S::BitBoxes, CcrMode}, {S::ModeBox, CcrMode, kWbToggleBox},
-    {S::MatrixEdit, ColorMatrixRR}, {S::MatrixEdit, ColorMatrixRG}, {S::MatrixEdit, ColorMatrixRB},
-    {S::MatrixEdit, ColorMatrixGR}, {S::MatrixEdit, ColorMatrixGG}, {S::MatrixEdit, ColorMatrixGB},
-    {S::MatrixEdit, ColorMatrixBR}, {S::MatrixEdit, ColorMatrixBG}, {S::MatrixEdit, ColorMatrixBB},
-    {S::Display, CcrMode},
-    {S::Display, EdgeFlags}, {S::BitBoxes, EdgeFlags},
-    {S::Sliders, SharpnessLevel},
-    {S::BitBoxes, NrEnable}, {S::Display, NrEnable},
-    {S::BitBoxes, BlfEnable}, {S::Display, BlfEnable},
-    {S::Sliders, NrLevel}, {S::Sliders, BlfLevel}, {S::Sliders, BlfHfLevel}, {S::Sliders, DpcLevel},
-    {S::Sliders, LscRedRatio}, {S::Sliders, LscGreen1Ratio}, {S::Sliders, LscGreen2Ratio},
-    {S::Sliders, LscBlueRatio}, {S::Sliders, LscScale}, {S::Sliders, LscX}, {S::Sliders, LscY},
-    {S::BitBoxes, LscEnable}, {S::Display, LscEnable},
-    {S::BitBoxes, ColorSuppressionEnable}, {S::Display, ColorSuppressionEnable},
-    {S::Sliders, ColorSuppressionLevel},
-    {S::Display, AnalogEnables},
-    {S::Sliders, AnalogContrast}, {S::Sliders, AnalogBrightness}, {S::Sliders, AnalogSaturation},
-    {S::Sliders, AnalogHue}, {S::Sliders, AnalogYGain}, {S::Sliders, AnalogUGain},
-    {S::Sliders, AnalogVGain}, {S::Sliders, AnalogCbOffset}, {S::Sliders, AnalogCrOffset},
-    {S::BitBoxes, AnalogEnables},
-};
-// clang-format on
-
-// The one control of `controls` bound to `row` (for mode boxes: with identifier `id`).
-template <typename Controls>
-const auto& BoundTo(const Controls& controls, ParameterId row, int id = 0) {
-    for (const auto& control : controls) {
-        if (control.row == row && (id == 0 || control.id == id)) {
-            return control;
-        }
-    }
-    std::abort();  // every row a step names has its control in the catalogue
 }
 
 }  // namespace
@@ -101,9 +25,23 @@ void CquoringuiT9L53Dlg::SetSliderFromRow(const SliderBinding& binding) {
     QSlider* slider = Slider(binding.sliderId);
     {
         const QSignalBlocker quiet(slider);
-        slider->setRange(table_.Minimum(binding.row), table_.Maximum(binding.row));
+        slider->setRange(binding.nineBit ? 0 : table_.Minimum(binding.row),
+                         binding.MaximumPosition(table_));
     }
-    SetSliderPosition(binding.sliderId, table_.Value(binding.row));
+    if (!binding.nineBit) {
+        SetSliderPosition(binding.sliderId, table_.Value(binding.row));
+        return;
+    }
+    // Bit 8 of a gain comes from its high row; the edit shows the position from the start.
+    const int position =
+        ((table_.Value(binding.highRow) * 256) & 0x1FF) | table_.Value(binding.row);
+    SetSliderPosition(binding.sliderId, position);
+    Edit(binding.editId)
+        ->setText(QString::fromStdString(FormatHex(static_cast<unsigned>(position), 3)));
+}
+
+void CquoringuiT9L53Dlg::ShowBitBox(const BitCheckBox& box) {
+    SetCheckedQuietly(box.id, Bit(table_.Value(box.row), box.bit) != box.inverted);
 }
 
 void CquoringuiT9L53Dlg::SetDisplay(int displayId, std::uint8_t value) {
@@ -144,58 +82,36 @@ void CquoringuiT9L53Dlg::RefreshControls(RefreshMode mode) {
     }
 }
 
-void CquoringuiT9L53Dlg::ShowRefreshStep(const RefreshStep& step) {
-    const ParameterId row = step.row;
-    const auto showBox = [this, row](const BitCheckBox& box) {
-        SetCheckedQuietly(box.id, Bit(table_.Value(row), box.bit) != box.inverted);
-    };
-    switch (step.shows) {
-        case Shows::Sliders:
-            for (const SliderBinding& binding : kSliderBindings) {
-                if (!binding.nineBit && binding.row == row) {
-                    SetSliderFromRow(binding);
-                }
-            }
-            break;
-        case Shows::Display:
-            SetDisplay(BoundTo(kValueDisplays, row).id, table_.Value(row));
-            break;
-        case Shows::BitBoxes:
-            for (const BitCheckBox& box : kBitCheckBoxes) {
-                if (box.row == row) {
-                    showBox(box);
-                }
-            }
-            break;
-        case Shows::ModeBox:
-            showBox(BoundTo(kModeCheckBoxes, row, step.modeBox));
-            break;
-        case Shows::List:
-            SelectQuietly(BoundTo(kListBindings, row).id, table_.Value(row));
-            break;
-        case Shows::MatrixEdit:
-            Edit(BoundTo(kMatrixEdits, row).id)
-                ->setText(QString::fromStdString(FormatHex(table_.Value(row), 2)));
-            break;
-        case Shows::GainSliders:
-            UpdateGainControls();
-            break;
-        case Shows::AntiFlicker:
-            List(kAntiFlickerList)->setEnabled(CheckBox(kAeAutomaticBox)->isChecked());
-            break;
-        case Shows::RatioSliders: {
-            const bool ratioManual = !CheckBox(kRatioAutoBox)->isChecked();
-            for (const int slider : kRatioSliders) {
-                EnableSlider(slider, ratioManual);
-            }
-            break;
+void CquoringuiT9L53Dlg::RefreshAllControls(RefreshMode mode) {
+    // Every control of the catalogue shows its row; setting them runs no handler that writes
+    // (a matrix edit's finds the cached value).
+    for (const ValueDisplay& display : kValueDisplays) {
+        SetDisplay(display.id, table_.Value(display.row));
+    }
+    for (const std::span<const BitCheckBox> boxes :
+         {std::span<const BitCheckBox>(kBitCheckBoxes),
+          std::span<const BitCheckBox>(kModeCheckBoxes)}) {
+        for (const BitCheckBox& box : boxes) {
+            ShowBitBox(box);
         }
     }
-}
-
-void CquoringuiT9L53Dlg::RefreshAllControls(RefreshMode mode) {
-    for (const RefreshStep& step : kRefreshSteps) {
-        ShowRefreshStep(step);
+    for (const ListBinding& binding : kListBindings) {
+        SelectQuietly(binding.id, table_.Value(binding.row));
+    }
+    for (const MatrixEdit& matrixEdit : kMatrixEdits) {
+        Edit(matrixEdit.id)
+            ->setText(QString::fromStdString(FormatHex(table_.Value(matrixEdit.row), 2)));
+    }
+    // In catalogue order, which is also the order in which clamped values are written after it.
+    for (const SliderBinding& binding : kSliderBindings) {
+        SetSliderFromRow(binding);
+    }
+    // The steps of the modes: which controls the boxes just set make usable.
+    ApplyWhiteBalanceEnabling();
+    List(kAntiFlickerList)->setEnabled(CheckBox(kAeAutomaticBox)->isChecked());
+    const bool ratioManual = !CheckBox(kRatioAutoBox)->isChecked();
+    for (const int slider : kRatioSliders) {
+        EnableSlider(slider, ratioManual);
     }
     ShowCameraInfo();
 
@@ -220,25 +136,6 @@ void CquoringuiT9L53Dlg::RefreshAllControls(RefreshMode mode) {
         case RefreshMode::Quick:
             break;
     }
-}
-
-void CquoringuiT9L53Dlg::UpdateGainControls() {
-    for (const SliderBinding& binding : kSliderBindings) {
-        if (!binding.nineBit) {
-            continue;
-        }
-        QSlider* slider = Slider(binding.sliderId);
-        {
-            const QSignalBlocker quiet(slider);
-            slider->setRange(0x000, 0x1FF);
-        }
-        const int position =
-            ((table_.Value(binding.highRow) * 256) & 0x1FF) | table_.Value(binding.row);
-        SetSliderPosition(binding.sliderId, position);
-        Edit(binding.editId)
-            ->setText(QString::fromStdString(FormatHex(static_cast<unsigned>(position), 3)));
-    }
-    ApplyWhiteBalanceEnabling();
 }
 
 void CquoringuiT9L53Dlg::ApplyWhiteBalanceEnabling() {

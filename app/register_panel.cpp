@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "camera_link.h"
 #include "control_catalogue.h"
 #include "hex_text.h"
 #include "parameter_reads.h"
@@ -44,7 +43,7 @@ std::optional<unsigned> Stepped(unsigned value, Step step) {
 class RegisterPanel : public QObject {
   public:
     explicit RegisterPanel(CquoringuiT9L53Dlg& dialog)
-        : QObject(&dialog), dialog_(dialog), table_(dialog.Table()) {}
+        : QObject(&dialog), dialog_(dialog), camera_(dialog.TheCamera()), table_(camera_.Table()) {}
 
     void Attach();
 
@@ -66,6 +65,7 @@ class RegisterPanel : public QObject {
     const ParameterEntry* RowOf(unsigned registerNumber) const;
 
     CquoringuiT9L53Dlg& dialog_;
+    Camera& camera_;
     CameraParameterTable& table_;
 };
 
@@ -137,7 +137,7 @@ void RegisterPanel::ReadRegister(unsigned registerNumber) {
     const ParameterEntry* row = RowOf(registerNumber);
     AccessStatus status = kNoRowReadStatus;
     if (row != nullptr) {
-        const RowRead read = ReadParameterRow(table_, *row);
+        const RowRead read = ReadParameterRow(camera_, *row);
         if (read.Succeeded()) {
             SetField(kDataField, read.value);
             return;
@@ -163,9 +163,7 @@ void RegisterPanel::WriteRegister(unsigned registerNumber, unsigned value) {
     if (row != nullptr) {
         // The row keeps the value even when the write fails: the refresh then shows what was
         // meant, as everywhere else in the window.
-        const auto byte = static_cast<std::uint8_t>(value & kLargestByte);
-        table_.Store(row->id, byte);
-        status = WriteCameraRegister(row->registerNumber, byte);
+        status = WriteParameterRow(camera_, *row, static_cast<std::uint8_t>(value & kLargestByte));
     }
     if (status != kAccessOk) {
         ShowMessage(dialog_.Owner(), StatusMessage("[ERROR] RegWrite 0x%X", status), "Error");

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "camera_link.h"
 #include "hex_text.h"
+#include "parameter_reads.h"
 #include "quorin_gui_dlg.h"
 
 namespace t9l53 {
@@ -55,18 +55,14 @@ void CquoringuiT9L53Dlg::ApplyParameter(std::uint32_t id, unsigned newValue) {
     if (value > table_.Maximum(id)) {
         return;
     }
-    table_.Store(id, value);
-    const std::uint8_t registerNumber = table_.Register(id);
-    WriteCameraRegister(registerNumber, value);  // a failed write is not retried or reported
-    ShowRegisterValue(registerNumber, value);
+    WriteParameterRow(camera_, id, value);  // a failed write is not retried or reported
+    ShowRegisterValue(table_.Register(id), value);
 }
 
 void CquoringuiT9L53Dlg::ForceCcrMode(unsigned newValue) {
     const auto value = static_cast<std::uint8_t>(newValue % 256);
-    table_.Store(CcrMode, value);
-    const std::uint8_t registerNumber = table_.Register(CcrMode);
-    WriteCameraRegister(registerNumber, value);
-    ShowRegisterValue(registerNumber, value);
+    WriteParameterRow(camera_, CcrMode, value);
+    ShowRegisterValue(table_.Register(CcrMode), value);
 }
 
 void CquoringuiT9L53Dlg::ShowRegisterValue(std::uint8_t registerNumber, std::uint8_t value) {

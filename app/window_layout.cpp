@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 
 #include "control_catalogue.h"
@@ -15,7 +16,8 @@ using K = ControlKind;
 struct GroupFrame {
     std::string_view caption;
     DialogRect rect;
-    int sliderOffset;  // from the group's left edge to the rows' track bars
+    int sliderOffset;             // from the group's left edge to the rows' track bars
+    std::string_view outer = {};  // the group an inner frame stands in ("" for none)
 };
 
 // The captions of the groups without slider rows (those with rows are the catalogue's).
@@ -26,7 +28,7 @@ constexpr std::string_view kInfo = "Info";
 constexpr std::string_view kMaintenance = "Maintenance";  // no box: its controls stand free
 
 // The group boxes that hold slider rows, and the inner and panel frames.
-constexpr std::array<GroupFrame, 17> kGroups = {{
+constexpr auto kGroups = std::to_array<GroupFrame>({
     {kAnalogGroup, {7, 6, 191, 318}, 62},
     {kStandardGroup, {204, 6, 191, 180}, 62},
     {kExposureGroup, {204, 192, 192, 222}, 62},
@@ -43,10 +45,10 @@ constexpr std::array<GroupFrame, 17> kGroups = {{
     {kRegister, {806, 300, 204, 60}, 0},
     {kInfo, {806, 366, 204, 48}, 0},
     // inner frames
-    {"Enables", {18, 24, 84, 72}, 0},
-    {"Push to White", {408, 16, 84, 30}, 0},
-}};
-constexpr GroupFrame kWbModeFrame = {"WB mode", {498, 16, 86, 30}, 0};
+    {"Enables", {18, 24, 84, 72}, 0, kAnalogGroup},
+    {"Push to White", {408, 16, 84, 30}, 0, kAwbGroup},
+    {"WB mode", {498, 16, 86, 30}, 0, kAwbGroup},
+});
 
 // The top of each slider row; the rows of a group are 18 units apart ("Analog Controls": 24).
 struct RowPlace {
@@ -54,7 +56,7 @@ struct RowPlace {
     int y;
 };
 // clang-format off
-constexpr std::array<RowPlace, kSliderBindingCount> kRowPlaces = {{
+constexpr auto kRowPlaces = std::to_array<RowPlace>({
     {1091, 102}, {1130, 126}, {1174, 150}, {1175, 174}, {1135, 198}, {1144, 222},
     {1173, 246}, {1186, 270}, {1156, 294},
     {1005, 20}, {1006, 38}, {1007, 56}, {1015, 74}, {1008, 92}, {1009, 110}, {1016, 128},
@@ -69,7 +71,7 @@ constexpr std::array<RowPlace, kSliderBindingCount> kRowPlaces = {{
     {1123, 262}, {1126, 296}, {1128, 314}, {1131, 346},
     {1137, 36}, {1138, 54}, {1139, 72}, {1140, 90}, {1141, 108}, {1142, 126}, {1143, 144},
     {1134, 198},
-}};
+});
 // clang-format on
 
 struct FixedItem {
@@ -209,6 +211,109 @@ constexpr FixedItem kFixedItems[] = {
 };
 // clang-format on
 
+// Every control of the catalogue has its place, once: a slider row for each binding in a group
+// the layout frames, a fixed place for every other control.
+template <typename Places, typename Key>
+constexpr int CountOf(const Places& places, Key key) {
+    int count = 0;
+    for (const auto& place : places) {
+        count += key(place) ? 1 : 0;
+    }
+    return count;
+}
+
+constexpr int FixedPlacesOf(int id) {
+    return CountOf(kFixedItems, [id](const FixedItem& item) { return item.id == id; });
+}
+
+template <typename Controls>
+constexpr bool EachPlacedOnce(const Controls& controls) {
+    for (const auto& control : controls) {
+        if (FixedPlacesOf(control.id) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool EachIdPlacedOnce(std::initializer_list<int> ids) {
+    for (const int id : ids) {
+        if (FixedPlacesOf(id) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(kRowPlaces.size() == kSliderBindings.size(), "one row place per slider binding");
+static_assert(
+    [] {
+        for (const SliderBinding& binding : kSliderBindings) {
+            const int id = binding.sliderId;
+            const std::string_view group = binding.group;
+            if (CountOf(kRowPlaces, [id](const RowPlace& place) { return place.sliderId == id; }) !=
+                    1 ||
+                CountOf(kGroups,
+                        [group](const GroupFrame& frame) { return frame.caption == group; }) != 1) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "every slider binding has its row place and its group's frame");
+static_assert(EachPlacedOnce(kValueDisplays) && EachPlacedOnce(kBitCheckBoxes) &&
+                  EachPlacedOnce(kModeCheckBoxes) && EachPlacedOnce(kListBindings) &&
+                  EachPlacedOnce(kMatrixEdits),
+              "every display, box, list and matrix edit has one place");
+static_assert(
+    [] {
+        for (const int id : kValueBitBoxes) {
+            if (FixedPlacesOf(id) != 1) {
+                return false;
+            }
+        }
+        return EachIdPlacedOnce(
+            {kMatrixTableEdit, kMaintenanceList, kReadRegistersButton, kSaveRegistersButton,
+             kResetRegistersButton, kPushWhiteAutoButton, kPushWhiteManualButton, kRegisterField,
+             kDataField, kRegisterPlusButton, kRegisterMinusButton, kDataPlusButton,
+             kDataMinusButton, kRegisterReadButton, kRegisterWriteButton, kFirmwareVersionField,
+             kCameraTypeField, kFramerateField, kSerialNumberField});
+    }(),
+    "every panel control has one place");
+
+// And the other way: a display, a check box or a list placed in the window has its row in the
+// catalogue (or is one of the register panel's bit boxes, or the maintenance list).
+template <typename Controls>
+constexpr bool InCatalogue(const Controls& controls, int id) {
+    for (const auto& control : controls) {
+        if (control.id == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+static_assert(
+    [] {
+        for (const FixedItem& item : kFixedItems) {
+            const int id = item.id;
+            const bool bound =
+                (item.kind == K::ValueDisplay && InCatalogue(kValueDisplays, id)) ||
+                (item.kind == K::CheckBox &&
+                 (InCatalogue(kBitCheckBoxes, id) || InCatalogue(kModeCheckBoxes, id) ||
+                  std::ranges::find(kValueBitBoxes, id) != kValueBitBoxes.end())) ||
+                (item.kind == K::DropDownList &&
+                 (InCatalogue(kListBindings, id) || id == kMaintenanceList));
+            const bool needsRow = item.kind == K::ValueDisplay || item.kind == K::CheckBox ||
+                                  item.kind == K::DropDownList;
+            if (needsRow && !bound) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "every placed display, box and list has its catalogue row");
+
 // The file buttons carry no number; they get names instead.
 std::string ObjectName(const FixedItem& item) {
     if (item.id != 0) {
@@ -234,7 +339,7 @@ const GroupFrame& FrameOf(std::string_view caption) {
     const auto found = std::find_if(kGroups.begin(), kGroups.end(),
                                     [&](const GroupFrame& g) { return g.caption == caption; });
     if (found == kGroups.end()) {
-        std::abort();  // a binding names a group that the layout lacks
+        std::abort();  // checked at compile time above
     }
     return *found;
 }
@@ -243,7 +348,7 @@ int RowTop(int sliderId) {
     const auto found = std::find_if(kRowPlaces.begin(), kRowPlaces.end(),
                                     [&](const RowPlace& r) { return r.sliderId == sliderId; });
     if (found == kRowPlaces.end()) {
-        std::abort();  // a binding without a place
+        std::abort();  // checked at compile time above
     }
     return found->y;
 }
@@ -254,10 +359,9 @@ std::vector<LayoutItem> BuildLayout() {
         items.push_back({K::GroupBox, 0, "", std::string(outer), std::string(frame.caption),
                          std::string(frame.caption), false, frame.rect});
     };
-    for (std::size_t i = 0; i < kGroups.size(); ++i) {
-        addFrame(kGroups[i], i < 15 ? "" : (i == 15 ? kAnalogGroup : kAwbGroup));
+    for (const GroupFrame& frame : kGroups) {
+        addFrame(frame, frame.outer);
     }
-    addFrame(kWbModeFrame, kAwbGroup);
 
     for (const SliderBinding& binding : kSliderBindings) {
         const GroupFrame& frame = FrameOf(binding.group);

@@ -32,14 +32,14 @@ std::string FormatTitleLine(const LinkSettings& settings, std::string_view setti
     return line;
 }
 
-AccessStatus WaitForCamera(const CameraParameterTable& table, std::uint8_t& probeValue) {
+AccessStatus WaitForCamera(Camera& camera, std::uint8_t& probeValue) {
     AccessStatus status = kAccessFailed;
     for (int elapsed = 0; elapsed < kProbeLimitMs; elapsed += kProbeIntervalMs) {
-        const ParameterEntry* firmware = table.FindById(FirmwareMajor);
+        const ParameterEntry* firmware = camera.Table().FindById(FirmwareMajor);
         if (firmware == nullptr) {
             return kAccessFailed;
         }
-        status = ReadCameraRegister(firmware->registerNumber, probeValue);
+        status = ReadCameraRegister(camera.Link(), firmware->registerNumber, probeValue);
         if (status == kAccessOk || status == kAdapterGone) {
             return status;
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "camera.h"
 #include "camera_link.h"
 #include "camera_parameter_table.h"
 #include "link_settings.h"
@@ -21,6 +22,6 @@ std::string FormatTitleLine(const LinkSettings& settings,
 
 // Polls the firmware register until the camera answers: at most 35 reads, 100 ms apart; a
 // status of -1 gives up at once. Returns the last status; on 0 `probeValue` holds the byte read.
-AccessStatus WaitForCamera(const CameraParameterTable& table, std::uint8_t& probeValue);
+AccessStatus WaitForCamera(Camera& camera, std::uint8_t& probeValue);
 
 }  // namespace t9l53

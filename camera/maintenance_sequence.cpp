@@ -4,11 +4,10 @@
 
 namespace t9l53 {
 
-bool RunMaintenanceAction(CameraParameterTable& table, const MaintenanceAction& action,
+bool RunMaintenanceAction(Camera& camera, const MaintenanceAction& action,
                           MaintenanceObserver& observer) {
-    table.Store(MaintenanceCommand, action.code);
     // The camera's answer to the command itself is not awaited.
-    const AccessStatus status = WriteCameraRegister(kCommandRegister, action.code);
+    const AccessStatus status = WriteParameterRow(camera, MaintenanceCommand, action.code);
     if (status != kAccessOk && !observer.GoOnAfterFailedWrite(action, status)) {
         return false;
     }
@@ -16,7 +15,7 @@ bool RunMaintenanceAction(CameraParameterTable& table, const MaintenanceAction& 
         SleepMs(action.waitAfterWriteMs);
     }
     if (action.rereadParameters) {
-        const TableRead read = ReadAllParameters(table);
+        const TableRead read = ReadAllParameters(camera);
         if (!read.Succeeded() && !observer.GoOnAfterFailedReread(read)) {
             return false;
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "camera.h"
 #include "camera_link.h"
 #include "camera_parameter_table.h"
 #include "maintenance_commands.h"
@@ -31,7 +32,7 @@ class MaintenanceObserver {
 
 // Runs `action` on the camera, sleeping through the sleep seam. Returns false when the
 // observer chose to stop after a failure, true when the sequence ran to its end.
-bool RunMaintenanceAction(CameraParameterTable& table, const MaintenanceAction& action,
+bool RunMaintenanceAction(Camera& camera, const MaintenanceAction& action,
                           MaintenanceObserver& observer);
 
 }  // namespace t9l53

@@ -2,27 +2,40 @@
 
 namespace t9l53 {
 
-RowRead ReadParameterRow(CameraParameterTable& table, const ParameterEntry& row) {
+RowRead ReadParameterRow(Camera& camera, const ParameterEntry& row) {
     std::uint8_t value = 0;
-    const AccessStatus status = ReadCameraRegister(row.registerNumber, value);
+    const AccessStatus status = ReadCameraRegister(camera.Link(), row.registerNumber, value);
     if (status != kAccessOk) {
         return {status, kUnreadValue};
     }
-    table.Store(row.id, value);
+    camera.Table().Store(row.id, value);
     return {kAccessOk, value};
 }
 
-RowRead ReadParameterRow(CameraParameterTable& table, ParameterId id) {
-    const ParameterEntry* row = table.FindById(id);
+RowRead ReadParameterRow(Camera& camera, ParameterId id) {
+    const ParameterEntry* row = camera.Table().FindById(id);
     if (row == nullptr) {
         return {kAccessFailed, kUnreadValue};
     }
-    return ReadParameterRow(table, *row);
+    return ReadParameterRow(camera, *row);
 }
 
-TableRead ReadAllParameters(CameraParameterTable& table) {
-    for (const ParameterEntry& row : table.Rows()) {
-        if (const RowRead read = ReadParameterRow(table, row); !read.Succeeded()) {
+AccessStatus WriteParameterRow(Camera& camera, const ParameterEntry& row, std::uint8_t value) {
+    camera.Table().Store(row.id, value);
+    return WriteCameraRegister(camera.Link(), row.registerNumber, value);
+}
+
+AccessStatus WriteParameterRow(Camera& camera, std::uint32_t id, std::uint8_t value) {
+    const ParameterEntry* row = camera.Table().FindById(id);
+    if (row == nullptr) {
+        return kAccessFailed;
+    }
+    return WriteParameterRow(camera, *row, value);
+}
+
+TableRead ReadAllParameters(Camera& camera) {
+    for (const ParameterEntry& row : camera.Table().Rows()) {
+        if (const RowRead read = ReadParameterRow(camera, row); !read.Succeeded()) {
             return {read.status, &row};
         }
     }

@@ -1,9 +1,11 @@
-// Reading rows of the parameter table from the camera, with one rule for a failed read: the row
-// keeps its value, and the caller learns the status and which row failed.
+// Reading and writing rows of the parameter table on the camera. A failed read keeps the row's
+// value, and the caller learns the status and which row failed; a write stores the value in the
+// row first, so that the row holds what was meant even when the camera did not take it.
 #pragma once
 
 #include <cstdint>
 
+#include "camera.h"
 #include "camera_link.h"
 #include "camera_parameter_table.h"
 
@@ -20,8 +22,13 @@ struct RowRead {
 };
 
 // Reads the row's register; the value read is stored in the table, a failed read stores nothing.
-RowRead ReadParameterRow(CameraParameterTable& table, const ParameterEntry& row);
-RowRead ReadParameterRow(CameraParameterTable& table, ParameterId id);
+RowRead ReadParameterRow(Camera& camera, const ParameterEntry& row);
+RowRead ReadParameterRow(Camera& camera, ParameterId id);
+
+// Stores `value` in the row, then writes it to the row's register. Returns the write's status
+// (kAccessFailed for an identifier without a row, which writes nothing).
+AccessStatus WriteParameterRow(Camera& camera, const ParameterEntry& row, std::uint8_t value);
+AccessStatus WriteParameterRow(Camera& camera, std::uint32_t id, std::uint8_t value);
 
 struct TableRead {
     AccessStatus status = kAccessOk;
@@ -32,6 +39,6 @@ struct TableRead {
 
 // Reads every row in table order into the table; stops at the first failed read (the rows from
 // there on keep their values).
-TableRead ReadAllParameters(CameraParameterTable& table);
+TableRead ReadAllParameters(Camera& camera);
 
 }  // namespace t9l53

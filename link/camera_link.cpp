@@ -35,10 +35,6 @@ void WriteToLog(BusLog& log, const LinkSettings& settings, const CameraTransfer&
     log.Log(settings.device, std::span(bytes.data(), count), false, {}, status);
 }
 
-AccessStatus Run(const CameraTransfer& transfer) {
-    return DefaultLinkState().Run(transfer);
-}
-
 }  // namespace
 
 AccessStatus LinkState::Run(const CameraTransfer& transfer) {
@@ -50,33 +46,55 @@ AccessStatus LinkState::Run(const CameraTransfer& transfer) {
     return status;
 }
 
-AccessStatus ReadCameraRegister(std::uint8_t registerNumber, std::uint8_t& value) {
-    return Run(
+AccessStatus ReadCameraRegister(LinkState& link, std::uint8_t registerNumber, std::uint8_t& value) {
+    return link.Run(
         {TransferDirection::Read, TwoBytes(kRegisterReadHigh, registerNumber), 2, &value, 1});
 }
 
-AccessStatus WriteCameraRegister(std::uint8_t registerNumber, std::uint8_t value) {
-    return Run(
+AccessStatus WriteCameraRegister(LinkState& link, std::uint8_t registerNumber, std::uint8_t value) {
+    return link.Run(
         {TransferDirection::Write, TwoBytes(kRegisterWriteHigh, registerNumber), 2, &value, 1});
 }
 
-AccessStatus ReadSerialNumber(SerialNumber& serial) {
-    return Run({TransferDirection::Read, kSerialNumberSubAddress, 1, serial.data(),
-                static_cast<std::uint16_t>(serial.size())});
+AccessStatus ReadSerialNumber(LinkState& link, SerialNumber& serial) {
+    return link.Run({TransferDirection::Read, kSerialNumberSubAddress, 1, serial.data(),
+                     static_cast<std::uint16_t>(serial.size())});
 }
 
-AccessStatus ReadEepromPage(std::uint8_t page, std::uint8_t offset, EepromChunk& data) {
+AccessStatus ReadEepromPage(LinkState& link, std::uint8_t page, std::uint8_t offset,
+                            EepromChunk& data) {
     const auto readPage = static_cast<std::uint8_t>(page | kEepromReadBit);
-    return Run({TransferDirection::Read, TwoBytes(readPage, offset), 2, data.data(),
-                static_cast<std::uint16_t>(data.size())});
+    return link.Run({TransferDirection::Read, TwoBytes(readPage, offset), 2, data.data(),
+                     static_cast<std::uint16_t>(data.size())});
 }
 
-AccessStatus WriteEepromPage(std::uint8_t page, std::uint8_t offset, const EepromChunk& data) {
+AccessStatus WriteEepromPage(LinkState& link, std::uint8_t page, std::uint8_t offset,
+                             const EepromChunk& data) {
     // Written from only; the transfer's buffer type serves reads as well.
     EepromChunk bytes = data;
     const auto writePage = static_cast<std::uint8_t>(page & ~kEepromReadBit);
-    return Run({TransferDirection::Write, TwoBytes(writePage, offset), 2, bytes.data(),
-                static_cast<std::uint16_t>(bytes.size())});
+    return link.Run({TransferDirection::Write, TwoBytes(writePage, offset), 2, bytes.data(),
+                     static_cast<std::uint16_t>(bytes.size())});
+}
+
+AccessStatus ReadCameraRegister(std::uint8_t registerNumber, std::uint8_t& value) {
+    return ReadCameraRegister(DefaultLinkState(), registerNumber, value);
+}
+
+AccessStatus WriteCameraRegister(std::uint8_t registerNumber, std::uint8_t value) {
+    return WriteCameraRegister(DefaultLinkState(), registerNumber, value);
+}
+
+AccessStatus ReadSerialNumber(SerialNumber& serial) {
+    return ReadSerialNumber(DefaultLinkState(), serial);
+}
+
+AccessStatus ReadEepromPage(std::uint8_t page, std::uint8_t offset, EepromChunk& data) {
+    return ReadEepromPage(DefaultLinkState(), page, offset, data);
+}
+
+AccessStatus WriteEepromPage(std::uint8_t page, std::uint8_t offset, const EepromChunk& data) {
+    return WriteEepromPage(DefaultLinkState(), page, offset, data);
 }
 
 }  // namespace t9l53

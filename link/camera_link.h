@@ -1,6 +1,7 @@
 // The five camera accesses. Each is one complete I2C transaction through the adapter that the
-// settings select; none shows a message. Call ConnectLink once before the first access. These
-// functions act on the default link state (link_state.h).
+// settings select; none shows a message. Call ConnectLink (or LinkState::Connect) once before the
+// first access. Each access runs on the link state given, or without one on the default link
+// state (link_state.h).
 #pragma once
 
 #include <array>
@@ -11,6 +12,8 @@
 
 namespace t9l53 {
 
+class LinkState;
+
 // 0 success; 0x1000 failure; for the maker's dongle 0x1000 | (sign-extended bridge status).
 using AccessStatus = std::int32_t;
 inline constexpr AccessStatus kAccessOk = 0;
@@ -18,6 +21,14 @@ inline constexpr AccessStatus kAccessFailed = 0x1000;
 
 using SerialNumber = std::array<std::uint8_t, 16>;
 using EepromChunk = std::array<std::uint8_t, 16>;
+
+AccessStatus ReadCameraRegister(LinkState& link, std::uint8_t registerNumber, std::uint8_t& value);
+AccessStatus WriteCameraRegister(LinkState& link, std::uint8_t registerNumber, std::uint8_t value);
+AccessStatus ReadSerialNumber(LinkState& link, SerialNumber& serial);
+AccessStatus ReadEepromPage(LinkState& link, std::uint8_t page, std::uint8_t offset,
+                            EepromChunk& data);
+AccessStatus WriteEepromPage(LinkState& link, std::uint8_t page, std::uint8_t offset,
+                             const EepromChunk& data);
 
 AccessStatus ReadCameraRegister(std::uint8_t registerNumber, std::uint8_t& value);
 AccessStatus WriteCameraRegister(std::uint8_t registerNumber, std::uint8_t value);

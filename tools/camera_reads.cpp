@@ -9,8 +9,8 @@ int ReportReadFailure(const ParameterEntry& row, AccessStatus status) {
     return ReportCameraFailure("Reading register " + HexByte(row.registerNumber), status);
 }
 
-int ReadRow(CameraParameterTable& table, const ParameterEntry& row, std::uint8_t& value) {
-    const RowRead read = ReadParameterRow(table, row);
+int ReadRow(Camera& camera, const ParameterEntry& row, std::uint8_t& value) {
+    const RowRead read = ReadParameterRow(camera, row);
     if (!read.Succeeded()) {
         return ReportReadFailure(row, read.status);
     }
@@ -18,8 +18,8 @@ int ReadRow(CameraParameterTable& table, const ParameterEntry& row, std::uint8_t
     return kExitSuccess;
 }
 
-int ReadAllRows(CameraParameterTable& table) {
-    const TableRead read = ReadAllParameters(table);
+int ReadAllRows(Camera& camera) {
+    const TableRead read = ReadAllParameters(camera);
     return read.Succeeded() ? kExitSuccess : ReportReadFailure(*read.failedRow, read.status);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "camera.h"
 #include "camera_parameter_table.h"
 #include "parameter_reads.h"
 
@@ -13,9 +14,9 @@ int ReportReadFailure(const ParameterEntry& row, AccessStatus status);
 
 // Reads the row's register into `value` and the table; on failure reports it and returns
 // kExitCameraFailed, leaving the row and `value` as they were.
-int ReadRow(CameraParameterTable& table, const ParameterEntry& row, std::uint8_t& value);
+int ReadRow(Camera& camera, const ParameterEntry& row, std::uint8_t& value);
 
 // Reads every row in table order; stops at the first failure (reported).
-int ReadAllRows(CameraParameterTable& table);
+int ReadAllRows(Camera& camera);
 
 }  // namespace t9l53

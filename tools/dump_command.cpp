@@ -14,12 +14,11 @@ Subcommand AddDumpCommand(CLI::App& app) {
         "dump", "Read all 110 rows in table order and print name, register, value and maximum");
     auto json = std::make_shared<bool>(false);
     command->add_flag("--json", *json, "Print a JSON array instead of an aligned table");
-    return {command, [json] {
-                CameraParameterTable& table = TheParameterTable();
-                if (const int status = ReadAllRows(table); status != kExitSuccess) {
+    return {command, [json](Camera& camera) {
+                if (const int status = ReadAllRows(camera); status != kExitSuccess) {
                     return status;
                 }
-                const ParameterRows& rows = table.Rows();
+                const ParameterRows& rows = camera.Table().Rows();
                 std::fputs((*json ? FormatDumpJson(rows) : FormatDumpTable(rows)).c_str(),
                            ResultStream());
                 return static_cast<int>(kExitSuccess);

@@ -8,6 +8,7 @@
 #include "file_commands.h"
 #include "loadable_rows.h"
 #include "number_arguments.h"
+#include "parameter_reads.h"
 #include "progress_bar.h"
 #include "register_dump_file.h"
 #include "subcommands.h"
@@ -40,14 +41,15 @@ int ExitStatusOf(const FileCommandResult& result) {
     return kExitCameraFailed;
 }
 
-int SaveEeprom(const std::string& path, const EepromWriteSteps&) {
+int SaveEeprom(Camera& camera, const std::string& path, const EepromWriteSteps&) {
     ProgressBar bar(stderr, "Reading EEPROM", IsTerminal(stderr));
-    return ExitStatusOf(SaveEepromToFile(nullptr, path, BarProgress(bar)));
+    return ExitStatusOf(SaveEepromToFile(camera, nullptr, path, BarProgress(bar)));
 }
 
-int WriteEeprom(const std::string& path, const EepromWriteSteps& steps) {
+int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteSteps& steps) {
     ProgressBar bar(stderr, "Writing EEPROM", IsTerminal(stderr));
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path, BarProgress(bar), steps);
+    const FileCommandResult result =
+        WriteFileToEeprom(camera, nullptr, path, BarProgress(bar), steps);
     if (result.outcome == FileCommandOutcome::CameraWriteFailed) {
         const EepromChunkAddress chunk = EepromChunkAt(result.failedChunk);
         Report("EEPROM write stopped at chunk " + std::to_string(result.failedChunk) + " of " +
@@ -60,17 +62,16 @@ int WriteEeprom(const std::string& path, const EepromWriteSteps& steps) {
     return ExitStatusOf(result);
 }
 
-int SaveRegisters(const std::string& path, const EepromWriteSteps&) {
+int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteSteps&) {
     // A camera that does not answer at all would give a file of 0xFF; find out before the file
     // is touched.
-    CameraParameterTable& table = TheParameterTable();
     std::uint8_t firmwareMajor = 0;
-    if (const int status = ReadRow(table, *table.FindById(FirmwareMajor), firmwareMajor);
+    if (const int status = ReadRow(camera, *camera.Table().FindById(FirmwareMajor), firmwareMajor);
         status != kExitSuccess) {
         return status;
     }
     ProgressBar bar(stderr, "Reading registers", IsTerminal(stderr));
-    const FileCommandResult result = SaveRegistersToFile(nullptr, path, table, BarProgress(bar));
+    const FileCommandResult result = SaveRegistersToFile(camera, nullptr, path, BarProgress(bar));
     if (result.Succeeded() && result.failedReads > 0) {
         Report(std::to_string(result.failedReads) + " of the register reads failed; " + path +
                " holds 0xFF in their places");
@@ -80,7 +81,8 @@ int SaveRegisters(const std::string& path, const EepromWriteSteps&) {
 }
 
 // The register values of a register-form file, or the exit status that refuses the file.
-int ReadRegisterFile(const std::string& path, EepromImage& image) {
+int ReadRegisterFile(const CameraParameterTable& table, const std::string& path,
+                     EepromImage& image) {
     DumpCheckResult check;
     const FileCause cause = ReadCheckedDumpFile(path, image, check);
     if (cause != FileCause::None) {
@@ -94,7 +96,7 @@ int ReadRegisterFile(const std::string& path, EepromImage& image) {
         return ReportBadInput(path +
                               " holds more than 256 values: not a register file (an EEPROM file?)");
     }
-    for (const ParameterEntry& row : TheParameterTable().Rows()) {
+    for (const ParameterEntry& row : table.Rows()) {
         if (!IsLoadableRow(row.id)) {
             continue;
         }
@@ -105,12 +107,12 @@ int ReadRegisterFile(const std::string& path, EepromImage& image) {
     return kExitSuccess;
 }
 
-int LoadRegisters(const std::string& path, const EepromWriteSteps&) {
+int LoadRegisters(Camera& camera, const std::string& path, const EepromWriteSteps&) {
+    const CameraParameterTable& table = camera.Table();
     EepromImage image{};
-    if (const int status = ReadRegisterFile(path, image); status != kExitSuccess) {
+    if (const int status = ReadRegisterFile(table, path, image); status != kExitSuccess) {
         return status;
     }
-    CameraParameterTable& table = TheParameterTable();
     const auto loadable = std::ranges::count_if(
         table.Rows(), [](const ParameterEntry& row) { return IsLoadableRow(row.id); });
     ProgressBar bar(stderr, "Writing registers", IsTerminal(stderr));
@@ -119,9 +121,7 @@ int LoadRegisters(const std::string& path, const EepromWriteSteps&) {
         if (!IsLoadableRow(row.id)) {
             continue;
         }
-        const std::uint8_t value = image[row.registerNumber];
-        table.Store(row.id, value);
-        const AccessStatus status = WriteCameraRegister(row.registerNumber, value);
+        const AccessStatus status = WriteParameterRow(camera, row, image[row.registerNumber]);
         if (status != kAccessOk) {
             return ReportCameraFailure("Writing register " + HexByte(row.registerNumber), status);
         }
@@ -135,7 +135,7 @@ struct FileSubcommand {
     const char* name;
     const char* description;
     const char* fileHelp;
-    int (*run)(const std::string& path, const EepromWriteSteps& steps);
+    int (*run)(Camera& camera, const std::string& path, const EepromWriteSteps& steps);
     bool writesEeprom;  // takes --no-backup and --no-verify
 };
 
@@ -173,8 +173,8 @@ std::vector<Subcommand> AddFileCommands(CLI::App& app) {
             command->add_flag("--no-verify", skip->second,
                               "Do not read the EEPROM back after writing to compare");
         }
-        subcommands.push_back({command, [path, skip, run = subcommand.run] {
-                                   return run(*path, {!skip->first, !skip->second});
+        subcommands.push_back({command, [path, skip, run = subcommand.run](Camera& camera) {
+                                   return run(camera, *path, {!skip->first, !skip->second});
                                }});
     }
     return subcommands;

@@ -11,8 +11,8 @@
 namespace t9l53 {
 namespace {
 
-int ReadIdentity(CameraInfo& info) {
-    CameraParameterTable& table = TheParameterTable();
+int ReadIdentity(Camera& camera, CameraInfo& info) {
+    const CameraParameterTable& table = camera.Table();
     const std::pair<ParameterId, std::uint8_t*> fields[] = {
         {FirmwareMajor, &info.firmwareMajor},
         {FirmwareMinor, &info.firmwareMinor},
@@ -20,12 +20,12 @@ int ReadIdentity(CameraInfo& info) {
         {FrameRate, &info.frameRate},
     };
     for (const auto& [id, field] : fields) {
-        if (const int status = ReadRow(table, *table.FindById(id), *field);
+        if (const int status = ReadRow(camera, *table.FindById(id), *field);
             status != kExitSuccess) {
             return status;
         }
     }
-    const AccessStatus status = ReadSerialNumber(info.serial);
+    const AccessStatus status = ReadSerialNumber(camera.Link(), info.serial);
     return status == kAccessOk ? kExitSuccess
                                : ReportCameraFailure("Reading serial number", status);
 }
@@ -38,13 +38,13 @@ Subcommand AddInfoCommand(CLI::App& app) {
                                            "serial number and the adapter in use");
     auto json = std::make_shared<bool>(false);
     command->add_flag("--json", *json, "Print one JSON object instead of aligned lines");
-    return {command, [json] {
-                const LinkSettings& settings = CurrentLinkSettings();
+    return {command, [json](Camera& camera) {
+                const LinkSettings& settings = camera.Settings();
                 CameraInfo info;
                 info.adapter = AdapterDisplayName(settings);
                 info.address = settings.device;
                 info.speed = settings.speed;
-                if (const int status = ReadIdentity(info); status != kExitSuccess) {
+                if (const int status = ReadIdentity(camera, info); status != kExitSuccess) {
                     return status;
                 }
                 std::fputs((*json ? FormatInfoJson(info) : FormatInfoText(info)).c_str(),

@@ -5,10 +5,9 @@
 
 namespace t9l53 {
 
-int ConnectForTool(const std::optional<std::string>& settingsPath) {
-    const ConnectResult result = settingsPath
-                                     ? ConnectLinkWithSettings(nullptr, settingsPath->c_str())
-                                     : ConnectLink(nullptr);
+int ConnectForTool(Camera& camera, const std::optional<std::string>& settingsPath) {
+    const ConnectResult result =
+        camera.Connect(nullptr, settingsPath ? settingsPath->c_str() : nullptr);
     switch (result.outcome) {
         case ConnectOutcome::Connected:
             return kExitSuccess;

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "bus_log.h"
+#include "camera.h"
 #include "camera_link.h"
 #include "link_session.h"
 #include "result_stream.h"
@@ -78,15 +79,16 @@ int Run(int argc, char** argv) {
 
     const std::optional<std::string> settings =
         settingsOption->count() > 0 ? std::optional<std::string>(settingsPath) : std::nullopt;
-    int status = ConnectForTool(settings);
+    Camera camera = ProgramCamera();
+    int status = ConnectForTool(camera, settings);
     if (status == kExitSuccess) {
         for (const Subcommand& subcommand : subcommands) {
             if (subcommand.parser->parsed()) {
-                status = subcommand.run();
+                status = subcommand.run(camera);
             }
         }
     }
-    CloseLink();
+    camera.Close();
     std::fflush(ResultStream());
     return status;
 }

@@ -33,10 +33,9 @@ class ToolMaintenance : public MaintenanceObserver {
 // Gives the command as the window's maintenance list does: the code into the command register,
 // the pause the camera needs, the full re-read where the window re-reads, the final pause and
 // the notice.
-int GiveCommand(const MaintenanceAction& action) {
+int GiveCommand(Camera& camera, const MaintenanceAction& action) {
     ToolMaintenance observer;
-    return RunMaintenanceAction(TheParameterTable(), action, observer) ? kExitSuccess
-                                                                       : kExitCameraFailed;
+    return RunMaintenanceAction(camera, action, observer) ? kExitSuccess : kExitCameraFailed;
 }
 
 // The help's list: each name with its code and the window's text for it.
@@ -60,7 +59,8 @@ Subcommand AddMaintenanceCommand(CLI::App& app) {
         ->required()
         ->check(CLI::IsMember(MaintenanceCommandNames()));
     command->footer(CommandList());
-    return {command, [name] { return GiveCommand(*FindMaintenanceCommand(*name)); }};
+    return {command,
+            [name](Camera& camera) { return GiveCommand(camera, *FindMaintenanceCommand(*name)); }};
 }
 
 }  // namespace t9l53

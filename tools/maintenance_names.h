@@ -1,4 +1,5 @@
-// The names by which `t9l53ctl command` gives the window's maintenance commands.
+// The names by which `t9l53ctl command` gives the window's maintenance commands: the name
+// column of the maintenance command table.
 #pragma once
 
 #include <string>

@@ -15,23 +15,21 @@ namespace {
 constexpr const char* kRegisterHelp =
     "A parameter name in any case (e.g. Brightness) or a register number (e.g. 0x00 or 0)";
 
-int GetRegister(const std::string& which) {
-    CameraParameterTable& table = TheParameterTable();
-    const RowChoice choice = ChooseRow(table, which);
+int GetRegister(Camera& camera, const std::string& which) {
+    const RowChoice choice = ChooseRow(camera.Table(), which);
     if (choice.row == nullptr) {
         return ReportBadInput(choice.error);
     }
     std::uint8_t value = 0;
-    if (const int status = ReadRow(table, *choice.row, value); status != kExitSuccess) {
+    if (const int status = ReadRow(camera, *choice.row, value); status != kExitSuccess) {
         return status;
     }
     std::fprintf(ResultStream(), "%s\n", HexByte(value).c_str());
     return kExitSuccess;
 }
 
-int SetRegister(const std::string& which, const std::string& valueText) {
-    CameraParameterTable& table = TheParameterTable();
-    const RowChoice choice = ChooseRow(table, which);
+int SetRegister(Camera& camera, const std::string& which, const std::string& valueText) {
+    const RowChoice choice = ChooseRow(camera.Table(), which);
     if (choice.row == nullptr) {
         return ReportBadInput(choice.error);
     }
@@ -42,9 +40,8 @@ int SetRegister(const std::string& which, const std::string& valueText) {
     if (const auto refusal = RefuseValue(*choice.row, *value)) {
         return ReportBadInput(*refusal);
     }
-    const auto byte = static_cast<std::uint8_t>(*value);
-    table.Store(choice.row->id, byte);
-    const AccessStatus status = WriteCameraRegister(choice.row->registerNumber, byte);
+    const AccessStatus status =
+        WriteParameterRow(camera, *choice.row, static_cast<std::uint8_t>(*value));
     if (status != kAccessOk) {
         return ReportCameraFailure("Writing register " + HexByte(choice.row->registerNumber),
                                    status);
@@ -58,7 +55,7 @@ Subcommand AddGetCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand("get", "Read one register and print its value as 0xNN");
     auto which = std::make_shared<std::string>();
     command->add_option("register", *which, kRegisterHelp)->required();
-    return {command, [which] { return GetRegister(*which); }};
+    return {command, [which](Camera& camera) { return GetRegister(camera, *which); }};
 }
 
 Subcommand AddSetCommand(CLI::App& app) {
@@ -69,7 +66,8 @@ Subcommand AddSetCommand(CLI::App& app) {
     command->add_option("register", *which, kRegisterHelp)->required();
     command->add_option("value", *value, "The value: 0x1F (hexadecimal) or 31 (decimal)")
         ->required();
-    return {command, [which, value] { return SetRegister(*which, *value); }};
+    return {command,
+            [which, value](Camera& camera) { return SetRegister(camera, *which, *value); }};
 }
 
 }  // namespace t9l53

@@ -32,8 +32,7 @@ std::string ScanningKinds(Name name) {
 // Scans the bus with the adapter's own probe (on a Linux I2C bus, as i2cdetect does) and prints
 // the 8-bit address of every device that answered, one a line; addresses a kernel driver holds
 // are named on standard error, as i2cdetect shows them as "UU".
-int ScanBus() {
-    LinkState& link = DefaultLinkState();
+int ScanBus(LinkState& link) {
     if (link.BackEnd().scan == nullptr) {
         return ReportBadInput(
             "scan needs " + ScanningKinds([](const AdapterBackEnd& row) {
@@ -68,7 +67,7 @@ Subcommand AddScanCommand(CLI::App& app) {
         "List the 8-bit addresses that answer on the bus (" +
             ScanningKinds([](const AdapterBackEnd& row) { return std::string(row.described); }) +
             ")");
-    return {command, [] { return ScanBus(); }};
+    return {command, [](Camera& camera) { return ScanBus(camera.Link()); }};
 }
 
 }  // namespace t9l53

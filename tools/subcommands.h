@@ -1,5 +1,5 @@
 // The subcommands of t9l53ctl. Each Add function declares one subcommand on `app` and returns
-// what to run when the command line chose it (after the link is connected).
+// what to run on the camera when the command line chose it (after the link is connected).
 #pragma once
 
 #include <functional>
@@ -7,11 +7,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "camera.h"
+
 namespace t9l53 {
 
 struct Subcommand {
     CLI::App* parser = nullptr;
-    std::function<int()> run;  // returns the exit status
+    std::function<int(Camera&)> run;  // returns the exit status
 };
 
 Subcommand AddInfoCommand(CLI::App& app);

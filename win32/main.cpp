@@ -3,7 +3,7 @@
 
 #include <commctrl.h>
 
-#include "camera_link.h"
+#include "camera.h"
 #include "main_window.h"
 #include "startup_panel.h"
 #include "win32_seams.h"
@@ -14,10 +14,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     t9l53::win32::InstallMessageBoxes();
     t9l53::win32::InstallFileDialogs();
 
-    t9l53::win32::StartupPanel panel(t9l53::TheParameterTable());
+    t9l53::Camera camera = t9l53::ProgramCamera();
+    t9l53::win32::StartupPanel panel(camera);
     t9l53::win32::MainWindow window(panel);
     t9l53::win32::InstallPaintingSleep(window);
     window.Run(instance);
-    t9l53::CloseLink();
+    camera.Close();
     return 0;
 }

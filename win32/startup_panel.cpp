@@ -1,6 +1,5 @@
 #include "startup_panel.h"
 
-#include "camera_link.h"
 #include "camera_startup.h"
 #include "control_catalogue.h"
 #include "hex_text.h"
@@ -12,23 +11,24 @@ namespace t9l53::win32 {
 void StartupPanel::Initialise(MainWindow& window) {
     const MessageOwner owner = window.Handle();
     const std::string settingsPath = SettingsPathToRead();
-    ConnectLinkWithSettings(owner, settingsPath.c_str());
-    window.SetTitle(FormatTitleLine(CurrentLinkSettings(), settingsPath));
+    camera_.Connect(owner, settingsPath.c_str());
+    window.SetTitle(FormatTitleLine(camera_.Settings(), settingsPath));
 
+    CameraParameterTable& table = camera_.Table();
     std::uint8_t probeValue = 0;
-    if (WaitForCamera(table_, probeValue) != kAccessOk) {
+    if (WaitForCamera(camera_, probeValue) != kAccessOk) {
         ShowMessage(owner, "Could not access Camera, continue anyway", "ERROR");
     } else {
-        table_.Store(FirmwareMajor, probeValue);
-        if (!ReadAllParameters(table_).Succeeded()) {
+        table.Store(FirmwareMajor, probeValue);
+        if (!ReadAllParameters(camera_).Succeeded()) {
             ShowMessage(owner, "Could not read registers from Camera", "ERROR");
         }
     }
     for (const SliderBinding& binding : kSliderBindings) {
         const unsigned value =
-            binding.nineBit ? (table_.Value(binding.highRow) & 1U) << 8 | table_.Value(binding.row)
-                            : table_.Value(binding.row);
-        window.SetSliderRange(binding.sliderId, binding.MaximumPosition(table_));
+            binding.nineBit ? (table.Value(binding.highRow) & 1U) << 8 | table.Value(binding.row)
+                            : table.Value(binding.row);
+        window.SetSliderRange(binding.sliderId, binding.MaximumPosition(table));
         window.SetSliderPosition(binding.sliderId, static_cast<int>(value));
         window.SetText(binding.editId, FormatHex(value, binding.nineBit ? 3 : 2));
     }

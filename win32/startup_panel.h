@@ -3,14 +3,14 @@
 // actions write nothing yet.
 #pragma once
 
-#include "camera_parameter_table.h"
+#include "camera.h"
 #include "main_window.h"
 
 namespace t9l53::win32 {
 
 class StartupPanel : public WindowEvents {
   public:
-    explicit StartupPanel(CameraParameterTable& table) : table_(table) {}
+    explicit StartupPanel(Camera& camera) : camera_(camera) {}
 
     void Initialise(MainWindow& window) override;
     void SliderMoved(int, int) override {}
@@ -21,7 +21,7 @@ class StartupPanel : public WindowEvents {
     void ButtonClicked(const LayoutItem&) override {}
 
   private:
-    CameraParameterTable& table_;
+    Camera& camera_;
 };
 
 }  // namespace t9l53::win32

@@ -31,14 +31,15 @@ void WaitUntilExposed(QWidget& window) {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const bool program = argc > 1 && std::strcmp(argv[1], "program") == 0;
+    t9l53::Camera camera = t9l53::ProgramCamera();
     std::unique_ptr<QDialog> window;
     if (program) {
-        auto dialog = std::make_unique<t9l53::CquoringuiT9L53Dlg>();
+        auto dialog = std::make_unique<t9l53::CquoringuiT9L53Dlg>(camera);
         dialog->OnInitDialog();
         window = std::move(dialog);
     } else {
         window = std::make_unique<QDialog>();
-        window->setFixedSize(t9l53::CquoringuiT9L53Dlg().size());
+        window->setFixedSize(t9l53::CquoringuiT9L53Dlg(camera).size());
     }
     WaitUntilExposed(*window);
     const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -29,6 +29,7 @@ void DialogFixture::SetUp() {
 
 void DialogFixture::TearDown() {
     dialog_.reset();
+    camera_.reset();
     CloseLink();
     adapter_.reset();
     SetMessageFunction({});
@@ -69,7 +70,10 @@ void DialogFixture::OpenDialogOnCamera(emu::AdapterOptions options,
 }
 
 CquoringuiT9L53Dlg& DialogFixture::OpenDialog() {
-    dialog_ = std::make_unique<CquoringuiT9L53Dlg>();
+    if (!camera_) {
+        camera_ = std::make_unique<Camera>(DefaultLinkState(), TheParameterTable());
+    }
+    dialog_ = std::make_unique<CquoringuiT9L53Dlg>(*camera_);
     dialog_->OnInitDialog();
     return *dialog_;
 }

@@ -57,6 +57,8 @@ class DialogFixture : public ::testing::Test {
 
     std::vector<CapturedMessage> messages_;
     std::vector<unsigned> sleeps_;
+    // The program's camera over the test's own link state; made with the first dialog.
+    std::unique_ptr<Camera> camera_;
     std::unique_ptr<CquoringuiT9L53Dlg> dialog_;
     std::unique_ptr<emu::EmulatedAdapter> adapter_;
     std::shared_ptr<emu::MemoryTrace> trace_;

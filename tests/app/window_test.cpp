@@ -22,7 +22,8 @@ namespace t9l53 {
 namespace {
 
 TEST(WindowTest, EveryIdentifiedControlIsFoundByItsNumberAndNamed) {
-    CquoringuiT9L53Dlg dialog;
+    Camera camera = ProgramCamera();
+    CquoringuiT9L53Dlg dialog(camera);
     std::set<std::string> names;
     for (const LayoutItem& item : WindowLayout()) {
         if (item.name.empty()) {
@@ -44,7 +45,8 @@ TEST(WindowTest, EveryIdentifiedControlIsFoundByItsNumberAndNamed) {
 }
 
 TEST(WindowTest, CatalogueControlsExistWithTheirKinds) {
-    CquoringuiT9L53Dlg dialog;
+    Camera camera = ProgramCamera();
+    CquoringuiT9L53Dlg dialog(camera);
     for (const SliderBinding& binding : kSliderBindings) {
         QSlider* slider = dialog.Slider(binding.sliderId);
         ASSERT_NE(slider, nullptr) << binding.label;
@@ -78,7 +80,8 @@ TEST(WindowTest, CatalogueControlsExistWithTheirKinds) {
 }
 
 TEST(WindowTest, WindowIsSizedInDialogUnitsAndFixed) {
-    CquoringuiT9L53Dlg dialog;
+    Camera camera = ProgramCamera();
+    CquoringuiT9L53Dlg dialog(camera);
     const DialogUnits units(dialog.font());
     EXPECT_EQ(dialog.size(), QSize(1018 * units.BaseWidth() / 4, 420 * units.BaseHeight() / 8));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -99,7 +102,8 @@ TEST(WindowTest, WindowIsSizedInDialogUnitsAndFixed) {
 }
 
 TEST(WindowTest, F1OpensTheAboutBox) {
-    CquoringuiT9L53Dlg dialog;
+    Camera camera = ProgramCamera();
+    CquoringuiT9L53Dlg dialog(camera);
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "camera.h"
 #include "camera_parameter_table.h"
 #include "emulated_adapter.h"
 #include "seams.h"
@@ -27,6 +28,7 @@ class CameraTest : public ::testing::Test {
     std::vector<std::string> Trace() const { return trace_->Lines(); }
 
     CameraParameterTable table_;
+    Camera camera_{DefaultLinkState(), table_};
     // "sleep N", "message TEXT", and what a test's observer adds.
     std::vector<std::string> events_;
     std::shared_ptr<emu::MemoryTrace> trace_ = std::make_shared<emu::MemoryTrace>();

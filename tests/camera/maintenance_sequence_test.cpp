@@ -86,7 +86,7 @@ TEST_P(MaintenanceSequence, WritesTheCodeThenWaitsRereadsShowsAndTellsInOrder) {
     const SequenceCase& c = GetParam();
     StartCamera();
     RecordingObserver observer(events_, false);
-    EXPECT_TRUE(RunMaintenanceAction(table_, c.action, observer));
+    EXPECT_TRUE(RunMaintenanceAction(camera_, c.action, observer));
 
     EXPECT_THAT(events_, ElementsAreArray(c.events));
     const std::vector<std::string> trace = Trace();
@@ -146,7 +146,7 @@ TEST_P(MaintenanceFailure, TheObserverChoosesToStopOrGoOn) {
     StartCamera(options);
     RecordingObserver observer(events_, c.goOn);
 
-    EXPECT_EQ(RunMaintenanceAction(table_, c.action, observer), c.goOn);
+    EXPECT_EQ(RunMaintenanceAction(camera_, c.action, observer), c.goOn);
 
     EXPECT_THAT(events_, ElementsAreArray(c.events));
     const std::vector<std::string> trace = Trace();

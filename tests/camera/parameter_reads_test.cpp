@@ -1,5 +1,5 @@
 // The one rule for a failed read: the row keeps its value, the caller gets the status and the
-// row, and a full read stops there.
+// row, and a full read stops there. A row write stores the value first, taken or not.
 #include "parameter_reads.h"
 
 #include <gmock/gmock.h>
@@ -27,7 +27,7 @@ using ParameterReadsTest = CameraTest;
 TEST_F(ParameterReadsTest, ARowReadStoresWhatTheCameraHolds) {
     StartCamera();
     SetCameraRegister(0x00, 0x5A);  // Brightness
-    const RowRead read = ReadParameterRow(table_, Brightness);
+    const RowRead read = ReadParameterRow(camera_, Brightness);
     EXPECT_TRUE(read.Succeeded());
     EXPECT_EQ(read.value, 0x5A);
     EXPECT_EQ(table_.Value(Brightness), 0x5A);
@@ -39,7 +39,7 @@ TEST_F(ParameterReadsTest, AFailedRowReadKeepsTheRowAndGivesFF) {
     options.bus.nackPrefixes = {{0x31, 0x00}};
     StartCamera(options);
     table_.Store(Brightness, 0x21);
-    const RowRead read = ReadParameterRow(table_, *table_.FindById(Brightness));
+    const RowRead read = ReadParameterRow(camera_, *table_.FindById(Brightness));
     EXPECT_FALSE(read.Succeeded());
     EXPECT_NE(read.status, kAccessOk);
     EXPECT_EQ(read.value, kUnreadValue);
@@ -52,7 +52,7 @@ TEST_F(ParameterReadsTest, AFailedRowReadKeepsTheRowAndGivesFF) {
 TEST_F(ParameterReadsTest, AFullReadTakesEveryRowInTableOrder) {
     StartCamera();
     SetCameraRegister(0x00, 0x5A);
-    const TableRead read = ReadAllParameters(table_);
+    const TableRead read = ReadAllParameters(camera_);
     EXPECT_TRUE(read.Succeeded());
     EXPECT_EQ(read.failedRow, nullptr);
     std::vector<std::string> expected;
@@ -71,7 +71,7 @@ TEST_F(ParameterReadsTest, AFullReadStopsAtTheFailedRowAndNamesIt) {
     StartCamera(options);
     SetCameraRegister(0x09, 0x44);  // AeTarget, read before the failure
     SetCameraRegister(0x0B, 0x55);  // AeDownSpeed, never read
-    const TableRead read = ReadAllParameters(table_);
+    const TableRead read = ReadAllParameters(camera_);
     EXPECT_FALSE(read.Succeeded());
     EXPECT_NE(read.status, kAccessOk);
     ASSERT_NE(read.failedRow, nullptr);
@@ -83,6 +83,44 @@ TEST_F(ParameterReadsTest, AFullReadStopsAtTheFailedRowAndNamesIt) {
     ASSERT_THAT(trace, SizeIs(11));
     EXPECT_THAT(trace.back(), EndsWith("NACK"));
 }
+
+// A write reaches the row's register and leaves the value in the row, whether the camera took
+// it or not; an identifier without a row writes nothing.
+struct RowWriteCase {
+    const char* name;
+    bool nack;
+    std::uint32_t id;
+    AccessStatus status;
+    std::vector<std::string> trace;
+};
+
+class RowWriteTest : public CameraTest, public ::testing::WithParamInterface<RowWriteCase> {};
+
+TEST_P(RowWriteTest, StoresThenWrites) {
+    const RowWriteCase& c = GetParam();
+    emu::AdapterOptions options;
+    if (c.nack) {
+        options.bus.nackPrefixes = {{0x30, 0x08}};  // writes of Saturation's register
+    }
+    StartCamera(options);
+    const CameraParameterTable before = table_;
+    const AccessStatus status = WriteParameterRow(camera_, c.id, 0x3C);
+    EXPECT_EQ(status == kAccessOk, c.status == kAccessOk);
+    EXPECT_THAT(Trace(), ::testing::ElementsAreArray(c.trace));
+    for (const ParameterEntry& row : table_.Rows()) {
+        const std::uint8_t expected = row.id == c.id ? 0x3C : before.Value(row.id);
+        EXPECT_EQ(row.value, expected) << "row " << row.id;
+    }
+    EXPECT_THAT(events_, IsEmpty()) << "a write neither waits nor tells";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowWriteTest,
+    ::testing::Values(RowWriteCase{"Taken", false, Saturation, kAccessOk, {"W 70 30 08 3C"}},
+                      RowWriteCase{
+                          "Refused", true, Saturation, kAccessFailed, {"W 70 30 08 3C NACK"}},
+                      RowWriteCase{"NoRow", false, kParameterCount + 5, kAccessFailed, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace t9l53

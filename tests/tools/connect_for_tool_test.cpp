@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "camera.h"
 #include "link_session.h"
-#include "link_state.h"
 #include "seams.h"
 #include "tool_messages.h"
 
@@ -41,7 +41,7 @@ class ConnectForToolTest : public ::testing::Test {
         fs::remove_all(folder_);
     }
 
-    ScopedLinkState link_;  // the test's own, fresh
+    Camera camera_;  // the test's own, on a fresh link state
     fs::path folder_;
     std::vector<std::string> messages_;
 
@@ -52,28 +52,28 @@ class ConnectForToolTest : public ::testing::Test {
 
 TEST_F(ConnectForToolTest, ANamedSettingsFileThatIsMissingIsBadInput) {
     const std::string path = (folder_ / "missing.cfg").string();
-    EXPECT_EQ(ConnectForTool(path), kExitBadInput);
+    EXPECT_EQ(ConnectForTool(camera_, path), kExitBadInput);
     EXPECT_THAT(messages_, ElementsAre("Can't open file " + path + ", error = 2\n"));
 }
 
 TEST_F(ConnectForToolTest, NoSettingsFileInTheWorkingFolderGoesOnWithTheDefaults) {
-    EXPECT_EQ(ConnectForTool(std::nullopt), kExitSuccess);
+    EXPECT_EQ(ConnectForTool(camera_, std::nullopt), kExitSuccess);
     EXPECT_THAT(messages_, ElementsAre("Can't open file ./settings.cfg, error = 2\n"));
-    EXPECT_EQ(link_.State().Settings().dongle, I2CKESTRONEL);
+    EXPECT_EQ(camera_.Settings().dongle, I2CKESTRONEL);
 }
 
 TEST_F(ConnectForToolTest, AnAdapterThatCannotBeConnectedIsACameraFailure) {
     std::ofstream(folder_ / "settings.cfg") << "dongle = I2CKESTRONEL_NG\n";
-    EXPECT_EQ(ConnectForTool(std::nullopt), kExitCameraFailed);
+    EXPECT_EQ(ConnectForTool(camera_, std::nullopt), kExitCameraFailed);
     EXPECT_THAT(messages_, ElementsAre("Could not connect to I2C Dongle!"));
 }
 
 TEST_F(ConnectForToolTest, AConnectedAdapterGoesOnQuietly) {
     const std::string path = (folder_ / "mine.cfg").string();
     std::ofstream(path) << "dongle = I2CKESTRONEL\ndevice = 0x36\n";
-    EXPECT_EQ(ConnectForTool(path), kExitSuccess);
+    EXPECT_EQ(ConnectForTool(camera_, path), kExitSuccess);
     EXPECT_THAT(messages_, IsEmpty());
-    EXPECT_EQ(link_.State().Settings().device, 0x36);
+    EXPECT_EQ(camera_.Settings().device, 0x36);
 }
 
 }  // namespace

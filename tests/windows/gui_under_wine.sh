@@ -40,16 +40,27 @@ done
 
 rm -rf "$scratch"
 mkdir -p "$scratch/bin" "$scratch/work"
-# A display of our own: Xvfb picks a free number and tells it (no race with other servers
-# started at the same moment, as a guessed number would have).
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
+# A display of our own, at a number far from the ones other programs pick first (0 and up, 99
+# and up); Xvfb tells once it is ready, or ends at once when the number is taken.
+for _ in $(seq 10); do
+  : >"$scratch/display"
+  Xvfb ":$((300 + RANDOM % 600))" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+    3>"$scratch/display" 2>"$scratch/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break 2
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$xvfb" 2>/dev/null
 done
 [ -s "$scratch/display" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n 1 "$scratch/display")"
+# On a busy machine the new server may take a moment to accept its first client.
+for _ in $(seq 100); do
+  xprop -root >/dev/null 2>&1 && break
+  sleep 0.1
+done
 cp "$gui" "$bridge" "$scratch/bin/"
 export T9L53_STANDIN_STATE_DIR=camera T9L53_STANDIN_TRACE=bus.trace
 
@@ -57,11 +68,15 @@ failures=0
 fail() { echo "FAIL ($case): $*"; failures=$((failures + 1)); }
 title_kestronel='GUI Controller for T9L53 camera, Version: 1.0.0.23, Using: Kestronel I2C Dongle at address: 0x70 (6kHz)'
 
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
+for _ in 1 2 3; do
+  openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break 2
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "openbox did not start, once more: $(cat "$scratch/openbox.log")"
 done
 if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
   echo "openbox did not start:"; cat "$scratch/openbox.log"; kill "$xvfb"; exit 1

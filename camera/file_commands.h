@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "camera.h"
 #include "camera_link.h"
 #include "camera_parameter_table.h"
 #include "seams.h"
@@ -55,7 +56,7 @@ struct FileCommandResult {
 
 // Reads the whole EEPROM, then writes it as an EEPROM-form dump to `path`. A failed read leaves
 // any existing file untouched and shows "Reading EEPROM failed 0x%X".
-FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
+FileCommandResult SaveEepromToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                    const ProgressFunction& progress = {});
 
 // The steps around an EEPROM write; production lines that keep their own records may skip them.
@@ -68,15 +69,15 @@ struct EepromWriteSteps {
 // saves a backup of the EEPROM (EepromBackupFolder), writes the image chunk by chunk with a
 // pause after each, stopping at the first failed write ("error : %x"), and reads it back to
 // compare. Progress counts the chunks of all three steps.
-FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
+FileCommandResult WriteFileToEeprom(Camera& camera, MessageOwner owner, const std::string& path,
                                     const ProgressFunction& progress = {},
                                     EepromWriteSteps steps = {});
 
 // Writes a register-form dump of registers 0x00 to 0xFF, reading each register that has a row
-// in `table` as its line is written (and storing what was read). Registers without a row repeat
-// the value before them; a failed read gives 0xFF. Read failures are not shown, only counted.
-FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& path,
-                                      CameraParameterTable& table,
+// in the camera's table as its line is written (and storing what was read). Registers without a row
+// repeat the value before them; a failed read gives 0xFF. Read failures are not shown, only
+// counted.
+FileCommandResult SaveRegistersToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                       const ProgressFunction& progress = {});
 
 }  // namespace t9l53

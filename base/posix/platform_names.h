@@ -1,4 +1,4 @@
-// The names the link uses on Linux and other POSIX systems.
+// The names the program uses on Linux and other POSIX systems.
 #pragma once
 
 // The calling convention of FTDI's D2XX calls.

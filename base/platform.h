@@ -1,5 +1,5 @@
-// What the link asks of the operating system: loading outside libraries, reading a small file,
-// appending to a log, the local time. One implementation per platform, picked by the build;
+// What the program asks of the operating system: loading outside libraries, reading a small
+// file, appending to a log, the local time. One implementation per platform, picked by the build;
 // the names the platform uses are in platform_names.h beside it.
 #pragma once
 

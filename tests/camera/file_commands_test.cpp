@@ -146,6 +146,8 @@ class FileCommandsTest : public ::testing::Test {
 
     std::shared_ptr<emu::MemoryTrace> trace_ = std::make_shared<emu::MemoryTrace>();
     std::unique_ptr<emu::EmulatedAdapter> adapter_;
+    CameraParameterTable table_;
+    Camera camera_{DefaultLinkState(), table_};
     std::vector<Message> messages_;
     std::vector<unsigned> sleeps_;
     std::filesystem::path folder_;
@@ -176,7 +178,7 @@ TEST_F(FileCommandsTest, SavedEepromWrittenBackGivesTheSameBytes) {
     const std::string path = PathOf("camera.rgf");
 
     std::vector<int> progress;
-    ASSERT_TRUE(SaveEepromToFile(nullptr, path, [&](int done, int) {
+    ASSERT_TRUE(SaveEepromToFile(camera_, nullptr, path, [&](int done, int) {
                     progress.push_back(done);
                 }).Succeeded());
     EXPECT_THAT(messages_, SizeIs(0));
@@ -189,10 +191,11 @@ TEST_F(FileCommandsTest, SavedEepromWrittenBackGivesTheSameBytes) {
     LoadCameraEeprom(overwritten);
     trace_->Clear();
     progress.clear();
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path, [&](int done, int total) {
-        EXPECT_EQ(total, 3 * kEepromChunkCount);
-        progress.push_back(done);
-    });
+    const FileCommandResult result =
+        WriteFileToEeprom(camera_, nullptr, path, [&](int done, int total) {
+            EXPECT_EQ(total, 3 * kEepromChunkCount);
+            progress.push_back(done);
+        });
     ASSERT_TRUE(result.Succeeded());
     EXPECT_TRUE(SameBytes(CameraEeprom(), original));
     EXPECT_THAT(messages_, SizeIs(0));
@@ -227,7 +230,7 @@ TEST_F(FileCommandsTest, AFileThatHoldsNoDumpIsRefusedBeforeAnyCameraAccess) {
     const std::string path = PathOf("bad.rgf");
     { std::ofstream(path) << "// notes\ngarbage\n"; }
 
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path);
 
     EXPECT_EQ(result.outcome, FileCommandOutcome::FileRefused);
     ASSERT_THAT(messages_, SizeIs(1));
@@ -267,7 +270,7 @@ TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
         messages_.clear();
         trace_->Clear();
         const FileCommandResult result =
-            WriteFileToEeprom(nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
+            WriteFileToEeprom(camera_, nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
         EXPECT_EQ(result.outcome, c.outcome);
         ASSERT_THAT(messages_, SizeIs(1));
         EXPECT_EQ(messages_[0].text, c.message);
@@ -286,7 +289,7 @@ TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
     messages_.clear();
     trace_->Clear();
     const FileCommandResult result =
-        WriteFileToEeprom(nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
+        WriteFileToEeprom(camera_, nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
     EXPECT_EQ(result.outcome, FileCommandOutcome::BackupFailed);
     EXPECT_EQ(result.fileError, 3u);
     ASSERT_THAT(messages_, SizeIs(1));
@@ -314,7 +317,7 @@ TEST_F(FileCommandsTest, AChunkThatReadsBackOtherwiseIsReported) {
         }
     });
 
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path);
 
     EXPECT_EQ(result.outcome, FileCommandOutcome::VerifyFailed);
     EXPECT_EQ(result.failedChunk, 37);
@@ -331,7 +334,7 @@ TEST_F(FileCommandsTest, BackupAndVerifyCanBeLeftOut) {
     StartCamera();
     const std::string path = WriteImageFile("wanted.rgf", PatternImage(4));
     const FileCommandResult result =
-        WriteFileToEeprom(nullptr, path, {}, EepromWriteSteps{false, false});
+        WriteFileToEeprom(camera_, nullptr, path, {}, EepromWriteSteps{false, false});
     ASSERT_TRUE(result.Succeeded());
     EXPECT_TRUE(result.backupPath.empty());
     EXPECT_THAT(trace_->Lines(), SizeIs(kEepromChunkCount));
@@ -350,7 +353,7 @@ TEST_F(FileCommandsTest, RegisterFormFileFillsPageZeroAndClearsTheRest) {
                                 [](std::uint8_t r) { return static_cast<std::uint8_t>(r ^ 0x5A); }),
               FileCause::None);
 
-    ASSERT_TRUE(WriteFileToEeprom(nullptr, path).Succeeded());
+    ASSERT_TRUE(WriteFileToEeprom(camera_, nullptr, path).Succeeded());
     const emu::EepromImage eeprom = CameraEeprom();
     for (std::size_t i = 0; i < eeprom.size(); ++i) {
         const unsigned expected = i < 256 ? (i ^ 0x5A) : 0;
@@ -368,7 +371,7 @@ TEST_F(FileCommandsTest, SilentCameraLeavesAnExistingFileAsItWasAndSaysSo) {
 
     for (const std::string& path : {kept, missing}) {
         messages_.clear();
-        const FileCommandResult result = SaveEepromToFile(nullptr, path);
+        const FileCommandResult result = SaveEepromToFile(camera_, nullptr, path);
         EXPECT_EQ(result.outcome, FileCommandOutcome::CameraReadFailed);
         EXPECT_EQ(result.failedChunk, 0);
         char expected[64];
@@ -392,7 +395,7 @@ TEST_F(FileCommandsTest, ReadFailureHalfwayWritesNothing) {
     options.bus.nackPrefixes = {{0xA3, 0x40}};  // the read of chunk 20
     StartCamera(options);
     const std::string path = PathOf("half.rgf");
-    const FileCommandResult result = SaveEepromToFile(nullptr, path);
+    const FileCommandResult result = SaveEepromToFile(camera_, nullptr, path);
     EXPECT_EQ(result.outcome, FileCommandOutcome::CameraReadFailed);
     EXPECT_EQ(result.failedChunk, 20);
     EXPECT_THAT(trace_->Lines(), SizeIs(21));
@@ -416,7 +419,7 @@ TEST_P(WriteFailureTest, ChunksBeforeTheFailedOneStayWritten) {
     ASSERT_EQ(CreateDumpFile(path, file), FileCause::None);
     ASSERT_EQ(WriteEepromDump(file, wanted, LocalTime()), FileCause::None);
 
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path);
 
     EXPECT_EQ(result.outcome, FileCommandOutcome::CameraWriteFailed);
     EXPECT_EQ(result.failedChunk, failing);
@@ -445,7 +448,7 @@ TEST_F(FileCommandsTest, WriteStopsWhenTheCameraFallsSilent) {
     DumpFile file;
     ASSERT_EQ(CreateDumpFile(path, file), FileCause::None);
     ASSERT_EQ(WriteEepromDump(file, PatternImage(1), LocalTime()), FileCause::None);
-    const FileCommandResult result = WriteFileToEeprom(nullptr, path);
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path);
     EXPECT_EQ(result.failedChunk, 9);
     EXPECT_THAT(messages_, SizeIs(1));
 }
@@ -453,14 +456,11 @@ TEST_F(FileCommandsTest, WriteStopsWhenTheCameraFallsSilent) {
 TEST_F(FileCommandsTest, FileThatCannotBeOpenedIsReportedBeforeAnyCameraAccess) {
     StartCamera();
     const std::string path = PathOf("no/such/folder/x.rgf");
-    CameraParameterTable table;
     for (const auto& run :
-         {+[](const std::string&p, CameraParameterTable&) { return WriteFileToEeprom(nullptr, p); },
-          +[](const std::string&p, CameraParameterTable&t) {
-              return SaveRegistersToFile(nullptr, p, t);
-          }}) {
+         {+[](const std::string&p, Camera&c) { return WriteFileToEeprom(c, nullptr, p); },
+          +[](const std::string&p, Camera&c) { return SaveRegistersToFile(c, nullptr, p); }}) {
         messages_.clear();
-        const FileCommandResult result = run(path, table);
+        const FileCommandResult result = run(path, camera_);
         EXPECT_EQ(result.outcome, FileCommandOutcome::FileFailed);
         ASSERT_THAT(messages_, SizeIs(1));
         EXPECT_EQ(messages_[0].text, "Can't open file " + path +
@@ -475,10 +475,10 @@ TEST_F(FileCommandsTest, SavingRegistersWithASilentCameraGivesTwentyLinesOfFF) {
     emu::AdapterOptions options;
     options.bus.silent = true;
     StartCamera(options);
-    CameraParameterTable table;
+    CameraParameterTable& table = table_;
     const std::string path = PathOf("silent.rgf");
 
-    ASSERT_TRUE(SaveRegistersToFile(nullptr, path, table).Succeeded());
+    ASSERT_TRUE(SaveRegistersToFile(camera_, nullptr, path).Succeeded());
 
     const std::vector<std::string> lines = Lines(ReadText(path));
     ASSERT_THAT(lines, SizeIs(20));
@@ -507,12 +507,12 @@ TEST_F(FileCommandsTest, SavingRegistersReadsEachRowAndRepeatsTheValueBeforeAGap
             ASSERT_TRUE(bus.Camera().Write(write));
         }
     });
-    CameraParameterTable table;
+    CameraParameterTable& table = table_;
     const std::uint8_t upSpeedBefore = table.Value(AeUpSpeed);
     const std::string path = PathOf("registers.rgf");
 
     std::vector<int> progress;
-    ASSERT_TRUE(SaveRegistersToFile(nullptr, path, table, [&](int done, int total) {
+    ASSERT_TRUE(SaveRegistersToFile(camera_, nullptr, path, [&](int done, int total) {
                     EXPECT_EQ(total, 256);
                     progress.push_back(done);
                 }).Succeeded());

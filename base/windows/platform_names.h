@@ -1,4 +1,4 @@
-// The names the link uses on Windows.
+// The names the program uses on Windows.
 #pragma once
 
 // The calling convention of FTDI's D2XX calls.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "eeprom_backup.h"
+#include "parameter_reads.h"
 #include "register_dump_file.h"
 
 namespace t9l53 {
@@ -64,11 +65,11 @@ struct EepromRead {
 
 // All 64 chunks in order, each into its place, with no pause between reads; stops at the
 // first failed read.
-EepromRead ReadWholeEeprom(EepromImage& image, const ChunkProgress& progress) {
+EepromRead ReadWholeEeprom(LinkState& link, EepromImage& image, const ChunkProgress& progress) {
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
         EepromChunk chunk{};
-        const AccessStatus status = ReadEepromPage(address.page, address.offset, chunk);
+        const AccessStatus status = ReadEepromPage(link, address.page, address.offset, chunk);
         if (status != kAccessOk) {
             return {status, index};
         }
@@ -85,16 +86,16 @@ FileCommandResult ReadFailure(MessageOwner owner, const char* caption, const Eep
 }
 
 // The EEPROM as it is now, saved where the user can find it again.
-FileCommandResult BackUpEeprom(MessageOwner owner, const ChunkProgress& progress) {
+FileCommandResult BackUpEeprom(LinkState& link, MessageOwner owner, const ChunkProgress& progress) {
     SerialNumber serial{};
-    if (const AccessStatus status = ReadSerialNumber(serial); status != kAccessOk) {
+    if (const AccessStatus status = ReadSerialNumber(link, serial); status != kAccessOk) {
         ShowMessage(owner,
                     Format("Reading serial number failed 0x%X", static_cast<unsigned>(status)),
                     kWriteCaption);
         return ChunkFailure(FileCommandOutcome::CameraReadFailed, status, -1);
     }
     EepromImage before{};
-    if (const EepromRead read = ReadWholeEeprom(before, progress); read.status != kAccessOk) {
+    if (const EepromRead read = ReadWholeEeprom(link, before, progress); read.status != kAccessOk) {
         return ReadFailure(owner, kWriteCaption, read);
     }
     std::string backupPath;
@@ -107,13 +108,13 @@ FileCommandResult BackUpEeprom(MessageOwner owner, const ChunkProgress& progress
     return result;
 }
 
-FileCommandResult WriteChunks(MessageOwner owner, const EepromImage& image,
+FileCommandResult WriteChunks(LinkState& link, MessageOwner owner, const EepromImage& image,
                               const ChunkProgress& progress) {
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
         EepromChunk chunk{};
         std::copy_n(image.begin() + address.imageOffset, kEepromChunkBytes, chunk.begin());
-        const AccessStatus status = WriteEepromPage(address.page, address.offset, chunk);
+        const AccessStatus status = WriteEepromPage(link, address.page, address.offset, chunk);
         if (status != kAccessOk) {
             ShowMessage(owner, Format("error : %x\n", static_cast<unsigned>(status)),
                         kWriteCaption);
@@ -126,10 +127,10 @@ FileCommandResult WriteChunks(MessageOwner owner, const EepromImage& image,
     return {};
 }
 
-FileCommandResult VerifyEeprom(MessageOwner owner, const EepromImage& image,
+FileCommandResult VerifyEeprom(LinkState& link, MessageOwner owner, const EepromImage& image,
                                const ChunkProgress& progress) {
     EepromImage after{};
-    if (const EepromRead read = ReadWholeEeprom(after, progress); read.status != kAccessOk) {
+    if (const EepromRead read = ReadWholeEeprom(link, after, progress); read.status != kAccessOk) {
         return ReadFailure(owner, kWriteCaption, read);
     }
     for (int index = 0; index < kEepromChunkCount; ++index) {
@@ -157,12 +158,13 @@ EepromChunkAddress EepromChunkAt(int index) {
             static_cast<std::uint8_t>(offset), static_cast<std::size_t>(index) * kEepromChunkBytes};
 }
 
-FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
+FileCommandResult SaveEepromToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                    const ProgressFunction& progress) {
     // Everything is read before the file is touched, so a camera that stops answering cannot
     // cost the user a file saved earlier.
     EepromImage image{};
-    if (const EepromRead read = ReadWholeEeprom(image, {progress}); read.status != kAccessOk) {
+    if (const EepromRead read = ReadWholeEeprom(camera.Link(), image, {progress});
+        read.status != kAccessOk) {
         return ReadFailure(owner, kFileCaption, read);
     }
     DumpFile file;
@@ -176,7 +178,7 @@ FileCommandResult SaveEepromToFile(MessageOwner owner, const std::string& path,
     return {};
 }
 
-FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
+FileCommandResult WriteFileToEeprom(Camera& camera, MessageOwner owner, const std::string& path,
                                     const ProgressFunction& progress, EepromWriteSteps steps) {
     EepromImage image{};
     DumpCheckResult check;
@@ -193,25 +195,25 @@ FileCommandResult WriteFileToEeprom(MessageOwner owner, const std::string& path,
     ChunkProgress passes{progress, 1 + (steps.backup ? 1 : 0) + (steps.verify ? 1 : 0)};
     std::string backupPath;
     if (steps.backup) {
-        FileCommandResult backup = BackUpEeprom(owner, passes);
+        FileCommandResult backup = BackUpEeprom(camera.Link(), owner, passes);
         if (!backup.Succeeded()) {
             return backup;
         }
         backupPath = std::move(backup.backupPath);
         ++passes.pass;
     }
-    FileCommandResult result = WriteChunks(owner, image, passes);
+    FileCommandResult result = WriteChunks(camera.Link(), owner, image, passes);
     if (result.Succeeded() && steps.verify) {
         ++passes.pass;
-        result = VerifyEeprom(owner, image, passes);
+        result = VerifyEeprom(camera.Link(), owner, image, passes);
     }
     result.backupPath = std::move(backupPath);
     return result;
 }
 
-FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& path,
-                                      CameraParameterTable& table,
+FileCommandResult SaveRegistersToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                       const ProgressFunction& progress) {
+    const CameraParameterTable& table = camera.Table();
     DumpFile file;
     FileCause cause = CreateDumpFile(path, file);
     if (cause != FileCause::None) {
@@ -225,10 +227,8 @@ FileCommandResult SaveRegistersToFile(MessageOwner owner, const std::string& pat
     auto valueOf = [&](std::uint8_t registerNumber) {
         const ParameterEntry* row = table.FindById(table.FindByRegister(registerNumber));
         if (row != nullptr) {
-            std::uint8_t value = 0;
-            if (ReadCameraRegister(registerNumber, value) == kAccessOk) {
-                table.Store(row->id, value);
-                previous = value;
+            if (const RowRead read = ReadParameterRow(camera, *row); read.Succeeded()) {
+                previous = read.value;
             } else {
                 previous = kFailedRegisterValue;
                 ++failedReads;
