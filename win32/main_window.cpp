@@ -56,10 +56,10 @@ INT_PTR CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
         reinterpret_cast<MainWindow*>(lParam)->window_ = window;
     }
     MainWindow* self = WindowOf(window);
-    return self == nullptr ? FALSE : self->Handle(message, wParam, lParam);
+    return self == nullptr ? FALSE : self->OnMessage(message, wParam, lParam);
 }
 
-INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
             OnInitDialog();
