@@ -46,6 +46,7 @@ class InputBlocker : public QObject {
 int busyDepth = 0;
 InputBlocker* blocker = nullptr;
 MessageFunction messagesBeforeBusy;
+QuestionFunction questionsBeforeBusy;
 
 void Hold() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -57,14 +58,23 @@ void Release() {
     QApplication::restoreOverrideCursor();
 }
 
-// A message box in the middle of a sequence must take its OK click: the window is let go while
-// the box is up, and held again when it is closed.
+// A message box or question in the middle of a sequence must take its click: the window is let go
+// while the box is up, and held again when it is closed.
 void ShowMessageUnheld(MessageOwner owner, const std::string& text, const std::string& caption) {
     Release();
     MessageFunction whileBusy = SetMessageFunction(messagesBeforeBusy);
     ShowMessage(owner, text, caption);
     SetMessageFunction(std::move(whileBusy));
     Hold();
+}
+
+bool AskQuestionUnheld(MessageOwner owner, const std::string& text, const std::string& caption) {
+    Release();
+    QuestionFunction whileBusy = SetQuestionFunction(questionsBeforeBusy);
+    const bool yes = AskQuestion(owner, text, caption);
+    SetQuestionFunction(std::move(whileBusy));
+    Hold();
+    return yes;
 }
 
 constexpr int kPaintSliceMs = 5;
@@ -87,12 +97,14 @@ BusySequence::BusySequence() {
         blocker = new InputBlocker;
         Hold();
         messagesBeforeBusy = SetMessageFunction(ShowMessageUnheld);
+        questionsBeforeBusy = SetQuestionFunction(AskQuestionUnheld);
     }
 }
 
 BusySequence::~BusySequence() {
     if (--busyDepth == 0) {
         SetMessageFunction(std::move(messagesBeforeBusy));
+        SetQuestionFunction(std::move(questionsBeforeBusy));
         Release();
         delete blocker;
         blocker = nullptr;

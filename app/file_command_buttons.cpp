@@ -33,10 +33,17 @@ void ConnectFileButton(CquoringuiT9L53Dlg& dialog, std::string_view button,
 }  // namespace
 
 void AttachFileCommands(CquoringuiT9L53Dlg& dialog) {
-    ConnectFileButton(dialog, kSaveRegistersToFileButton, &SaveRegistersDialog,
-                      [](CquoringuiT9L53Dlg& window, const std::string& path) {
-                          SaveRegistersToFile(window.TheCamera(), window.Owner(), path);
-                      });
+    ConnectFileButton(
+        dialog, kSaveRegistersToFileButton, &SaveRegistersDialog,
+        [](CquoringuiT9L53Dlg& window, const std::string& path) {
+            const FileCommandResult saved =
+                SaveRegistersToFile(window.TheCamera(), window.Owner(), path);
+            // The design leaves failed reads unreported: the status line says them.
+            if (saved.failedReads > 0) {
+                window.Status().RegistersNotSaved(static_cast<unsigned>(saved.failedReads));
+                window.ShowLinkStatus();
+            }
+        });
     ConnectFileButton(dialog, kSaveEepromToFileButton, &SaveEepromDialog,
                       [](CquoringuiT9L53Dlg& window, const std::string& path) {
                           SaveEepromToFile(window.TheCamera(), window.Owner(), path);

@@ -11,9 +11,11 @@
 
 #include "busy_sequence.h"
 #include "control_catalogue.h"
+#include "link_state.h"
 #include "maintenance_sequence.h"
 #include "parameter_reads.h"
 #include "quorin_gui_dlg.h"
+#include "startup_messages.h"
 
 namespace t9l53 {
 namespace {
@@ -67,8 +69,15 @@ void MaintenancePanel::Attach() {
 
 void MaintenancePanel::ReadRegisters() {
     const BusySequence busy;
-    if (!ReadAllParameters(camera_).Succeeded()) {
-        ShowMessage(dialog_.Owner(), "Could not read registers from Camera", "ERROR");
+    if (const TableRead read = ReadAllParameters(camera_); !read.Succeeded()) {
+        const std::uint8_t failed = read.failedRow->registerNumber;
+        ShowMessage(
+            dialog_.Owner(),
+            RegistersNotReadText(camera_.Table(), failed, camera_.Link().LastCauseText(), false),
+            "ERROR");
+    } else {
+        dialog_.Status().TableReadCompleted();
+        dialog_.ShowLinkStatus();
     }
     dialog_.RefreshControls(RefreshMode::Reload);
     dialog_.ShowRegisterValue(0x00, 0x00);

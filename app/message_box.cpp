@@ -15,6 +15,14 @@ void InstallMessageBoxes() {
                         static_cast<QWidget*>(owner));
         box.exec();
     });
+    SetQuestionFunction(
+        [](MessageOwner owner, const std::string& text, const std::string& caption) {
+            QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
+                            QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                            static_cast<QWidget*>(owner));
+            box.setDefaultButton(QMessageBox::No);
+            return box.exec() == QMessageBox::Yes;
+        });
 }
 
 }  // namespace t9l53

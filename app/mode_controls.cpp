@@ -90,6 +90,9 @@ class ModeControls : public QObject {
 
     // Reads a row's register: the value read is stored; a failed read gives 0xFF, not stored.
     std::uint8_t ReadRow(ParameterId id);
+    // The CCR mode register for a sequence that writes a mode derived from it; nothing when the
+    // read failed (said through the message seam).
+    std::optional<std::uint8_t> ReadCcrModeFor(std::string_view sequence);
     void WriteRowUnguarded(ParameterId id, std::uint8_t value);
 
     CquoringuiT9L53Dlg& dialog_;
@@ -131,6 +134,16 @@ void ModeControls::Attach() {
 
 std::uint8_t ModeControls::ReadRow(ParameterId id) {
     return ReadParameterRow(camera_, id).value;
+}
+
+std::optional<std::uint8_t> ModeControls::ReadCcrModeFor(std::string_view sequence) {
+    const ParameterId rows[] = {CcrMode};
+    const SequenceReads read = ReadRowsForSequence(camera_, rows, sequence);
+    if (!read.Succeeded()) {
+        ShowMessage(dialog_.Owner(), read.statusText, "message");
+        return std::nullopt;
+    }
+    return read.values[0];
 }
 
 void ModeControls::WriteRowUnguarded(ParameterId id, std::uint8_t value) {
@@ -216,10 +229,24 @@ void ModeControls::PushToWhite(const PushWhiteKind& kind) {
             SleepMs(kPushWhiteClearMs);
         }
     }
+    std::array<ParameterId, 2 * kPushWhiteGains.size()> resultRows{};
+    for (std::size_t colour = 0; colour < kPushWhiteGains.size(); ++colour) {
+        resultRows[2 * colour] = kPushWhiteGains[colour].low;
+        resultRows[2 * colour + 1] = kPushWhiteGains[colour].high;
+    }
+    // A gain the camera did not give would be written as 0x1FF: no gain is written then.
+    const SequenceReads results = ReadRowsForSequence(camera_, resultRows, "Push to White");
+    if (!results.Succeeded()) {
+        for (const int slider : kWhiteBalanceGainSliders) {
+            dialog_.EnableSlider(slider, true);
+        }
+        ShowMessage(dialog_.Owner(), results.statusText, "message");
+        return;
+    }
     std::array<unsigned, kPushWhiteGains.size()> measured{};
     for (std::size_t colour = 0; colour < kPushWhiteGains.size(); ++colour) {
-        const unsigned low = ReadRow(kPushWhiteGains[colour].low);
-        const unsigned high = ReadRow(kPushWhiteGains[colour].high);
+        const unsigned low = results.values[2 * colour];
+        const unsigned high = results.values[2 * colour + 1];
         measured[colour] = ((high * 256U) | low) & kNineBitMask;
     }
     // The gain sliders' own draw handler writes the new positions to the gain registers.
@@ -262,7 +289,11 @@ void ModeControls::ReloadMatrix() {
 void ModeControls::WbToggleClicked(bool checked) {
     const BusySequence busy;
     const CquoringuiT9L53Dlg::MatrixEditsDisarmed reloading(dialog_);
-    const std::uint8_t value = WithBit(ReadRow(CcrMode), 1, checked);
+    const std::optional<std::uint8_t> mode = ReadCcrModeFor("Matrix toggle");
+    if (!mode) {
+        return;
+    }
+    const std::uint8_t value = WithBit(*mode, 1, checked);
     dialog_.ForceCcrMode(value);
     dialog_.SetDisplay(DisplayOf(CcrMode), value);
     SleepMs(kMatrixSettleMs);
@@ -278,7 +309,11 @@ void ModeControls::TableEditChanged() {
     }
     const BusySequence busy;
     const unsigned table = static_cast<unsigned>(text[0].unicode() - u'0');
-    const unsigned lowBits = ReadRow(CcrMode) & 0x0FU;
+    const std::optional<std::uint8_t> mode = ReadCcrModeFor("Table");
+    if (!mode) {
+        return;
+    }
+    const unsigned lowBits = *mode & 0x0FU;
     const auto value = static_cast<std::uint8_t>(((table * 16U) % 256U) | lowBits);
     dialog_.ForceCcrMode(value);
     dialog_.SetDisplay(DisplayOf(CcrMode), value);

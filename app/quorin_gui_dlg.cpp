@@ -18,9 +18,12 @@
 #include "camera_startup.h"
 #include "choice_only_list.h"
 #include "dialog_units.h"
+#include "link_state.h"
 #include "parameter_reads.h"
 #include "program_icon.h"
+#include "screen_fit.h"
 #include "settings_location.h"
+#include "startup_messages.h"
 #include "tab_order.h"
 #include "window_layout.h"
 
@@ -97,7 +100,7 @@ QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
 }  // namespace
 
 CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(Camera& camera, QWidget* parent)
-    : QDialog(parent), camera_(camera), table_(camera.Table()) {
+    : QDialog(parent), camera_(camera), table_(camera.Table()), linkStatus_(table_) {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QStringLiteral("T9L53 Control"));
     // A top-level window of its own (its own taskbar entry), minimisable, never maximised.
@@ -115,6 +118,7 @@ CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(Camera& camera, QWidget* parent)
 }
 
 CquoringuiT9L53Dlg::~CquoringuiT9L53Dlg() {
+    camera_.Link().SetAccessObserver(nullptr);
     // Hidden while every control still exists: the focus leaves the window before its
     // controls go, and their focus handlers find the window whole.
     hide();
@@ -122,12 +126,22 @@ CquoringuiT9L53Dlg::~CquoringuiT9L53Dlg() {
 
 void CquoringuiT9L53Dlg::CreateControls() {
     const DialogUnits units(font());
-    setFixedSize(units.SizeInPixels(kMainWindowSize));
+    // The link status line goes under the controls: the page grows by that line only.
+    const QSize controlsSize = units.SizeInPixels(kMainWindowSize);
+    const int lineHeight = fontMetrics().height() + 4;
+    QWidget* page =
+        (new ScreenFit(this, QSize(controlsSize.width(), controlsSize.height() + lineHeight)))
+            ->Page();
+    statusLine_ = new QLabel(page);
+    statusLine_->setObjectName(QStringLiteral("LinkStatus"));
+    statusLine_->setAccessibleName(QStringLiteral("Link status"));
+    statusLine_->setGeometry(units.BaseWidth(), controlsSize.height(),
+                             controlsSize.width() - 2 * units.BaseWidth(), lineHeight);
     const std::vector<LayoutItem>& layout = WindowLayout();
     std::vector<QWidget*> created;
     created.reserve(layout.size());
     for (const LayoutItem& item : layout) {
-        QWidget* control = MakeControl(item, this);
+        QWidget* control = MakeControl(item, page);
         created.push_back(control);
         control->setGeometry(units.ToPixels(item.rect));
         control->setAccessibleName(QString::fromStdString(item.AccessibleName()));
@@ -152,17 +166,37 @@ int CquoringuiT9L53Dlg::DoModal() {
 
 bool CquoringuiT9L53Dlg::OnInitDialog() {
     setWindowIcon(ProgramIcon());
+    // Every access the window makes reaches the status line; the line itself reads nothing.
+    camera_.Link().SetAccessObserver(
+        [this](const CameraTransfer& transfer, AccessStatus status, const AccessCause& cause) {
+            linkStatus_.AccessDone(transfer, status, cause, camera_.Settings());
+            ShowLinkStatus();
+        });
     const std::string settingsPath = SettingsPathToRead();
-    camera_.Connect(Owner(), settingsPath.c_str());
+    camera_.Link().SetConnectionConsequence(kOpensWithDefaults);
+    if (const ConnectResult connected = camera_.Connect(Owner(), settingsPath.c_str());
+        !connected.cause.empty()) {
+        EchoCauseOnce(connected.cause, echoedCause_);
+        linkStatus_.ConnectionFailed(connected.cause);
+        ShowLinkStatus();
+    }
     setWindowTitle(QString::fromStdString(FormatTitleLine(camera_.Settings(), settingsPath)));
 
     std::uint8_t probeValue = 0;
     if (WaitForCamera(camera_, probeValue) != kAccessOk) {
-        ShowMessage(Owner(), "Could not access Camera, continue anyway", "ERROR");
+        const std::string cause = camera_.Link().LastCauseText();
+        EchoCauseOnce(cause, echoedCause_);
+        ShowMessage(Owner(), CameraNotAccessedText(cause), "ERROR");
     } else {
         table_.Store(FirmwareMajor, probeValue);
-        if (!ReadAllParameters(camera_).Succeeded()) {
-            ShowMessage(Owner(), "Could not read registers from Camera", "ERROR");
+        if (const TableRead read = ReadAllParameters(camera_); !read.Succeeded()) {
+            const std::string cause = camera_.Link().LastCauseText();
+            EchoCauseOnce(cause, echoedCause_);
+            linkStatus_.TableReadStopped(read.failedRow->registerNumber);
+            ShowLinkStatus();
+            ShowMessage(Owner(),
+                        RegistersNotReadText(table_, read.failedRow->registerNumber, cause, true),
+                        "ERROR");
         }
     }
     RefreshControls(RefreshMode::Initial);
@@ -196,6 +230,10 @@ QPushButton* CquoringuiT9L53Dlg::Button(int id) const {
 }
 QPushButton* CquoringuiT9L53Dlg::Button(std::string_view objectName) const {
     return qobject_cast<QPushButton*>(Control(objectName));
+}
+
+void CquoringuiT9L53Dlg::ShowLinkStatus() {
+    statusLine_->setText(QString::fromStdString(linkStatus_.Text()));
 }
 
 MessageOwner CquoringuiT9L53Dlg::Owner() {

@@ -19,10 +19,12 @@
 #include "camera.h"
 #include "camera_parameter_table.h"
 #include "control_catalogue.h"
+#include "link_status.h"
 #include "seams.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -57,6 +59,9 @@ class CquoringuiT9L53Dlg : public QDialog {
     MessageOwner Owner();
     Camera& TheCamera() { return camera_; }
     CameraParameterTable& Table() { return table_; }
+    // The link status line's state; the label follows it after every change.
+    LinkStatus& Status() { return linkStatus_; }
+    void ShowLinkStatus();
 
     // Value-change path.
     void ApplyParameter(std::uint32_t id, unsigned newValue);
@@ -71,6 +76,8 @@ class CquoringuiT9L53Dlg : public QDialog {
     void DrawAllSliders();
     // Shows a slider's position in its partner edit; no bus traffic.
     void ShowSliderPosition(const SliderBinding& binding);
+    // Shows a matrix edit's row value; no bus traffic.
+    void ShowMatrixValue(const MatrixEdit& matrixEdit);
 
     // Refresh from the table.
     void RefreshControls(RefreshMode mode);
@@ -130,6 +137,9 @@ class CquoringuiT9L53Dlg : public QDialog {
 
     Camera& camera_;
     CameraParameterTable& table_;
+    LinkStatus linkStatus_;
+    QLabel* statusLine_ = nullptr;
+    std::string echoedCause_;  // the start-up cause written to standard error
     std::unordered_map<std::string, QWidget*> controls_;
     bool initialised_ = false;  // OnInitDialog has filled the controls
     bool shown_ = false;        // the sliders have had their first draw

@@ -12,6 +12,7 @@
 
 #include "control_catalogue.h"
 #include "hex_text.h"
+#include "link_state.h"
 #include "parameter_reads.h"
 #include "quorin_gui_dlg.h"
 
@@ -144,7 +145,8 @@ void RegisterPanel::ReadRegister(unsigned registerNumber) {
         }
         status = read.status;
     }
-    ShowMessage(dialog_.Owner(), StatusMessage("[ERROR] ReadReg 0x%X", status), "Error");
+    const std::string text = StatusMessage("[ERROR] ReadReg 0x%X", status);
+    ShowMessage(dialog_.Owner(), row != nullptr ? WithLastCause(text) : text, "Error");
 }
 
 void RegisterPanel::WriteClicked() {
@@ -166,7 +168,8 @@ void RegisterPanel::WriteRegister(unsigned registerNumber, unsigned value) {
         status = WriteParameterRow(camera_, *row, static_cast<std::uint8_t>(value & kLargestByte));
     }
     if (status != kAccessOk) {
-        ShowMessage(dialog_.Owner(), StatusMessage("[ERROR] RegWrite 0x%X", status), "Error");
+        const std::string text = StatusMessage("[ERROR] RegWrite 0x%X", status);
+        ShowMessage(dialog_.Owner(), row != nullptr ? WithLastCause(text) : text, "Error");
     }
     dialog_.RefreshControls(RefreshMode::Quick);
 }

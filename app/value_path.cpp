@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "hex_text.h"
@@ -20,12 +21,13 @@ QString PositionText(const SliderBinding& binding, int position) {
         FormatHex(static_cast<unsigned>(position), binding.nineBit ? 3 : 2));
 }
 
-// A partner edit left with text that did not become the slider's value (an entry cut short,
-// a malformed number, a value clamped away) shows the slider's value again.
-class PartnerEditFocus : public QObject {
+// An edit left with text that did not become its value (an entry cut short, a malformed number,
+// a value clamped away) shows the value again: a partner edit its slider's, a matrix edit its
+// row's.
+class EditLeft : public QObject {
   public:
-    PartnerEditFocus(CquoringuiT9L53Dlg& dialog, const SliderBinding& binding)
-        : QObject(dialog.Edit(binding.editId)), dialog_(dialog), binding_(binding) {}
+    EditLeft(QLineEdit* edit, std::function<void()> showValue)
+        : QObject(edit), showValue_(std::move(showValue)) {}
 
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
         // A menu or another window taking the focus is not the user moving on.
@@ -34,14 +36,13 @@ class PartnerEditFocus : public QObject {
         }
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            dialog_.ShowSliderPosition(binding_);
+            showValue_();
         }
         return false;
     }
 
   private:
-    CquoringuiT9L53Dlg& dialog_;
-    const SliderBinding& binding_;
+    std::function<void()> showValue_;
 };
 
 }  // namespace
@@ -81,6 +82,16 @@ void CquoringuiT9L53Dlg::ShowSliderPosition(const SliderBinding& binding) {
     const QString text = PositionText(binding, Slider(binding.sliderId)->value());
     QLineEdit* edit = Edit(binding.editId);
     if (edit->text() != text) {
+        edit->setText(text);
+    }
+}
+
+void CquoringuiT9L53Dlg::ShowMatrixValue(const MatrixEdit& matrixEdit) {
+    const QString text = QString::fromStdString(FormatHex(table_.Value(matrixEdit.row), 2));
+    QLineEdit* edit = Edit(matrixEdit.id);
+    if (edit->text() != text) {
+        // The row holds this value already: showing it writes nothing.
+        const MatrixEditsDisarmed showing(*this);
         edit->setText(text);
     }
 }
@@ -160,11 +171,18 @@ void CquoringuiT9L53Dlg::DrawAllSliders() {
 
 void CquoringuiT9L53Dlg::ConnectValuePath() {
     for (const SliderBinding& binding : kSliderBindings) {
-        Edit(binding.editId)->installEventFilter(new PartnerEditFocus(*this, binding));
+        Edit(binding.editId)
+            ->installEventFilter(new EditLeft(Edit(binding.editId),
+                                              [this, &binding] { ShowSliderPosition(binding); }));
         connect(Slider(binding.sliderId), &QSlider::valueChanged, this,
                 [this, &binding] { SliderDrawn(binding); });
         connect(Edit(binding.editId), &QLineEdit::textChanged, this,
                 [this, &binding] { PartnerEditChanged(binding); });
+    }
+    for (const MatrixEdit& matrixEdit : kMatrixEdits) {
+        Edit(matrixEdit.id)
+            ->installEventFilter(new EditLeft(
+                Edit(matrixEdit.id), [this, &matrixEdit] { ShowMatrixValue(matrixEdit); }));
     }
 }
 

@@ -68,7 +68,30 @@ unsigned SettingsCauseFromErrno(int error) {
     return SettingsCause(FileCauseFromErrno(error));
 }
 
-std::string CantOpenFileText(const std::string& path, unsigned cause) {
+std::string EscapeControlCharacters(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\t') {
+            escaped += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(byte));
+            escaped += hex;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string CantOpenFileText(const std::string& givenPath, unsigned cause) {
+    const std::string path = EscapeControlCharacters(givenPath);
     constexpr const char* kFormat = "Can't open file %s, error = %u\n";
     const int length = std::snprintf(nullptr, 0, kFormat, path.c_str(), cause);
     std::string text(static_cast<std::size_t>(length), '\0');

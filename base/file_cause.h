@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace t9l53 {
 
@@ -36,7 +37,12 @@ FileCause FileCauseFromErrno(int error);
 unsigned SettingsCause(FileCause cause);
 unsigned SettingsCauseFromErrno(int error);
 
-// "Can't open file <path>, error = <cause>\n", however long the path.
+// Control characters of `text` as "\n", "\t" or "\xNN", so that a name echoed in a message cannot
+// start a line of its own or move the cursor.
+std::string EscapeControlCharacters(std::string_view text);
+
+// "Can't open file <path>, error = <cause>\n", however long the path; control characters in the
+// path are escaped.
 std::string CantOpenFileText(const std::string& path, unsigned cause);
 
 }  // namespace t9l53

@@ -27,7 +27,8 @@ bool NothingAt(const char* path);
 // A file opened for appending, each write landing whole at its end; -1 when none.
 using AppendFile = std::intptr_t;
 inline constexpr AppendFile kNoAppendFile = -1;
-// Opens or creates `path`; on failure `error` holds the system's reason.
+// Opens or creates `path`, a regular file or a pipe with a reader, without waiting; on failure
+// `error` holds the reason.
 AppendFile OpenAppendFile(const std::string& path, std::string& error);
 // A full disk or a vanished file loses the text silently.
 void AppendText(AppendFile file, std::string_view text);

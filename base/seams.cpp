@@ -14,6 +14,10 @@ MessageFunction& MessageHook() {
     static MessageFunction hook;
     return hook;
 }
+QuestionFunction& QuestionHook() {
+    static QuestionFunction hook;
+    return hook;
+}
 SleepFunction& SleepHook() {
     static SleepFunction hook;
     return hook;
@@ -42,6 +46,10 @@ void ShowMessage(MessageOwner owner, const std::string& text, const std::string&
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
+bool AskQuestion(MessageOwner owner, const std::string& text, const std::string& caption) {
+    return QuestionHook() && QuestionHook()(owner, text, caption);
+}
+
 void SleepMs(unsigned milliseconds) {
     if (SleepHook()) {
         SleepHook()(milliseconds);
@@ -66,6 +74,9 @@ std::optional<std::string> AskForPath(const FileDialogRequest& request) {
 
 MessageFunction SetMessageFunction(MessageFunction function) {
     return Replace(MessageHook(), std::move(function));
+}
+QuestionFunction SetQuestionFunction(QuestionFunction function) {
+    return Replace(QuestionHook(), std::move(function));
 }
 SleepFunction SetSleepFunction(SleepFunction function) {
     return Replace(SleepHook(), std::move(function));

@@ -15,11 +15,16 @@ using MessageOwner = void*;
 
 using MessageFunction =
     std::function<void(MessageOwner owner, const std::string& text, const std::string& caption)>;
+// Returns true for Yes.
+using QuestionFunction =
+    std::function<bool(MessageOwner owner, const std::string& text, const std::string& caption)>;
 using SleepFunction = std::function<void(unsigned milliseconds)>;
 using LocalTimeFunction = std::function<std::tm()>;
 
 // A modal box with one OK button.
 void ShowMessage(MessageOwner owner, const std::string& text, const std::string& caption);
+// A modal box with Yes and No, No preselected. Without a replacement nobody can answer: No.
+bool AskQuestion(MessageOwner owner, const std::string& text, const std::string& caption);
 void SleepMs(unsigned milliseconds);
 std::tm LocalTime();
 
@@ -27,6 +32,7 @@ std::tm LocalTime();
 // restores the built-in default (messages: standard error, sleep: the calling thread,
 // time: the system's local time).
 MessageFunction SetMessageFunction(MessageFunction function);
+QuestionFunction SetQuestionFunction(QuestionFunction function);
 SleepFunction SetSleepFunction(SleepFunction function);
 LocalTimeFunction SetLocalTimeFunction(LocalTimeFunction function);
 

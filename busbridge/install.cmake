@@ -3,7 +3,9 @@
 # busbridge::busbridge. The package files find the prefix from where they lie, so an installed
 # tree may be moved.
 set(BUSBRIDGE_VERSION 3.0.1)
-set_target_properties(busbridge PROPERTIES VERSION ${BUSBRIDGE_VERSION} SOVERSION 3)
+# Built where the programs' search path finds it (cmake/ProgramRpath.cmake).
+set_target_properties(busbridge PROPERTIES VERSION ${BUSBRIDGE_VERSION} SOVERSION 3
+  LIBRARY_OUTPUT_DIRECTORY ${T9L53_LIBRARY_BUILD_DIR})
 
 install(TARGETS busbridge EXPORT busbridgeTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Library NAMELINK_COMPONENT Development)

@@ -10,10 +10,9 @@
 #include "camera_link.h"
 #include "camera_parameter_table.h"
 #include "link_settings.h"
+#include "program_version.h"
 
 namespace t9l53 {
-
-inline constexpr const char* kProgramVersion = "1.0.0.23";
 
 // "GUI Controller for T9L53 camera, Version: ..., Using: ... at address: 0x70 (6kHz)"; when the
 // settings came from elsewhere than the working folder's file, ", Settings: PATH" follows.

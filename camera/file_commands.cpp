@@ -4,7 +4,11 @@
 #include <array>
 #include <cstdio>
 
+#include "camera_info_text.h"
 #include "eeprom_backup.h"
+#include "file_cause.h"
+#include "file_system.h"
+#include "link_state.h"
 #include "parameter_reads.h"
 #include "register_dump_file.h"
 
@@ -38,6 +42,38 @@ FileCommandResult ChunkFailure(FileCommandOutcome outcome, AccessStatus status, 
     result.outcome = outcome;
     result.status = status;
     result.failedChunk = chunk;
+    return result;
+}
+
+constexpr std::size_t kNamedFailedRegisters = 16;
+
+// "N register reads failed (0x0A, 0x0B)"; a long list ends in "and N more".
+std::string FailedReadsText(const std::vector<std::uint8_t>& registers) {
+    std::string list;
+    for (std::size_t index = 0; index < registers.size(); ++index) {
+        if (index == kNamedFailedRegisters) {
+            list += " and " + std::to_string(registers.size() - index) + " more";
+            break;
+        }
+        list += (list.empty() ? "" : ", ") + Format("0x%02X", registers[index]);
+    }
+    return std::to_string(registers.size()) + " register read" +
+           (registers.size() == 1 ? "" : "s") + " failed (" + list + ")";
+}
+
+std::string KeptFileText(const std::string& path, const std::vector<std::uint8_t>& registers) {
+    return "Saving registers failed: " + FailedReadsText(registers) + ". " + path +
+           " was not replaced and keeps its earlier contents.";
+}
+
+// Another program holds the adapter: nothing of the sequence was done.
+FileCommandResult BusyFailure(MessageOwner owner, const AdapterHold& hold, const char* caption) {
+    const std::string text = AdapterInUseText(hold.BusyHolder());
+    ShowMessage(owner, text, caption);
+    FileCommandResult result;
+    result.outcome = FileCommandOutcome::AdapterBusy;
+    result.status = kAccessFailed;
+    result.statusText = text;
     return result;
 }
 
@@ -79,8 +115,14 @@ EepromRead ReadWholeEeprom(LinkState& link, EepromImage& image, const ChunkProgr
     return {};
 }
 
-FileCommandResult ReadFailure(MessageOwner owner, const char* caption, const EepromRead& read) {
-    ShowMessage(owner, Format("Reading EEPROM failed 0x%X", static_cast<unsigned>(read.status)),
+FileCommandResult ReadFailure(LinkState& link, MessageOwner owner, const char* caption,
+                              const EepromRead& read) {
+    const EepromChunkAddress chunk = EepromChunkAt(read.failedChunk);
+    ShowMessage(owner,
+                link.WithLastCause(
+                    Format("Reading EEPROM failed 0x%X", static_cast<unsigned>(read.status))) +
+                    Format("\nThe read stopped at chunk %d (page 0x%02X, offset 0x%02X).",
+                           read.failedChunk, chunk.page, chunk.offset),
                 caption);
     return ChunkFailure(FileCommandOutcome::CameraReadFailed, read.status, read.failedChunk);
 }
@@ -90,16 +132,19 @@ FileCommandResult BackUpEeprom(LinkState& link, MessageOwner owner, const ChunkP
     SerialNumber serial{};
     if (const AccessStatus status = ReadSerialNumber(link, serial); status != kAccessOk) {
         ShowMessage(owner,
-                    Format("Reading serial number failed 0x%X", static_cast<unsigned>(status)),
+                    link.WithLastCause(Format("Reading serial number failed 0x%X",
+                                              static_cast<unsigned>(status))) +
+                        "\nNothing was written to the EEPROM.",
                     kWriteCaption);
         return ChunkFailure(FileCommandOutcome::CameraReadFailed, status, -1);
     }
     EepromImage before{};
     if (const EepromRead read = ReadWholeEeprom(link, before, progress); read.status != kAccessOk) {
-        return ReadFailure(owner, kWriteCaption, read);
+        return ReadFailure(link, owner, kWriteCaption, read);
     }
     std::string backupPath;
-    const FileCause cause = SaveEepromBackup(before, serial, LocalTime(), backupPath);
+    const FileCause cause =
+        SaveEepromBackup(before, SerialNumberText(serial), LocalTime(), backupPath);
     if (cause != FileCause::None) {
         return FileFailure(owner, backupPath, cause, FileCommandOutcome::BackupFailed);
     }
@@ -108,30 +153,70 @@ FileCommandResult BackUpEeprom(LinkState& link, MessageOwner owner, const ChunkP
     return result;
 }
 
+// What a write that stopped part-way has done, for the lines after the design's first one.
+std::string PartlyWrittenText(int written, const std::string& backupPath) {
+    std::string text = Format("%d of %d chunks were written: the EEPROM is now partly written.",
+                              written, kEepromChunkCount);
+    text += backupPath.empty()
+                ? std::string("\nNo backup was taken before the write.")
+                : "\nThe backup taken before the write: " + EscapeControlCharacters(backupPath);
+    return text;
+}
+
 FileCommandResult WriteChunks(LinkState& link, MessageOwner owner, const EepromImage& image,
-                              const ChunkProgress& progress) {
+                              const ChunkProgress& progress, const EepromWriteSteps& steps,
+                              const std::string& backupPath) {
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
         EepromChunk chunk{};
         std::copy_n(image.begin() + address.imageOffset, kEepromChunkBytes, chunk.begin());
         const AccessStatus status = WriteEepromPage(link, address.page, address.offset, chunk);
         if (status != kAccessOk) {
-            ShowMessage(owner, Format("error : %x\n", static_cast<unsigned>(status)),
+            ShowMessage(owner,
+                        link.WithLastCause(Format("error : %x\n", static_cast<unsigned>(status))) +
+                            "\n" + PartlyWrittenText(index, backupPath),
                         kWriteCaption);
-            return ChunkFailure(FileCommandOutcome::CameraWriteFailed, status, index);
+            FileCommandResult failed =
+                ChunkFailure(FileCommandOutcome::CameraWriteFailed, status, index);
+            failed.chunksWritten = index;
+            return failed;
         }
         // The EEPROM needs time to program each chunk before it takes the next.
         SleepMs(kEepromWritePauseMs);
         progress.Done(index);
+        // Asked to stop: the chunk in flight is finished, no further one begun.
+        if (steps.stopRequested && steps.stopRequested()) {
+            FileCommandResult stopped;
+            stopped.outcome = FileCommandOutcome::Interrupted;
+            stopped.chunksWritten = index + 1;
+            stopped.statusText = "EEPROM write stopped after " + std::to_string(index + 1) +
+                                 " of " + std::to_string(kEepromChunkCount) + " chunks";
+            return stopped;
+        }
     }
-    return {};
+    FileCommandResult written;
+    written.chunksWritten = kEepromChunkCount;
+    return written;
+}
+
+// Whether a register-form file may go into the EEPROM; a refusal says what happened.
+bool RegisterFormAllowed(MessageOwner owner, const std::string& path, RegisterFormChoice choice) {
+    switch (choice) {
+        case RegisterFormChoice::Write:
+            return true;
+        case RegisterFormChoice::Ask:
+            return AskQuestion(owner, RegisterFormQuestion(path), kWriteCaption);
+        case RegisterFormChoice::Refuse:
+            return false;
+    }
+    return false;
 }
 
 FileCommandResult VerifyEeprom(LinkState& link, MessageOwner owner, const EepromImage& image,
                                const ChunkProgress& progress) {
     EepromImage after{};
     if (const EepromRead read = ReadWholeEeprom(link, after, progress); read.status != kAccessOk) {
-        return ReadFailure(owner, kWriteCaption, read);
+        return ReadFailure(link, owner, kWriteCaption, read);
     }
     for (int index = 0; index < kEepromChunkCount; ++index) {
         const EepromChunkAddress address = EepromChunkAt(index);
@@ -158,14 +243,24 @@ EepromChunkAddress EepromChunkAt(int index) {
             static_cast<std::uint8_t>(offset), static_cast<std::size_t>(index) * kEepromChunkBytes};
 }
 
+std::string RegisterFormQuestion(const std::string& path) {
+    return path +
+           " holds register values for page 0 only. Writing it sets EEPROM pages 1 to 3 to zero "
+           "and erases the camera's calibration. Write it anyway?";
+}
+
 FileCommandResult SaveEepromToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                    const ProgressFunction& progress) {
+    const AdapterHold hold(camera.Link());
+    if (!hold.Held()) {
+        return BusyFailure(owner, hold, kFileCaption);
+    }
     // Everything is read before the file is touched, so a camera that stops answering cannot
     // cost the user a file saved earlier.
     EepromImage image{};
     if (const EepromRead read = ReadWholeEeprom(camera.Link(), image, {progress});
         read.status != kAccessOk) {
-        return ReadFailure(owner, kFileCaption, read);
+        return ReadFailure(camera.Link(), owner, kFileCaption, read);
     }
     DumpFile file;
     FileCause cause = CreateDumpFile(path, file);
@@ -192,6 +287,17 @@ FileCommandResult WriteFileToEeprom(Camera& camera, MessageOwner owner, const st
         result.outcome = FileCommandOutcome::FileRefused;
         return result;
     }
+    if (check.form == DumpForm::Register && !RegisterFormAllowed(owner, path, steps.registerForm)) {
+        FileCommandResult result;
+        result.outcome = FileCommandOutcome::RegisterFormRefused;
+        result.statusText = "Nothing written: " + path + " holds register values only";
+        return result;
+    }
+    // Backup, write and read-back are one sequence: no other program's access between them.
+    const AdapterHold hold(camera.Link());
+    if (!hold.Held()) {
+        return BusyFailure(owner, hold, kWriteCaption);
+    }
     ChunkProgress passes{progress, 1 + (steps.backup ? 1 : 0) + (steps.verify ? 1 : 0)};
     std::string backupPath;
     if (steps.backup) {
@@ -200,49 +306,78 @@ FileCommandResult WriteFileToEeprom(Camera& camera, MessageOwner owner, const st
             return backup;
         }
         backupPath = std::move(backup.backupPath);
+        if (steps.backupSaved) {
+            steps.backupSaved(backupPath);
+        }
         ++passes.pass;
     }
-    FileCommandResult result = WriteChunks(camera.Link(), owner, image, passes);
+    FileCommandResult result = WriteChunks(camera.Link(), owner, image, passes, steps, backupPath);
+    const int chunksWritten = result.chunksWritten;
     if (result.Succeeded() && steps.verify) {
         ++passes.pass;
         result = VerifyEeprom(camera.Link(), owner, image, passes);
     }
+    result.chunksWritten = chunksWritten;
     result.backupPath = std::move(backupPath);
     return result;
 }
 
 FileCommandResult SaveRegistersToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                       const ProgressFunction& progress) {
-    const CameraParameterTable& table = camera.Table();
-    DumpFile file;
-    FileCause cause = CreateDumpFile(path, file);
-    if (cause != FileCause::None) {
-        return FileFailure(owner, path, cause);
+    // A file that cannot be written is said before 256 reads; the probe leaves nothing behind.
+    {
+        DumpFile probe;
+        if (const FileCause cause = CreateDumpFile(path, probe); cause != FileCause::None) {
+            return FileFailure(owner, path, cause);
+        }
     }
-    // Registers outside the table are never read: they repeat the value before them, which is
-    // how the file has always been laid out. Register 0x00 has a row, so `previous` is always
-    // set by a read before it is repeated.
+    const AdapterHold hold(camera.Link());
+    if (!hold.Held()) {
+        return BusyFailure(owner, hold, kFileCaption);
+    }
+    // Every register is read before the file is touched, so that a camera that stops answering
+    // cannot cost the user a file saved earlier. Registers outside the table are never read:
+    // they repeat the value before them, which is how the file has always been laid out.
+    // Register 0x00 has a row, so `previous` is always set by a read before it is repeated.
+    std::array<std::uint8_t, kRegisterCount> values{};
     std::uint8_t previous = kFailedRegisterValue;
-    int failedReads = 0;
-    auto valueOf = [&](std::uint8_t registerNumber) {
+    FileCommandResult result;
+    for (int number = 0; number < kRegisterCount; ++number) {
+        const auto registerNumber = static_cast<std::uint8_t>(number);
+        const CameraParameterTable& table = camera.Table();
         const ParameterEntry* row = table.FindById(table.FindByRegister(registerNumber));
         if (row != nullptr) {
             if (const RowRead read = ReadParameterRow(camera, *row); read.Succeeded()) {
                 previous = read.value;
             } else {
                 previous = kFailedRegisterValue;
-                ++failedReads;
+                result.failedRegisters.push_back(registerNumber);
             }
         }
-        Report(progress, registerNumber + 1, kRegisterCount);
-        return previous;
-    };
-    cause = WriteRegisterDump(file, LocalTime(), valueOf);
+        values[registerNumber] = previous;
+        Report(progress, number + 1, kRegisterCount);
+    }
+    result.failedReads = static_cast<int>(result.failedRegisters.size());
+    if (result.failedReads > 0 && PathExists(path)) {
+        result.outcome = FileCommandOutcome::CameraReadFailed;
+        result.keptExistingFile = true;
+        result.statusText = path + " not replaced: " + FailedReadsText(result.failedRegisters);
+        ShowMessage(owner, KeptFileText(path, result.failedRegisters), kFileCaption);
+        return result;
+    }
+    DumpFile file;
+    FileCause cause = CreateDumpFile(path, file);
+    if (cause == FileCause::None) {
+        cause = WriteRegisterDump(file, LocalTime(),
+                                  [&values](std::uint8_t number) { return values[number]; });
+    }
     if (cause != FileCause::None) {
         return FileFailure(owner, path, cause);
     }
-    FileCommandResult result;
-    result.failedReads = failedReads;
+    if (result.failedReads > 0) {
+        result.statusText =
+            FailedReadsText(result.failedRegisters) + "; " + path + " holds 0xFF in their places";
+    }
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "camera.h"
 #include "camera_link.h"
@@ -39,8 +40,11 @@ enum class FileCommandOutcome {
     FileRefused,  // the file holds no dump; nothing was written
     CameraReadFailed,
     CameraWriteFailed,
-    BackupFailed,  // the backup could not be saved; nothing was written
-    VerifyFailed,  // the EEPROM read back differs from the file
+    BackupFailed,         // the backup could not be saved; nothing was written
+    VerifyFailed,         // the EEPROM read back differs from the file
+    RegisterFormRefused,  // a register-form file was not to be written into the EEPROM
+    Interrupted,          // the EEPROM write was asked to stop; the chunks before are written
+    AdapterBusy,          // another program holds the adapter; nothing was done
 };
 
 struct FileCommandResult {
@@ -49,7 +53,11 @@ struct FileCommandResult {
     int failedChunk = -1;             // EEPROM chunk whose access failed
     unsigned fileError = 0;           // cause code of a file that could not be opened
     int failedReads = 0;              // register reads that failed while saving (0xFF saved)
-    std::string backupPath;           // the EEPROM backup saved before writing
+    std::vector<std::uint8_t> failedRegisters;  // the registers of those reads
+    bool keptExistingFile = false;              // reads failed, so the file there was not replaced
+    int chunksWritten = 0;   // EEPROM chunks written before the write stopped or ended
+    std::string backupPath;  // the EEPROM backup saved before writing
+    std::string statusText;  // one line for the window's status line; empty: nothing new
 
     bool Succeeded() const { return outcome == FileCommandOutcome::Done; }
 };
@@ -59,24 +67,43 @@ struct FileCommandResult {
 FileCommandResult SaveEepromToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                    const ProgressFunction& progress = {});
 
+// What to do with a register-form file, which holds page 0 only: the reader gives zeros for
+// pages 1 to 3, and writing those erases the camera's calibration.
+enum class RegisterFormChoice {
+    Ask,     // ask the user (RegisterFormQuestion), No preselected
+    Refuse,  // refuse without asking (the caller reports it)
+    Write,   // the caller was told explicitly to write it
+};
+
 // The steps around an EEPROM write; production lines that keep their own records may skip them.
 struct EepromWriteSteps {
     bool backup = true;  // read and save the EEPROM's contents before the first chunk is written
     bool verify = true;  // read the EEPROM back after the last chunk and compare
+    RegisterFormChoice registerForm = RegisterFormChoice::Ask;
+    // Told the backup's path once it is saved, before the first chunk is written.
+    std::function<void(const std::string& backupPath)> backupSaved;
+    // Asked after each chunk written; true stops the write there (no read-back).
+    std::function<bool()> stopRequested;
 };
 
+// "FILE holds register values for page 0 only. ... Write it anyway?"
+std::string RegisterFormQuestion(const std::string& path);
+
 // Reads the dump at `path`, refuses it ("message 2", nothing written) unless it holds a dump,
-// saves a backup of the EEPROM (EepromBackupFolder), writes the image chunk by chunk with a
-// pause after each, stopping at the first failed write ("error : %x"), and reads it back to
-// compare. Progress counts the chunks of all three steps.
+// asks before a register-form file (EepromWriteSteps::registerForm), saves a backup of the
+// EEPROM (EepromBackupFolder), writes the image chunk by chunk with a pause after each,
+// stopping at the first failed write ("error : %x") or when asked to stop, and reads it back
+// to compare. The adapter is held for the whole sequence. Progress counts the chunks of all
+// three steps.
 FileCommandResult WriteFileToEeprom(Camera& camera, MessageOwner owner, const std::string& path,
                                     const ProgressFunction& progress = {},
                                     EepromWriteSteps steps = {});
 
-// Writes a register-form dump of registers 0x00 to 0xFF, reading each register that has a row
-// in the camera's table as its line is written (and storing what was read). Registers without a row
-// repeat the value before them; a failed read gives 0xFF. Read failures are not shown, only
-// counted.
+// Reads registers 0x00 to 0xFF, each that has a row in the camera's table (storing what was
+// read), then
+// writes them as a register-form dump. Registers without a row repeat the value before them; a
+// failed read gives 0xFF. With a failed read an existing file is never replaced: a message
+// names the file and the failed registers. A new file is written and the failures counted.
 FileCommandResult SaveRegistersToFile(Camera& camera, MessageOwner owner, const std::string& path,
                                       const ProgressFunction& progress = {});
 

@@ -6,6 +6,12 @@ namespace t9l53 {
 
 bool RunMaintenanceAction(Camera& camera, const MaintenanceAction& action,
                           MaintenanceObserver& observer) {
+    // The command, its pause and its re-read are one sequence: no other program between them.
+    const AdapterHold hold(camera.Link());
+    if (!hold.Held()) {
+        observer.GoOnAfterFailedWrite(action, kAccessFailed);
+        return false;
+    }
     // The camera's answer to the command itself is not awaited.
     const AccessStatus status = WriteParameterRow(camera, MaintenanceCommand, action.code);
     if (status != kAccessOk && !observer.GoOnAfterFailedWrite(action, status)) {

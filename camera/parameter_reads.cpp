@@ -1,5 +1,7 @@
 #include "parameter_reads.h"
 
+#include <cstdio>
+
 namespace t9l53 {
 
 RowRead ReadParameterRow(Camera& camera, const ParameterEntry& row) {
@@ -31,6 +33,26 @@ AccessStatus WriteParameterRow(Camera& camera, std::uint32_t id, std::uint8_t va
         return kAccessFailed;
     }
     return WriteParameterRow(camera, *row, value);
+}
+
+SequenceReads ReadRowsForSequence(Camera& camera, std::span<const ParameterId> ids,
+                                  std::string_view sequence) {
+    SequenceReads reads;
+    for (const ParameterId id : ids) {
+        const RowRead read = ReadParameterRow(camera, id);
+        if (!read.Succeeded()) {
+            reads.failure = {read.status, camera.Table().FindById(id)};
+            char text[96];
+            std::snprintf(
+                text, sizeof text, ": reading register 0x%02X failed 0x%X; nothing written",
+                reads.failure.failedRow != nullptr ? reads.failure.failedRow->registerNumber : 0U,
+                static_cast<unsigned>(read.status));
+            reads.statusText = std::string(sequence) + " stopped" + text;
+            return reads;
+        }
+        reads.values.push_back(read.value);
+    }
+    return reads;
 }
 
 TableRead ReadAllParameters(Camera& camera) {

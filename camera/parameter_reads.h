@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "camera.h"
 #include "camera_link.h"
@@ -36,6 +40,20 @@ struct TableRead {
 
     bool Succeeded() const { return status == kAccessOk; }
 };
+
+// Reads rows for a sequence that writes what it derives from them (Push to White's gains, the
+// matrix table's mode): a failed read ends the reads, so that nothing is derived from a value
+// the camera did not give.
+struct SequenceReads {
+    TableRead failure;  // the failed read, if any
+    std::vector<std::uint8_t>
+        values;              // the values read, in the order asked; all of them on success
+    std::string statusText;  // on failure: "SEQUENCE stopped: reading register ..."
+
+    bool Succeeded() const { return failure.Succeeded(); }
+};
+SequenceReads ReadRowsForSequence(Camera& camera, std::span<const ParameterId> ids,
+                                  std::string_view sequence);
 
 // Reads every row in table order into the table; stops at the first failed read (the rows from
 // there on keep their values).

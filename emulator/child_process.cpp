@@ -30,6 +30,21 @@ void Prepend(const char* variable, const std::string& value) {
     ::setenv(variable, combined.c_str(), 1);
 }
 
+// The command starts as from a shell: no signal blocked and every signal at its default action,
+// whatever mask and handlers the emulator and umockdev's threads left to the forked copy.
+void ResetSignals() {
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) {
+            ::sigaction(signal, &standard, nullptr);
+        }
+    }
+}
+
 }  // namespace
 
 int RunUnderPreload(const std::vector<std::string>& command, std::string& error) {
@@ -46,6 +61,7 @@ int RunUnderPreload(const std::vector<std::string>& command, std::string& error)
     }
     if (pid == 0) {
         ::close(report[0]);
+        ResetSignals();
         Prepend("LD_PRELOAD", kPreloadLibrary);
         Prepend("ASAN_OPTIONS", "verify_asan_link_order=0");
         std::vector<char*> argv;

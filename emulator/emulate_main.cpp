@@ -1,9 +1,11 @@
 // t9l53-emulate: runs a command with the emulated adapter and camera attached.
 #include <iostream>
+#include <vector>
 
 #include "child_process.h"
 #include "emulate_options.h"
 #include "emulated_i2c_dev.h"
+#include "hex_bytes.h"
 #include "trace_sink.h"
 
 namespace {
@@ -29,26 +31,39 @@ int main(int argc, char* argv[]) {
     }
     EmulateCommand& run = parsed.command;
     std::string error;
-    if (!run.traceFile.empty()) {
-        std::shared_ptr<FileTrace> trace = FileTrace::Open(run.traceFile, error);
-        if (!trace) {
+    std::unique_ptr<EmulatedAdapter> adapter;
+    // Every bus after the first joins the first one's testbed.
+    std::vector<std::unique_ptr<EmulatedI2cDev>> buses;
+    for (const EmulatedCameraPlace& camera : run.cameras) {
+        AdapterOptions options = run.adapter;
+        options.stateDir = camera.stateDir;
+        if (!camera.traceFile.empty()) {
+            options.bus.trace = FileTrace::Open(camera.traceFile, error);
+            if (!options.bus.trace) {
+                return Fail(error);
+            }
+        }
+        if (!run.signals.empty()) {
+            std::vector<SignalingTrace::Trigger> triggers;
+            for (const SignalAt& at : run.signals) {
+                triggers.push_back({FormatHexBytes(at.bytes), at.signal});
+            }
+            options.bus.trace =
+                std::make_shared<SignalingTrace>(options.bus.trace, std::move(triggers));
+        }
+        if (camera.i2cDevBus) {
+            I2cDevOptions bus;
+            bus.bus = options.bus;
+            bus.busNumber = *camera.i2cDevBus;
+            bus.stateDir = options.stateDir;
+            buses.push_back(
+                EmulatedI2cDev::Start(bus, error, buses.empty() ? nullptr : buses.front().get()));
+            if (!buses.back()) {
+                return Fail(error);
+            }
+        } else if (adapter = EmulatedAdapter::Start(options, error); !adapter) {
             return Fail(error);
         }
-        run.adapter.bus.trace = trace;
-    }
-    std::unique_ptr<EmulatedAdapter> adapter;
-    std::unique_ptr<EmulatedI2cDev> i2cDev;
-    if (run.i2cDevBus) {
-        I2cDevOptions options;
-        options.bus = run.adapter.bus;
-        options.busNumber = *run.i2cDevBus;
-        options.stateDir = run.adapter.stateDir;
-        i2cDev = EmulatedI2cDev::Start(options, error);
-    } else {
-        adapter = EmulatedAdapter::Start(run.adapter, error);
-    }
-    if (!adapter && !i2cDev) {
-        return Fail(error);
     }
     const int status = RunUnderPreload(run.command, error);
     if (status < 0) {

@@ -1,10 +1,13 @@
 #include "emulate_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <optional>
 
 #include "hex_bytes.h"
+#include "program_version.h"
 
 namespace t9l53::emu {
 
@@ -27,6 +30,73 @@ std::optional<std::uint64_t> ParseCount(const std::string& text) {
     return count;
 }
 
+// The byte strings of a repeatable fault option ("31 0A").
+bool ParsePrefixes(const char* option, const std::vector<std::string>& texts,
+                   std::vector<std::vector<std::uint8_t>>& prefixes, std::string& error) {
+    for (const std::string& text : texts) {
+        auto bytes = ParseHexBytes(text);
+        if (!bytes) {
+            error = std::string(option) + ": not hexadecimal bytes: " + text;
+            return false;
+        }
+        prefixes.push_back(std::move(*bytes));
+    }
+    return true;
+}
+
+// The bus number, all of the text.
+std::optional<unsigned> ParseBusNumber(const std::string& text) {
+    const std::optional<std::uint64_t> bus = ParseCount(text);
+    if (!bus || *bus > kMaxI2cDevBus) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(*bus);
+}
+
+// A per-camera option is given once for each camera or not at all: two cameras never share a
+// state folder or a trace file.
+bool CountFits(const char* option, std::size_t count, std::size_t cameras, std::string& error) {
+    if (count == 0 || count == cameras) {
+        return true;
+    }
+    error = std::string(option) + ": one for each camera, in the order of --i2c-dev (" +
+            std::to_string(count) + " given for " + std::to_string(cameras) +
+            (cameras == 1 ? " camera)" : " cameras)");
+    return false;
+}
+
+// The cameras the options ask for, each with its bus, state folder and trace file.
+bool PlaceCameras(const std::vector<std::string>& buses, const std::vector<std::string>& states,
+                  const std::vector<std::string>& traces, std::vector<EmulatedCameraPlace>& cameras,
+                  std::string& error) {
+    cameras.assign(std::max<std::size_t>(buses.size(), 1), {});
+    for (std::size_t i = 0; i < buses.size(); ++i) {
+        const std::optional<unsigned> bus = ParseBusNumber(buses[i]);
+        if (!bus) {
+            error = "--i2c-dev: not a bus number: " + buses[i];
+            return false;
+        }
+        for (std::size_t before = 0; before < i; ++before) {
+            if (cameras[before].i2cDevBus == bus) {
+                error = "--i2c-dev: bus " + buses[i] + " given twice";
+                return false;
+            }
+        }
+        cameras[i].i2cDevBus = bus;
+    }
+    if (!CountFits("--state", states.size(), cameras.size(), error) ||
+        !CountFits("--trace", traces.size(), cameras.size(), error)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        cameras[i].stateDir = states[i];
+    }
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        cameras[i].traceFile = traces[i];
+    }
+    return true;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
@@ -42,21 +112,33 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
 
     CLI::App app(kDescription, "t9l53-emulate");
     app.footer("Usage: t9l53-emulate [OPTIONS] -- COMMAND [ARG...]");
+    app.set_version_flag("--version", std::string("t9l53-emulate ") + kProgramVersion);
     std::string address;
     std::vector<std::string> nacks;
     std::string nackAfter;
     AdapterOptions& adapter = parsed.command.adapter;
-    app.add_option("--state", adapter.stateDir,
+    std::vector<std::string> stateDirs;
+    std::vector<std::string> traceFiles;
+    app.add_option("--state", stateDirs,
                    "folder that keeps the camera's EEPROM, stored settings and serial number "
-                   "(created with factory contents); default: none kept");
-    app.add_option("--trace", parsed.command.traceFile,
-                   "write one line per I2C transaction to FILE");
+                   "(created with factory contents); default: none kept. With several --i2c-dev "
+                   "buses, one for each, in their order")
+        ->allow_extra_args(false);
+    app.add_option("--trace", traceFiles,
+                   "write one line per I2C transaction to FILE. With several --i2c-dev buses, "
+                   "one for each, in their order")
+        ->allow_extra_args(false);
     app.add_option("--address", address, "the camera's 8-bit I2C address (default 0x70)");
     app.add_flag("--silent", adapter.bus.silent, "no camera answers");
     app.add_flag("--no-adapter", adapter.noAdapter, "no USB adapter is present");
     app.add_option("--nack", nacks,
                    "bytes (\"31 0A\"): the camera does not acknowledge transactions whose "
                    "written bytes begin with them; repeatable")
+        ->allow_extra_args(false);
+    std::vector<std::string> ignores;
+    app.add_option("--ignore", ignores,
+                   "bytes (\"A4 50\"): the camera acknowledges writes whose bytes begin with "
+                   "them and keeps nothing of them (a write that does not stick); repeatable")
         ->allow_extra_args(false);
     auto* nackAfterOption = app.add_option("--nack-after", nackAfter,
                                            "the camera acknowledges N transactions, then none");
@@ -65,11 +147,29 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         app.add_option("--late-status", lateStatus,
                        "the adapter withholds the status byte of its N-th command (from 1) until "
                        "the host gives up waiting for it, then sends it late");
-    std::string i2cDevBus;
-    auto* i2cDevOption = app.add_option(
-        "--i2c-dev", i2cDevBus,
-        "the camera sits on an emulated Linux I2C bus /dev/i2c-N (dongle = I2CDEV, bus = N) "
-        "instead of behind the USB adapter");
+    struct SignalOption {
+        const char* name;
+        int signal;
+        const char* help;
+        std::string bytes;
+    };
+    SignalOption signalOptions[] = {
+        {"--interrupt-at",
+         SIGINT,
+         "bytes (\"A2 30\"): COMMAND gets SIGINT while the camera handles the first transaction "
+         "whose written bytes begin with them",
+         {}},
+        {"--terminate-at", SIGTERM, "bytes: the same with SIGTERM", {}},
+    };
+    for (SignalOption& option : signalOptions) {
+        app.add_option(option.name, option.bytes, option.help);
+    }
+    std::vector<std::string> i2cDevBuses;
+    app.add_option("--i2c-dev", i2cDevBuses,
+                   "the camera sits on an emulated Linux I2C bus /dev/i2c-N (dongle = I2CDEV, "
+                   "bus = N) instead of behind the USB adapter; repeated, one camera on each bus "
+                   "(the address and the faults hold for all of them)")
+        ->allow_extra_args(false);
 
     try {
         std::vector<std::string> reversed(options.rbegin(), options.rend());
@@ -77,6 +177,10 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
     } catch (const CLI::CallForHelp&) {
         parsed.outcome = ParseOutcome::Help;
         parsed.text = app.help();
+        return parsed;
+    } catch (const CLI::CallForVersion& version) {
+        parsed.outcome = ParseOutcome::Help;
+        parsed.text = std::string(version.what()) + "\n";
         return parsed;
     } catch (const CLI::ParseError& e) {
         parsed.text = e.what();
@@ -91,13 +195,20 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         }
         adapter.bus.cameraAddress = *value;
     }
-    for (const std::string& text : nacks) {
-        auto bytes = ParseHexBytes(text);
-        if (!bytes) {
-            parsed.text = "--nack: not hexadecimal bytes: " + text;
+    if (!ParsePrefixes("--nack", nacks, adapter.bus.nackPrefixes, parsed.text) ||
+        !ParsePrefixes("--ignore", ignores, adapter.bus.ignorePrefixes, parsed.text)) {
+        return parsed;
+    }
+    for (const SignalOption& option : signalOptions) {
+        if (option.bytes.empty()) {
+            continue;
+        }
+        auto bytes = ParseHexBytes(option.bytes);
+        if (!bytes || bytes->empty()) {
+            parsed.text = std::string(option.name) + ": not hexadecimal bytes: " + option.bytes;
             return parsed;
         }
-        adapter.bus.nackPrefixes.push_back(std::move(*bytes));
+        parsed.command.signals.push_back({std::move(*bytes), option.signal});
     }
     if (nackAfterOption->count() > 0) {
         const std::optional<std::uint64_t> count = ParseCount(nackAfter);
@@ -115,15 +226,8 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         }
         adapter.lateStatusCommand = *command;
     }
-    if (i2cDevOption->count() > 0) {
-        unsigned bus = 0;
-        const char* end = i2cDevBus.data() + i2cDevBus.size();
-        const auto [stop, problem] = std::from_chars(i2cDevBus.data(), end, bus);
-        if (i2cDevBus.empty() || problem != std::errc() || stop != end || bus > kMaxI2cDevBus) {
-            parsed.text = "--i2c-dev: not a bus number: " + i2cDevBus;
-            return parsed;
-        }
-        parsed.command.i2cDevBus = bus;
+    if (!PlaceCameras(i2cDevBuses, stateDirs, traceFiles, parsed.command.cameras, parsed.text)) {
+        return parsed;
     }
     if (parsed.command.command.empty()) {
         parsed.text = "missing command: t9l53-emulate [OPTIONS] -- COMMAND [ARG...]";

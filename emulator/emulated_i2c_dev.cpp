@@ -25,7 +25,8 @@ struct EmulatedI2cDev::Parts {
 };
 
 std::unique_ptr<EmulatedI2cDev> EmulatedI2cDev::Start(const I2cDevOptions& options,
-                                                      std::string& error) {
+                                                      std::string& error,
+                                                      const EmulatedI2cDev* beside) {
     auto parts = std::make_unique<Parts>();
     std::optional<CameraModel> camera = CameraForState(options.stateDir, error);
     if (!camera) {
@@ -35,7 +36,8 @@ std::unique_ptr<EmulatedI2cDev> EmulatedI2cDev::Start(const I2cDevOptions& optio
     parts->bus.emplace(options.bus, std::move(*camera));
     parts->server.emplace(*parts->bus, parts->lock, options.plainI2c);
 
-    ServedDevice& device = parts->device.emplace();
+    ServedDevice& device =
+        parts->device.emplace(beside != nullptr ? beside->parts_->device->Testbed() : nullptr);
     if (!device.Add(I2cDevDeviceRecord(options.busNumber), "cannot add the emulated I2C bus",
                     error) ||
         !device.Serve(

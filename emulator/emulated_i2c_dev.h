@@ -8,7 +8,11 @@
 //
 // Like EmulatedAdapter it creates a umockdev testbed in this process (children inherit
 // UMOCKDEV_DIR) and serves the node's ioctls on umockdev's thread; the program that opens the
-// node must run under umockdev's preload. One emulated transport at a time per process.
+// node must run under umockdev's preload. One emulated transport at a time per process, except
+// that more buses, each with its own camera, join a running one:
+//
+//     options.busNumber = 4;
+//     auto second = t9l53::emu::EmulatedI2cDev::Start(options, error, bus.get());
 #pragma once
 
 #include <cstdint>
@@ -33,8 +37,10 @@ struct I2cDevOptions {
 
 class EmulatedI2cDev {
   public:
-    // Nothing when the testbed or the state folder cannot be set up; the reason in `error`.
-    static std::unique_ptr<EmulatedI2cDev> Start(const I2cDevOptions& options, std::string& error);
+    // Nothing when the testbed or the state folder cannot be set up; the reason in `error`. With
+    // `beside`, the bus joins that one's testbed instead of a new one.
+    static std::unique_ptr<EmulatedI2cDev> Start(const I2cDevOptions& options, std::string& error,
+                                                 const EmulatedI2cDev* beside = nullptr);
     ~EmulatedI2cDev();
     EmulatedI2cDev(const EmulatedI2cDev&) = delete;
     EmulatedI2cDev& operator=(const EmulatedI2cDev&) = delete;

@@ -15,6 +15,12 @@ bool StartsWith(std::span<const std::uint8_t> bytes, const std::vector<std::uint
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
+bool StartsWithAny(std::span<const std::uint8_t> bytes,
+                   const std::vector<std::vector<std::uint8_t>>& prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [bytes](const auto& prefix) { return StartsWith(bytes, prefix); });
+}
+
 }  // namespace
 
 I2cBus::I2cBus(BusOptions options, CameraModel camera)
@@ -28,12 +34,15 @@ bool I2cBus::CameraTakes(std::uint8_t address, std::span<const std::uint8_t> wri
     if (options_.nackAfter && cameraTransactions_ > *options_.nackAfter) {
         return false;
     }
-    return std::none_of(options_.nackPrefixes.begin(), options_.nackPrefixes.end(),
-                        [written](const auto& prefix) { return StartsWith(written, prefix); });
+    return !StartsWithAny(written, options_.nackPrefixes);
 }
 
 bool I2cBus::Write(std::uint8_t address, std::span<const std::uint8_t> bytes) {
-    const bool acknowledged = CameraTakes(address, bytes) && camera_.Write(bytes);
+    // An ignored write is acknowledged as any other and then kept nowhere; the write of no bytes
+    // (what a probe sends) reaches the camera, which changes nothing for it.
+    const bool ignored = StartsWithAny(bytes, options_.ignorePrefixes);
+    const bool acknowledged = CameraTakes(address, bytes) &&
+                              camera_.Write(ignored ? std::span<const std::uint8_t>() : bytes);
     TraceLine('W', address, bytes, {}, false, acknowledged);
     return acknowledged;
 }

@@ -15,8 +15,10 @@
 // `cameraAddress`; every other address gets no acknowledge. Faults (the same as
 // t9l53-emulate's options): `silent` (nothing answers), `nackPrefixes` (the camera does not
 // acknowledge a transaction whose written bytes begin with one of these), `nackAfter` (the
-// camera acknowledges that many transactions addressed to it, then none). A transaction that
-// is not acknowledged reads 0xFF bytes and changes nothing.
+// camera acknowledges that many transactions addressed to it, then none), `ignorePrefixes` (the
+// camera acknowledges a write whose bytes begin with one of these and keeps nothing of it: a
+// write that does not stick). A transaction that is not acknowledged reads 0xFF bytes and
+// changes nothing.
 //
 // Each transaction writes one trace line: "W 70 30 1F 80", "R 70 31 00 : 80", "R 70 : 80",
 // with " NACK" at the end when not acknowledged (then no bytes after the colon).
@@ -42,6 +44,7 @@ struct BusOptions {
     bool silent = false;
     std::vector<std::vector<std::uint8_t>> nackPrefixes;
     std::optional<std::uint64_t> nackAfter;
+    std::vector<std::vector<std::uint8_t>> ignorePrefixes;
     std::shared_ptr<TraceSink> trace;  // none: no trace
 };
 

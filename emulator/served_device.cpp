@@ -14,7 +14,9 @@ bool Failed(GError* gerror, std::string& error, const char* what) {
 
 }  // namespace
 
-ServedDevice::ServedDevice() : testbed_(umockdev_testbed_new()) {}
+ServedDevice::ServedDevice(UMockdevTestbed* shared)
+    : testbed_(shared != nullptr ? UMOCKDEV_TESTBED(g_object_ref(shared))
+                                 : umockdev_testbed_new()) {}
 
 ServedDevice::~ServedDevice() {
     if (handler_ != nullptr) {

@@ -1,5 +1,6 @@
-// One umockdev testbed whose device node is answered by an ioctl handler of ours: what the
-// emulated USB adapter and the emulated I2C bus both need from umockdev.
+// One device of a umockdev testbed whose node is answered by an ioctl handler of ours: what the
+// emulated USB adapter and the emulated I2C bus both need from umockdev. A process sees one
+// testbed only (it sets UMOCKDEV_DIR), so several devices at once share the first one's.
 #pragma once
 
 #include <umockdev.h>
@@ -11,7 +12,8 @@ namespace t9l53::emu {
 
 class ServedDevice {
   public:
-    ServedDevice();
+    // A device on a new testbed, or on `shared` (kept alive while this device lives).
+    explicit ServedDevice(UMockdevTestbed* shared = nullptr);
     ServedDevice(const ServedDevice&) = delete;
     ServedDevice& operator=(const ServedDevice&) = delete;
     // Detaches the handler before the testbed goes, so no ioctl reaches a server being destroyed.

@@ -45,4 +45,25 @@ class MemoryTrace final : public TraceSink {
     std::vector<std::string> lines_;
 };
 
+// Passes each line on to `next` (if any) and, at the first line of a transaction whose written
+// bytes begin with one of the given byte texts ("A2 30"), sends the matching signal to this
+// process, which hands it on to the command it runs.
+class SignalingTrace final : public TraceSink {
+  public:
+    struct Trigger {
+        std::string bytes;  // upper-case hexadecimal, single spaces
+        int signal;
+        bool fired = false;
+    };
+    SignalingTrace(std::shared_ptr<TraceSink> next, std::vector<Trigger> triggers)
+        : next_(std::move(next)), triggers_(std::move(triggers)) {}
+
+    void Line(std::string_view line) override;
+
+  private:
+    std::shared_ptr<TraceSink> next_;
+    std::mutex mutex_;
+    std::vector<Trigger> triggers_;
+};
+
 }  // namespace t9l53::emu

@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kBlanksOrReturn = " \t\r";
+// Comment lines only the EEPROM form has.
+constexpr std::string_view kEepromFormMarks[] = {"// Version ", "// Start of page:"};
 
 bool IsBlankOnly(std::string_view line) {
     return line.find_first_not_of(kBlanksOrReturn) == std::string_view::npos;
@@ -75,7 +77,11 @@ DumpCheckResult DumpContentCheck::Finish() {
             line_);  // a last line without a line end; a CR in it stays, as the reader keeps it
     }
     if (!Refused()) {
-        if (dataLines_ == kRegisterFormDataLines) {
+        if (eepromMarks_ && dataLines_ < kEepromFormDataLines) {
+            Refuse(std::max<std::size_t>(lineNumber_, 1),
+                   "an EEPROM dump cut short: the file ends after " + std::to_string(dataLines_) +
+                       " of its " + std::to_string(kEepromFormDataLines) + " data lines");
+        } else if (dataLines_ == kRegisterFormDataLines) {
             result_.form = DumpForm::Register;
         } else if (dataLines_ >= kEepromFormDataLines) {
             result_.form = DumpForm::Eeprom;
@@ -112,6 +118,9 @@ void DumpContentCheck::TakeLine(std::string_view line) {
         return;
     }
     if (line.starts_with("//")) {
+        eepromMarks_ = eepromMarks_ || std::ranges::any_of(kEepromFormMarks, [&](auto mark) {
+                           return line.starts_with(mark);
+                       });
         return;
     }
     // The reader skips a line that begins with a blank: harmless when it holds nothing else,

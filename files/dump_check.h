@@ -6,7 +6,9 @@
 // hexadecimal digits separated by blanks or tabs (trailing blanks allowed, as the register form
 // writes them); either exactly 16 data lines (register form) or at least 64 (EEPROM form, the
 // lines after the 64th unused). An empty line counts as a row of zeros for the reader, so it
-// is accepted only where no data line follows it.
+// is accepted only where no data line follows it. A file whose comments mark it as an EEPROM
+// dump (a version or page line) needs all 64 data lines: cut short, it would otherwise pass
+// as a register dump and clear the calibration pages.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +56,7 @@ class DumpContentCheck {
     std::size_t dataLines_ = 0;
     std::size_t seventeenthLine_ = 0;
     std::size_t pendingEmptyLine_ = 0;  // an empty line not yet followed by a data line
+    bool eepromMarks_ = false;          // a version or page line of the EEPROM form was seen
     DumpCheckResult result_;
 };
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <ctime>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "dump_format.h"
 #include "file_cause.h"
@@ -17,13 +17,24 @@ namespace t9l53 {
 // home folder is known.
 std::string EepromBackupFolder();
 
-// "<serial in hexadecimal>-YYYYMMDD-HHMMSS.rgf", the serial number's bytes in the order read.
-std::string EepromBackupName(std::span<const std::uint8_t> serial, const std::tm& time);
+// "<serial>-YYYYMMDD-HHMMSS.rgf", the serial number as the window and t9l53ctl info show it
+// ("0x3130...", SerialNumberText).
+std::string EepromBackupName(const std::string& shownSerial, const std::tm& time);
 
-// Creates the folder if needed and writes `image` there under a name no earlier backup holds
-// (a second backup within the same second gets "-2", "-3", ... before ".rgf"). `path` names
-// the backup written, or on failure the file that could not be written.
-FileCause SaveEepromBackup(const EepromImage& image, std::span<const std::uint8_t> serial,
+// One backup found in the folder.
+struct EepromBackupEntry {
+    std::string serial;  // as shown ("0x3130..."), also for names from before the shown form
+    std::string time;    // "YYYY-MM-DD HH:MM:SS", local time
+    std::string path;
+};
+// The backups in EepromBackupFolder, those of `firstSerial` (shown form) first, then by serial,
+// each camera's newest first. Files of other names are left out.
+std::vector<EepromBackupEntry> ListEepromBackups(const std::string& firstSerial = {});
+
+// Creates the folder if needed and writes `image` there, readable by the user alone, under a name
+// no earlier backup holds (a second backup within the same second gets "-2", "-3", ... before
+// ".rgf"). `path` names the backup written, or on failure the file that could not be written.
+FileCause SaveEepromBackup(const EepromImage& image, const std::string& shownSerial,
                            const std::tm& time, std::string& path);
 
 }  // namespace t9l53

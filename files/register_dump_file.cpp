@@ -41,7 +41,7 @@ FileCause DumpFile::Commit(std::string_view text) {
     return CommitReplacement(file_, temporaryPath_, targetPath_, text);
 }
 
-FileCause CreateDumpFile(const std::string& path, DumpFile& file) {
+FileCause CreateDumpFile(const std::string& path, DumpFile& file, FileAccess access) {
     file.Discard();
     if (path.empty()) {
         return FileCause::FileNotFound;
@@ -49,7 +49,7 @@ FileCause CreateDumpFile(const std::string& path, DumpFile& file) {
     std::string target;
     std::string temporaryPath;
     FileHandle handle = kNoFile;
-    if (const FileCause cause = CreateReplacement(path, target, temporaryPath, handle);
+    if (const FileCause cause = CreateReplacement(path, target, temporaryPath, handle, access);
         cause != FileCause::None) {
         return cause;
     }
@@ -77,32 +77,22 @@ FileCause WriteRegisterDump(DumpFile& file, const std::tm& timeStamp,
 
 namespace {
 
-FileCause ReadDumpBytes(const std::string& path,
-                        const std::function<bool(std::string_view)>& consume) {
+using ByteConsumer = std::function<bool(std::string_view)>;
+
+FileCause ReadPathBytes(const std::string& path, const ByteConsumer& consume) {
     if (path.empty()) {
         return FileCause::FileNotFound;
     }
     return ReadFileBytes(path, consume);
 }
 
-}  // namespace
-
-FileCause ReadDumpFile(const std::string& path, EepromImage& image) {
-    DumpTextReader reader;
-    const FileCause cause = ReadDumpBytes(path, [&reader](std::string_view bytes) {
-        reader.Feed(bytes);
-        return true;
-    });
-    if (cause == FileCause::None) {
-        image = reader.Finish();
-    }
-    return cause;
-}
-
-FileCause ReadCheckedDumpFile(const std::string& path, EepromImage& image, DumpCheckResult& check) {
+// The checked read of bytes from any source: `read` hands them to its consumer piece by piece
+// and stops when the consumer says so.
+template <typename Read>
+FileCause ReadChecked(const Read& read, EepromImage& image, DumpCheckResult& check) {
     DumpTextReader reader;
     DumpContentCheck content;
-    const FileCause cause = ReadDumpBytes(path, [&](std::string_view bytes) {
+    const FileCause cause = read([&](std::string_view bytes) {
         reader.Feed(bytes);
         content.Feed(bytes);
         return !content.Refused();
@@ -115,6 +105,35 @@ FileCause ReadCheckedDumpFile(const std::string& path, EepromImage& image, DumpC
         image = reader.Finish();
     }
     return FileCause::None;
+}
+
+}  // namespace
+
+FileCause ReadDumpFile(const std::string& path, EepromImage& image) {
+    DumpTextReader reader;
+    const FileCause cause = ReadPathBytes(path, [&reader](std::string_view bytes) {
+        reader.Feed(bytes);
+        return true;
+    });
+    if (cause == FileCause::None) {
+        image = reader.Finish();
+    }
+    return cause;
+}
+
+FileCause ReadCheckedDumpFile(const std::string& path, EepromImage& image, DumpCheckResult& check) {
+    return ReadChecked(
+        [&path](const ByteConsumer& consume) { return ReadPathBytes(path, consume); }, image,
+        check);
+}
+
+void ReadCheckedDumpText(std::string_view text, EepromImage& image, DumpCheckResult& check) {
+    ReadChecked(
+        [text](const ByteConsumer& consume) {
+            consume(text);
+            return FileCause::None;
+        },
+        image, check);
 }
 
 }  // namespace t9l53

@@ -10,6 +10,7 @@
 #include "dump_check.h"
 #include "dump_format.h"
 #include "file_cause.h"
+#include "file_system.h"
 
 namespace t9l53 {
 
@@ -36,7 +37,7 @@ class DumpFile {
     void Discard();
 
   private:
-    friend FileCause CreateDumpFile(const std::string& path, DumpFile& file);
+    friend FileCause CreateDumpFile(const std::string& path, DumpFile& file, FileAccess access);
 
     std::string path_;
     std::string targetPath_;  // the file to replace, symbolic links followed
@@ -45,8 +46,9 @@ class DumpFile {
 };
 
 // Opens `path` for writing, creating it or later replacing an existing file. On failure returns
-// the cause, leaves `file` closed and creates nothing.
-FileCause CreateDumpFile(const std::string& path, DumpFile& file);
+// the cause, leaves `file` closed and creates nothing. A new file is readable as `access` says.
+FileCause CreateDumpFile(const std::string& path, DumpFile& file,
+                         FileAccess access = FileAccess::Shared);
 
 // Write the EEPROM form (83 lines) or the register form (20 lines) into a file from
 // CreateDumpFile, naming its path in the first line, and close it. The register values are
@@ -63,5 +65,8 @@ FileCause ReadDumpFile(const std::string& path, EepromImage& image);
 // (dump_check.h). `image` takes the reader's image only when the check accepts the file;
 // reading stops at the first offending line. Fails only when the file cannot be opened or read.
 FileCause ReadCheckedDumpFile(const std::string& path, EepromImage& image, DumpCheckResult& check);
+
+// The same for a file's bytes held in memory (ParseDumpText is ReadDumpFile's counterpart).
+void ReadCheckedDumpText(std::string_view text, EepromImage& image, DumpCheckResult& check);
 
 }  // namespace t9l53

@@ -1,5 +1,7 @@
 #include "bridge_link.h"
 
+#include "usb_adapter_check.h"
+
 namespace t9l53 {
 namespace {
 
@@ -46,6 +48,8 @@ AccessStatus BridgeAccess(LinkState& link, const CameraTransfer& transfer) {
     const LinkSettings& settings = link.Settings();
     const BridgeFunctions& bridge = Active();
     if (bridge.IICInit(settings.device, settings.speed, kInitThirdArgument) != 0) {
+        AccessCause cause = DiagnoseUsbAdapter(WantedAdapterUsbId());
+        link.SetCause(cause.kind, std::move(cause.detail));
         return kAccessFailed;
     }
     bridge.SetAddress(kHandle, settings.device);
@@ -56,7 +60,12 @@ AccessStatus BridgeAccess(LinkState& link, const CameraTransfer& transfer) {
             : bridge.SendSub(kHandle, transfer.subAddressWidth, transfer.subAddress, transfer.data,
                              transfer.length, kPlainMode);
     bridge.IICClose(kHandle);
-    return FromBridgeStatus(status);
+    const AccessStatus result = FromBridgeStatus(status);
+    if (result != kAccessOk) {
+        AccessCause cause = BridgeStatusCause(result);
+        link.SetCause(cause.kind, std::move(cause.detail));
+    }
+    return result;
 }
 
 AccessStatus ScanBridgeBus(LinkState& link, BusScanResult& result) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "access_cause.h"
+#include "file_cause.h"
 #include "link_state.h"
 
 namespace t9l53 {
@@ -53,11 +55,12 @@ bool BusLog::Running() const {
 }
 
 void BusLog::Log(std::uint8_t device, std::span<const std::uint8_t> written, bool hasReadPhase,
-                 std::span<const std::uint8_t> read, AccessStatus status) {
+                 std::span<const std::uint8_t> read, AccessStatus status,
+                 const std::string& cause) {
     if (!Running()) {
         return;
     }
-    std::string line = BusLogLine(device, written, hasReadPhase, read, status);
+    std::string line = BusLogLine(device, written, hasReadPhase, read, status, cause);
     line += '\n';
     // A full disk or a vanished file must not stop the camera work; the line is lost.
     AppendText(file_, line);
@@ -80,7 +83,8 @@ bool BusLogRunning() {
 }
 
 std::string BusLogLine(std::uint8_t device, std::span<const std::uint8_t> written,
-                       bool hasReadPhase, std::span<const std::uint8_t> read, AccessStatus status) {
+                       bool hasReadPhase, std::span<const std::uint8_t> read, AccessStatus status,
+                       const std::string& cause) {
     std::string line(1, hasReadPhase ? 'R' : 'W');
     AppendHex(line, device & 0xFE);
     for (std::uint8_t byte : written) {
@@ -98,6 +102,9 @@ std::string BusLogLine(std::uint8_t device, std::span<const std::uint8_t> writte
         char text[24];
         std::snprintf(text, sizeof text, " ERROR 0x%X", static_cast<unsigned>(status));
         line += text;
+        if (!cause.empty()) {
+            line += " # " + EscapeControlCharacters(cause);
+        }
     }
     return line;
 }

@@ -1,7 +1,8 @@
 // The bus log: every access the link makes, one line each, in the emulator's trace format
-// ("W 70 30 1F 80", "R 70 31 00 : 80"); a failed access ends with " ERROR 0x1005" (its status)
-// instead of the bytes read. Lines are appended and each reaches the file as it happens, so a
-// technician can follow it with `tail -f` and attach it to a report.
+// ("W 70 30 1F 80", "R 70 31 00 : 80"); a failed access has " ERROR 0x1005" (its status)
+// instead of the bytes read, and its cause in words after " # ". Lines are appended and each
+// reaches the file as it happens, so a technician can follow it with `tail -f` and attach it to a
+// report.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,8 @@ class BusLog {
     bool Running() const;
     // One access: see BusLogLine.
     void Log(std::uint8_t device, std::span<const std::uint8_t> written, bool hasReadPhase,
-             std::span<const std::uint8_t> read, AccessStatus status);
+             std::span<const std::uint8_t> read, AccessStatus status,
+             const std::string& cause = {});
 
   private:
     // A plain descriptor opened for appending: each line is one write, so it lands whole at the
@@ -50,8 +52,10 @@ void StopBusLog();
 bool BusLogRunning();
 
 // One line: `written` the bytes after the 8-bit address; `read` the bytes read, for a
-// transaction with a read phase (`hasReadPhase`), shown only when the access succeeded.
+// transaction with a read phase (`hasReadPhase`), shown only when the access succeeded; `cause`
+// (a failed access's, in words) follows " # ".
 std::string BusLogLine(std::uint8_t device, std::span<const std::uint8_t> written,
-                       bool hasReadPhase, std::span<const std::uint8_t> read, AccessStatus status);
+                       bool hasReadPhase, std::span<const std::uint8_t> read, AccessStatus status,
+                       const std::string& cause = {});
 
 }  // namespace t9l53

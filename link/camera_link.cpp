@@ -19,7 +19,7 @@ std::uint16_t TwoBytes(std::uint8_t high, std::uint8_t low) {
 }
 
 void WriteToLog(BusLog& log, const LinkSettings& settings, const CameraTransfer& transfer,
-                AccessStatus status) {
+                AccessStatus status, const std::string& cause) {
     if (!log.Running()) {
         return;
     }
@@ -27,22 +27,52 @@ void WriteToLog(BusLog& log, const LinkSettings& settings, const CameraTransfer&
     if (transfer.IsRead()) {
         const auto subAddress = transfer.SubAddressBytes();
         log.Log(settings.device, std::span(subAddress.data(), transfer.subAddressWidth), true, data,
-                status);
+                status, cause);
         return;
     }
     std::array<std::uint8_t, kMaxWriteBytes> bytes{};
     const std::size_t count = JoinSubAddressAndData(transfer, bytes);
-    log.Log(settings.device, std::span(bytes.data(), count), false, {}, status);
+    log.Log(settings.device, std::span(bytes.data(), count), false, {}, status, cause);
 }
 
 }  // namespace
 
 AccessStatus LinkState::Run(const CameraTransfer& transfer) {
+    // One access on its own holds the adapter for its length only.
+    if (!HoldAdapter()) {
+        lastStatus_ = kAccessFailed;
+        SetCause(CauseKind::AdapterBusy, AdapterInUseText(busyHolder_.value_or(0)));
+        WriteToLog(busLog_, settings_, transfer, kAccessFailed, LastCauseText());
+        if (observer_) {
+            observer_(transfer, kAccessFailed, lastCause_);
+        }
+        return kAccessFailed;
+    }
+    const AccessStatus status = RunHeld(transfer);
+    ReleaseAdapter();
+    return status;
+}
+
+AccessStatus LinkState::RunHeld(const CameraTransfer& transfer) {
     const AdapterBackEnd& backEnd = BackEnd();
-    // A kind without a transport cannot reach the camera.
-    const AccessStatus status =
-        backEnd.access != nullptr ? backEnd.access(*this, transfer) : kAccessFailed;
-    WriteToLog(busLog_, settings_, transfer, status);
+    lastCause_ = {};
+    lastStatus_ = kAccessOk;
+    AccessStatus status = kAccessFailed;
+    if (backEnd.access != nullptr) {
+        status = backEnd.access(*this, transfer);
+    } else {
+        // A kind without a transport cannot reach the camera.
+        SetCause(CauseKind::NoTransport,
+                 "the " + std::string(backEnd.displayName) + " has no transport to the camera");
+    }
+    lastStatus_ = status;
+    if (status == kAccessOk) {
+        lastCause_ = {};
+    }
+    WriteToLog(busLog_, settings_, transfer, status, status == kAccessOk ? "" : LastCauseText());
+    if (observer_) {
+        observer_(transfer, status, lastCause_);
+    }
     return status;
 }
 
@@ -95,6 +125,29 @@ AccessStatus ReadEepromPage(std::uint8_t page, std::uint8_t offset, EepromChunk&
 
 AccessStatus WriteEepromPage(std::uint8_t page, std::uint8_t offset, const EepromChunk& data) {
     return WriteEepromPage(DefaultLinkState(), page, offset, data);
+}
+
+AdapterHold::AdapterHold() : AdapterHold(DefaultLinkState()) {}
+
+AdapterHold::AdapterHold(LinkState& link) : link_(link), held_(link.HoldAdapter()) {}
+
+AdapterHold::~AdapterHold() {
+    if (held_) {
+        link_.ReleaseAdapter();
+    }
+}
+
+long AdapterHold::BusyHolder() const {
+    return link_.BusyHolder().value_or(0);
+}
+
+std::optional<long> AdapterBusyHolder() {
+    return DefaultLinkState().BusyHolder();
+}
+
+std::string AdapterInUseText(long pid) {
+    return "the adapter is in use by another program" +
+           (pid > 0 ? " (PID " + std::to_string(pid) + ")" : std::string());
 }
 
 }  // namespace t9l53

@@ -29,22 +29,39 @@ ConnectResult LinkState::Connect(MessageOwner owner, const char* path) {
     }
     const unsigned cause = ReadSettingsFile(path, settings_);
     if (cause != 0) {
-        ConnectResult result{ConnectOutcome::SettingsUnreadable, CantOpenFileText(path, cause)};
+        ConnectResult result{ConnectOutcome::SettingsUnreadable, CantOpenFileText(path, cause), {}};
         ShowMessage(owner, result.message, kMessageCaption);
         return result;
     }
     const AdapterBackEnd& backEnd = BackEnd();
     std::string reason;
-    if (backEnd.connect != nullptr && backEnd.connect(*this, reason)) {
+    lastCause_ = {};
+    lastStatus_ = kAccessOk;
+    if (backEnd.connect == nullptr) {
+        SetCause(CauseKind::NoTransport,
+                 "the " + std::string(backEnd.displayName) + " has no transport to the camera");
+    } else if (backEnd.connect(*this, reason)) {
+        lastCause_ = {};
+        lastStatus_ = kAccessOk;
         return {};
     }
-    // A kind with more to say adds its reason on a new line.
-    ConnectResult result{ConnectOutcome::AdapterNotConnected, kConnectionFailed};
-    if (!reason.empty()) {
-        result.message += "\n" + reason;
+    lastStatus_ = kAccessFailed;
+    // The design's line first, then the cause in words, what the kind has to add, and what
+    // happens now.
+    ConnectResult result{ConnectOutcome::AdapterNotConnected, kConnectionFailed, {}};
+    result.cause = LastCauseText();
+    // A kind with more to say (the Linux I2C bus: which buses there are, the fix) says it in
+    // place of the table's words.
+    result.message += "\n" + (reason.empty() ? result.cause : reason);
+    if (!consequence_.empty()) {
+        result.message += "\n" + consequence_;
     }
     ShowMessage(owner, result.message, kMessageCaption);
     return result;
+}
+
+void LinkState::SetConnectionConsequence(std::string text) {
+    consequence_ = std::move(text);
 }
 
 void LinkState::Close() {
@@ -55,6 +72,10 @@ void LinkState::Close() {
 
 ConnectResult ConnectLinkWithSettings(MessageOwner owner, const char* path) {
     return DefaultLinkState().Connect(owner, path);
+}
+
+void SetConnectionConsequence(std::string text) {
+    DefaultLinkState().SetConnectionConsequence(std::move(text));
 }
 
 ConnectResult ConnectLink(MessageOwner owner) {

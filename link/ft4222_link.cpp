@@ -64,6 +64,24 @@ std::int16_t RunTransfer(const Ft4222Port& port, const CameraTransfer& transfer)
     return Ft4222Write(port, bytes.data(), static_cast<std::uint16_t>(count));
 }
 
+// The libraries the FT4222 kind binds, as the technician looks for them.
+std::string FtdiLibraryNames() {
+    const std::string d2xx = kD2xxLibraryName;
+    return d2xx == kFt4222LibraryName ? d2xx : d2xx + " and " + kFt4222LibraryName;
+}
+
+void SetNoFt4222Cause(LinkState& link) {
+    if (ActiveFtdiFunctions() == nullptr) {
+        link.SetCause(CauseKind::LibraryMissing,
+                      FtdiLibraryNames() +
+                          " not found in the system's library path; install "
+                          "FTDI's LibFT4222");
+        return;
+    }
+    link.SetCause(CauseKind::AdapterMissing,
+                  "no FT4222 adapter (USB 0403:601c) is listed by " + FtdiLibraryNames());
+}
+
 }  // namespace
 
 std::uint16_t ListFt4222Devices(LinkState& link) {
@@ -106,9 +124,16 @@ bool ConnectFt4222(LinkState& link, std::string&) {
     }
     if (state.devices.empty()) {
         state.absent = true;
+        SetNoFt4222Cause(link);
         return false;
     }
-    return OpenFirstDevice(state, *ActiveFtdiFunctions(), settings, false);
+    if (!OpenFirstDevice(state, *ActiveFtdiFunctions(), settings, false)) {
+        link.SetCause(CauseKind::AdapterBusy,
+                      "the FT4222 adapter could not be opened or started; another program may "
+                      "hold it");
+        return false;
+    }
+    return true;
 }
 
 AccessStatus Ft4222Access(LinkState& link, const CameraTransfer& transfer) {
@@ -117,21 +142,28 @@ AccessStatus Ft4222Access(LinkState& link, const CameraTransfer& transfer) {
     const bool perAccess = settings.debug != 0;
     if (perAccess && state.devices.empty()) {
         state.absent = true;
+        SetNoFt4222Cause(link);
         return kAccessFailed;
     }
     // No adapter, so no transfer: the camera is unreachable, not answering.
     if (state.absent) {
+        SetNoFt4222Cause(link);
         return kAccessFailed;
     }
     // The adapter the connection opened is closed (CloseLink): its handle is gone.
     if (!perAccess && state.closed) {
+        link.SetCause(CauseKind::AdapterClosed);
         return kAccessFailed;
     }
     const FtdiFunctions* ftdi = ActiveFtdiFunctions();
     if (ftdi == nullptr) {
+        SetNoFt4222Cause(link);
         return kAccessFailed;
     }
     if (perAccess && !OpenFirstDevice(state, *ftdi, settings, true)) {
+        link.SetCause(CauseKind::AdapterBusy,
+                      "the FT4222 adapter could not be opened or started; another program may "
+                      "hold it");
         return kAccessFailed;
     }
     const Ft4222Port port{ftdi, state.handle, SevenBitAddress(settings.device), state.absent,
@@ -140,6 +172,11 @@ AccessStatus Ft4222Access(LinkState& link, const CameraTransfer& transfer) {
     if (perAccess) {
         ftdi->FT4222_UnInitialize(state.handle);
         ftdi->FT_Close(state.handle);
+    }
+    if (result != 0) {
+        link.SetCause(CauseKind::BusError,
+                      "the FT4222 transfer failed (status " + std::to_string(result) +
+                          "): the camera did not acknowledge or the bus is held");
     }
     return result == 0 ? kAccessOk : kAccessFailed;
 }

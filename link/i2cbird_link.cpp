@@ -125,14 +125,19 @@ void Configure(const I2cApiFunctions& api, I2cApiHandle handle, const std::strin
 }
 
 // Returns the handle, 0 for failure.
-I2cApiHandle OpenI2cBird(I2cBirdState& state, std::uint8_t device, std::int32_t speed) {
+I2cApiHandle OpenI2cBird(I2cBirdState& state, std::uint8_t device, std::int32_t speed,
+                         AccessCause& cause) {
     void* library = LoadSystemLibrary(kI2cApiLibraryName);
     if (library == nullptr) {
+        cause = {CauseKind::LibraryMissing,
+                 std::string(kI2cApiLibraryName) + " not found in the system's library path"};
         return state.handle;
     }
     const I2cApiFunctions api = KeepEntryPoints(LookUpAll(library));
     if (api.I2cOpen == nullptr) {
         UnloadSystemLibrary(library);
+        cause = {CauseKind::LibraryMissing, std::string(kI2cApiLibraryName) +
+                                                " has no I2cOpen: it is not an i2capi32 library"};
         return 0;
     }
     state.library = library;  // stays loaded until the program ends
@@ -140,6 +145,8 @@ I2cApiHandle OpenI2cBird(I2cBirdState& state, std::uint8_t device, std::int32_t 
     state.handle = api.I2cOpen(SevenBitAddress(device));
     if (!FindBirdInterface(api, state.interfaceValue)) {
         state.handle = 0;
+        cause = {CauseKind::AdapterMissing,
+                 std::string(kI2cApiLibraryName) + " lists no \"I2cBird\" interface"};
         return 0;
     }
     Configure(api, state.handle, state.interfaceValue, speed);
@@ -150,7 +157,12 @@ I2cApiHandle OpenI2cBird(I2cBirdState& state, std::uint8_t device, std::int32_t 
 
 bool ConnectI2cBird(LinkState& link, std::string&) {
     const LinkSettings& settings = link.Settings();
-    return OpenI2cBird(State(link), settings.device, settings.speed) != 0;
+    AccessCause cause;
+    if (OpenI2cBird(State(link), settings.device, settings.speed, cause) != 0) {
+        return true;
+    }
+    link.SetCause(cause.Known() ? cause.kind : CauseKind::AdapterMissing, std::move(cause.detail));
+    return false;
 }
 
 AccessStatus I2cBirdAccess(LinkState& link, const CameraTransfer& transfer) {
@@ -158,6 +170,9 @@ AccessStatus I2cBirdAccess(LinkState& link, const CameraTransfer& transfer) {
     // No adapter open (a failed connection, or after CloseLink): the library has no handle to
     // be called with.
     if (state.handle == 0) {
+        link.SetCause(CauseKind::AdapterMissing,
+                      "no i2capi32 adapter is open (see the "
+                      "connection message)");
         return kAccessFailed;
     }
     const auto subAddress = transfer.SubAddressBytes();
@@ -172,6 +187,11 @@ AccessStatus I2cBirdAccess(LinkState& link, const CameraTransfer& transfer) {
         std::array<std::uint8_t, kMaxWriteBytes> bytes{};
         const std::size_t count = JoinSubAddressAndData(transfer, bytes);
         result = state.api.I2cWrite(state.handle, static_cast<int>(count), bytes.data());
+    }
+    if (result == 0) {
+        link.SetCause(CauseKind::BusError,
+                      "the i2capi32 adapter reported a failed transfer: the "
+                      "camera did not acknowledge or the bus is held");
     }
     return result != 0 ? kAccessOk : kAccessFailed;
 }

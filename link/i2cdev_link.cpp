@@ -4,6 +4,8 @@
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,21 +92,75 @@ std::string OpenFailureReason(const std::string& node, int error) {
     }
 }
 
+// The kernel's i2c-dev character devices.
+constexpr unsigned kI2cDevMajor = 89;
+
+bool IsI2cDevNode(const struct stat& node) {
+    return S_ISCHR(node.st_mode) && major(node.st_rdev) == kI2cDevMajor;
+}
+
+std::string NotI2cDevReason(const std::string& node) {
+    const std::string present = PresentBuses();
+    return node + " is not an I2C bus (not a device node of the kernel's i2c-dev driver)." +
+           (present.empty() ? std::string() : " Buses present: " + present + ".");
+}
+
+// What the kernel's answer to a failed transfer means.
+void SetTransferCause(LinkState& link, int error) {
+    const std::string said = std::string(std::strerror(error)) + " from " + link.Settings().bus;
+    switch (error) {
+        case ENXIO:
+        case EREMOTEIO:
+            link.SetCause(CauseKind::CameraNack, said);
+            return;
+        case ETIMEDOUT:
+            link.SetCause(CauseKind::AdapterTimeout, said);
+            return;
+        case ENODEV:
+            link.SetCause(CauseKind::AdapterMissing, said);
+            return;
+        default:
+            link.SetCause(CauseKind::BusError, said);
+    }
+}
+
 }  // namespace
 
 bool ConnectI2cDev(LinkState& link, std::string& reason) {
     const LinkSettings& settings = link.Settings();
     CloseI2cDev(link);
     if (settings.bus.empty()) {
+        link.SetCause(CauseKind::AdapterMissing, "the settings name no I2C bus");
         reason =
             "The settings name no I2C bus: add the key bus with the bus number (\"bus = 1\" for "
             "/dev/i2c-1) or the node's path (\"bus = /dev/i2c-1\").";
         return false;
     }
-    const int descriptor = ::open(settings.bus.c_str(), O_RDWR | O_CLOEXEC);
-    if (descriptor < 0) {
-        reason = OpenFailureReason(settings.bus, errno);
+    // Only an i2c-dev node is opened read-write: opening another device may already act on it
+    // (a watchdog starts counting, a modem line drops).
+    struct stat node {};
+    // The cause of a node that cannot be reached, looked at or opened.
+    const auto unreachable = [&](int error) {
+        reason = OpenFailureReason(settings.bus, error);
+        const bool denied = error == EACCES || error == EPERM;
+        link.SetCause(denied ? CauseKind::AccessDenied : CauseKind::AdapterMissing,
+                      denied ? "no permission to open " + settings.bus +
+                                   "; add the user to the i2c group (\"sudo usermod -aG i2c "
+                                   "$USER\") and log in again"
+                             : "there is no I2C bus " + settings.bus);
         return false;
+    };
+    if (::stat(settings.bus.c_str(), &node) != 0) {
+        return unreachable(errno);
+    }
+    if (!IsI2cDevNode(node)) {
+        reason = NotI2cDevReason(settings.bus);
+        link.SetCause(CauseKind::AdapterMissing, settings.bus + " is not an I2C bus");
+        return false;
+    }
+    const int descriptor = ::open(settings.bus.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return unreachable(errno);
     }
     unsigned long functions = 0;
     if (::ioctl(descriptor, I2C_FUNCS, &functions) != 0) {
@@ -126,6 +182,8 @@ bool ConnectI2cDev(LinkState& link, std::string& reason) {
 AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
     const int descriptor = Descriptor(link);
     if (descriptor < 0) {
+        link.SetCause(CauseKind::AdapterMissing, "the I2C bus " + link.Settings().bus +
+                                                     " is not open (see the connection message)");
         return kAccessFailed;
     }
     const std::uint16_t address = KernelAddress(link.Settings());
@@ -144,7 +202,11 @@ AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
         request.nmsgs = 1;
     }
     const int transferred = ::ioctl(descriptor, I2C_RDWR, &request);
-    return transferred == static_cast<int>(request.nmsgs) ? kAccessOk : kAccessFailed;
+    if (transferred == static_cast<int>(request.nmsgs)) {
+        return kAccessOk;
+    }
+    SetTransferCause(link, transferred < 0 ? errno : EIO);
+    return kAccessFailed;
 }
 
 void CloseI2cDev(LinkState& link) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform_names.h"
 
@@ -50,6 +51,9 @@ const LinkSettings& CurrentLinkSettings();
 // Applies one line (or one 99-character piece of a longer line) of the settings file. Lines
 // that do not begin with a key, or whose value cannot be read, leave the settings unchanged.
 void ApplySettingsLine(std::string_view line, LinkSettings& settings);
+
+// The keys of the settings file, in the order lines are matched against them.
+std::vector<std::string_view> SettingsKeyNames();
 
 // Reads a settings file over `settings`. Returns 0, or the cause number of the open failure
 // as the technician's message shows it (2 missing, 3 bad path, 4 too many files, 5 denied,

@@ -1,5 +1,6 @@
 #include "link_state.h"
 
+#include <string>
 #include <utility>
 
 #include "adapter_backends.h"
@@ -17,7 +18,57 @@ LinkState*& Installed() {
     return installed;
 }
 
+// One lock per adapter: the kind, and for a Linux I2C bus its device node.
+std::string AdapterLockName(const LinkSettings& settings, const AdapterBackEnd& backEnd) {
+    std::string name = "adapter-" + std::string(backEnd.keyword);
+    if (settings.dongle == I2CDEV) {
+        name += "-" + settings.bus;
+    }
+    for (char& c : name) {
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        c = plain ? c : '-';
+    }
+    return name;
+}
+
 }  // namespace
+
+bool LinkState::Take() {
+    if (holds_ > 0) {
+        ++holds_;
+        return true;
+    }
+    const std::string name = AdapterLockName(settings_, BackEnd());
+    // After one wait in vain the accesses that follow (the rest of a refresh) try once each, so
+    // that a long sequence of another program costs one wait, not one per access.
+    const unsigned waitMs = busyHolder_ ? 0 : kAdapterWaitMs;
+    busyHolder_.reset();
+    for (unsigned waited = 0;; waited += kAdapterPollMs) {
+        const ProcessLock::Attempt attempt = adapterLock_.TryTake(name);
+        // Without a lock file nobody can be excluded; the accesses go on as they always did.
+        if (attempt != ProcessLock::Attempt::Busy) {
+            break;
+        }
+        if (waited >= waitMs) {
+            busyHolder_ = adapterLock_.HolderPid();
+            return false;
+        }
+        SleepMs(kAdapterPollMs);
+    }
+    holds_ = 1;
+    return true;
+}
+
+bool LinkState::HoldAdapter() {
+    return Take();
+}
+
+void LinkState::ReleaseAdapter() {
+    if (holds_ > 0 && --holds_ == 0) {
+        adapterLock_.Release();
+    }
+}
 
 const AdapterBackEnd& LinkState::BackEnd() const {
     return AdapterBackEndOf(settings_.dongle);
@@ -30,7 +81,50 @@ AccessStatus LinkState::Scan(BusScanResult& result) {
         result.reason = "the " + std::string(backEnd.displayName) + " cannot scan";
         return kAccessFailed;
     }
-    return backEnd.scan(*this, result);
+    if (!HoldAdapter()) {
+        result.failedStep = "Opening the adapter";
+        result.reason = AdapterInUseText(*busyHolder_);
+        return kAccessFailed;
+    }
+    const AccessStatus status = backEnd.scan(*this, result);
+    ReleaseAdapter();
+    return status;
+}
+
+std::string LinkState::LastCauseText() const {
+    return CauseText(lastStatus_, settings_.dongle, lastCause_, settings_.device);
+}
+
+void LinkState::SetCause(CauseKind kind, std::string detail) {
+    lastCause_ = {kind, std::move(detail)};
+    if (kind != CauseKind::None && lastStatus_ == kAccessOk) {
+        lastStatus_ = kAccessFailed;
+    }
+}
+
+AccessObserver LinkState::SetAccessObserver(AccessObserver observer) {
+    return std::exchange(observer_, std::move(observer));
+}
+
+std::string LastLinkCauseText() {
+    return DefaultLinkState().LastCauseText();
+}
+
+std::string WithLastCause(const std::string& firstLine) {
+    return DefaultLinkState().WithLastCause(firstLine);
+}
+
+std::string LinkState::WithLastCause(const std::string& firstLine) const {
+    const std::string cause = LastCauseText();
+    if (cause.empty()) {
+        return firstLine;
+    }
+    const bool endsLine = !firstLine.empty() && firstLine.back() == '\n';
+    return firstLine + (endsLine ? "" : "\n") + cause;
+}
+
+AccessObserver SetLinkAccessObserver(AccessObserver observer) {
+    return DefaultLinkState().SetAccessObserver(std::move(observer));
 }
 
 LinkState& DefaultLinkState() {

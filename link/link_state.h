@@ -5,14 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "access_cause.h"
 #include "bus_log.h"
 #include "camera_link.h"
 #include "camera_transfer.h"
 #include "link_settings.h"
+#include "process_lock.h"
 
 namespace t9l53 {
 
@@ -34,6 +38,14 @@ class KindState {
     virtual ~KindState() = default;
 };
 
+// How long a program waits for another to let go of the adapter before it gives up.
+inline constexpr unsigned kAdapterWaitMs = 5000;
+inline constexpr unsigned kAdapterPollMs = 50;
+
+// Told of every access after it ran, with the cause of a failure; it must not access the camera.
+using AccessObserver = std::function<void(const CameraTransfer& transfer, AccessStatus status,
+                                          const AccessCause& cause)>;
+
 class LinkState {
   public:
     LinkState() = default;
@@ -45,6 +57,8 @@ class LinkState {
     // through ShowMessage with `owner` and returned.
     ConnectResult Connect(MessageOwner owner);
     ConnectResult Connect(MessageOwner owner, const char* path);
+    // A line the connection failure's message ends with: what the program does now ("" none).
+    void SetConnectionConsequence(std::string text);
     // Closes what Connect left open.
     void Close();
     // One camera transaction on the adapter in use, written to the bus log.
@@ -53,7 +67,26 @@ class LinkState {
     // status of the step that failed (the bridge's own for the maker's dongle).
     AccessStatus Scan(BusScanResult& result);
 
+    // Takes the adapter for a sequence of accesses: other programs on it wait (or give up)
+    // until the matching ReleaseAdapter. Waits through SleepMs, up to kAdapterWaitMs, for
+    // another program to let go; false when it did not. Holds nest.
+    bool HoldAdapter();
+    void ReleaseAdapter();
+    // The other program's process id when the last hold or access gave up waiting for the
+    // adapter (0 when unknown); nullopt when it did not give up.
+    std::optional<long> BusyHolder() const { return busyHolder_; }
+
     const LinkSettings& Settings() const { return settings_; }
+    // Why the newest access (or the connection step) failed; None after a success.
+    const AccessCause& LastCause() const { return lastCause_; }
+    // The newest failure in words (CauseText), "" after a success.
+    std::string LastCauseText() const;
+    // `firstLine`, then on the next line the newest failure in words (when there is one).
+    std::string WithLastCause(const std::string& firstLine) const;
+    // Back-ends record what they know of a failure here, during the access or the connection.
+    void SetCause(CauseKind kind, std::string detail = {});
+    // Replaces the observer of accesses (null: none) and returns the one it replaced.
+    AccessObserver SetAccessObserver(AccessObserver observer);
     // The row of the adapter table for the kind the settings name.
     const AdapterBackEnd& BackEnd() const;
     BusLog& Log() { return busLog_; }
@@ -70,13 +103,32 @@ class LinkState {
     }
 
   private:
+    AccessStatus RunHeld(const CameraTransfer& transfer);
+    // Takes the adapter lock if this program does not hold it yet; counts the holds.
+    bool Take();
+
     LinkSettings settings_;
     BusLog busLog_;
+    ProcessLock adapterLock_;
+    int holds_ = 0;
+    std::optional<long> busyHolder_;
+    AccessCause lastCause_;
+    AccessStatus lastStatus_ = kAccessOk;
+    AccessObserver observer_;
+    std::string consequence_;
     std::array<std::unique_ptr<KindState>, kDongleKindCount> kinds_;
 };
 
 // The instance the free functions act on: the program's own, or the newest ScopedLinkState.
 LinkState& DefaultLinkState();
+
+// The default state's newest failure in words, "" after a success.
+std::string LastLinkCauseText();
+// `firstLine` and, on the next line, that cause (when there is one). A first line that ends in
+// a line feed (a design text) takes the cause on the line after it.
+std::string WithLastCause(const std::string& firstLine);
+// Observes the default state's accesses (link_state.h AccessObserver); returns the previous one.
+AccessObserver SetLinkAccessObserver(AccessObserver observer);
 
 // Installs a fresh LinkState as the default while it lives and puts back the one it replaced.
 // Nested ones end in the reverse order of their start.

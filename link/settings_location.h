@@ -7,9 +7,9 @@
 
 namespace t9l53 {
 
-// The settings file under the user's configuration folder:
-// ${XDG_CONFIG_HOME:-$HOME/.config}/t9l53/settings.cfg, on Windows %APPDATA%\t9l53\settings.cfg
-// ("" when no variable gives an absolute folder).
+// The settings file under the user's configuration folder (one per platform, user_settings.cpp):
+// ${XDG_CONFIG_HOME:-$HOME/.config}/t9l53/settings.cfg on Linux, %APPDATA%\t9l53\settings.cfg on
+// Windows ("" when the variables give no absolute folder).
 std::string UserSettingsPath();
 
 // The file ConnectLink reads: ./settings.cfg when the working folder holds anything of that

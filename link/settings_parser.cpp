@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "adapter_backends.h"
 #include "link_settings.h"
@@ -185,28 +186,64 @@ std::optional<std::int32_t> ShownBusSpeed(const LinkSettings& settings) {
     return AdapterBackEndOf(settings.dongle).shownSpeed(settings.speed);
 }
 
+namespace {
+
+// The keys, in the order a line is matched against them; each reads its own value.
+struct SettingsKey {
+    std::string_view name;
+    void (*apply)(std::string_view line, LinkSettings& settings);
+};
+
+constexpr SettingsKey kSettingsKeys[] = {
+    {"dongle",
+     [](std::string_view line, LinkSettings& settings) {
+         if (const auto kind = FindDongleKeyword(line)) {
+             settings.dongle = *kind;
+         }
+     }},
+    {"speed",
+     [](std::string_view line, LinkSettings& settings) {
+         if (const auto value = ReadDecimalValue(line, "speed")) {
+             settings.speed = *value;
+         }
+     }},
+    {"device",
+     [](std::string_view line, LinkSettings& settings) {
+         if (const auto value = ReadPrefixedHexValue(line, "device")) {
+             settings.device = static_cast<std::uint8_t>(*value & 0xFFu);
+         }
+     }},
+    {"debug",
+     [](std::string_view line, LinkSettings& settings) {
+         if (const auto value = ReadDecimalValue(line, "debug")) {
+             settings.debug = *value;
+         }
+     }},
+    {"bus",
+     [](std::string_view line, LinkSettings& settings) {
+         if (auto value = ReadBusValue(line)) {
+             settings.bus = std::move(*value);
+         }
+     }},
+};
+
+}  // namespace
+
+std::vector<std::string_view> SettingsKeyNames() {
+    std::vector<std::string_view> names;
+    for (const SettingsKey& key : kSettingsKeys) {
+        names.push_back(key.name);
+    }
+    return names;
+}
+
 void ApplySettingsLine(std::string_view line, LinkSettings& settings) {
     // The C library's string functions stop at a zero byte; so does the line.
     line = line.substr(0, line.find('\0'));
-    if (line.starts_with("dongle")) {
-        if (const auto kind = FindDongleKeyword(line)) {
-            settings.dongle = *kind;
-        }
-    } else if (line.starts_with("speed")) {
-        if (const auto value = ReadDecimalValue(line, "speed")) {
-            settings.speed = *value;
-        }
-    } else if (line.starts_with("device")) {
-        if (const auto value = ReadPrefixedHexValue(line, "device")) {
-            settings.device = static_cast<std::uint8_t>(*value & 0xFFu);
-        }
-    } else if (line.starts_with("debug")) {
-        if (const auto value = ReadDecimalValue(line, "debug")) {
-            settings.debug = *value;
-        }
-    } else if (line.starts_with("bus")) {
-        if (auto value = ReadBusValue(line)) {
-            settings.bus = std::move(*value);
+    for (const SettingsKey& key : kSettingsKeys) {
+        if (line.starts_with(key.name)) {
+            key.apply(line, settings);
+            return;
         }
     }
 }

@@ -7,9 +7,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${T9L53_BUILD_DIR:-$root/build}
 
-bash "$root/scripts/setup.sh"
+# Only what building and running the window needs; the tests' packages come with scripts/test.sh.
+bash "$root/scripts/setup.sh" run
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DT9L53_TESTS=OFF -DT9L53_BENCHMARKS=OFF >/dev/null
 fi
 cmake --build "$build" --target quorin_gui_T9L53 t9l53-emulate -j "$(nproc)"
 

@@ -11,6 +11,8 @@
 #include "parameter_reads.h"
 #include "progress_bar.h"
 #include "register_dump_file.h"
+#include "register_file_check.h"
+#include "stop_signals.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
@@ -31,38 +33,79 @@ int ExitStatusOf(const FileCommandResult& result) {
             return kExitSuccess;
         case FileCommandOutcome::FileFailed:
         case FileCommandOutcome::FileRefused:
+        case FileCommandOutcome::RegisterFormRefused:
             return kExitBadInput;
+        case FileCommandOutcome::Interrupted:
         case FileCommandOutcome::CameraReadFailed:
         case FileCommandOutcome::CameraWriteFailed:
         case FileCommandOutcome::BackupFailed:
         case FileCommandOutcome::VerifyFailed:
+        case FileCommandOutcome::AdapterBusy:
             return kExitCameraFailed;
     }
     return kExitCameraFailed;
 }
 
-int SaveEeprom(Camera& camera, const std::string& path, const EepromWriteSteps&) {
+// What the EEPROM write subcommand was told besides the file.
+struct EepromWriteOptions {
+    bool noBackup = false;
+    bool noVerify = false;
+    bool registerForm = false;
+};
+
+int SaveEeprom(Camera& camera, const std::string& path, const EepromWriteOptions&) {
     ProgressBar bar(stderr, "Reading EEPROM", IsTerminal(stderr));
     return ExitStatusOf(SaveEepromToFile(camera, nullptr, path, BarProgress(bar)));
 }
 
-int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteSteps& steps) {
+int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteOptions& options) {
+    EepromWriteSteps steps;
+    steps.backup = !options.noBackup;
+    steps.verify = !options.noVerify;
+    steps.registerForm =
+        options.registerForm ? RegisterFormChoice::Write : RegisterFormChoice::Refuse;
+    // Said before the first chunk is written, so that it is known however the write ends.
+    steps.backupSaved = [](const std::string& backupPath) {
+        Report("EEPROM contents before the write saved to " + backupPath);
+    };
+    const StopSignals signals;
+    steps.stopRequested = [] { return StopSignals::Caught() != 0; };
     ProgressBar bar(stderr, "Writing EEPROM", IsTerminal(stderr));
     const FileCommandResult result =
         WriteFileToEeprom(camera, nullptr, path, BarProgress(bar), steps);
+    if (result.outcome == FileCommandOutcome::RegisterFormRefused) {
+        return ReportBadInput(path +
+                              " holds register values for page 0 only. Writing it sets EEPROM "
+                              "pages 1 to 3 to zero and erases the camera's calibration; nothing "
+                              "written (--register-form writes it anyway)");
+    }
+    if (result.outcome == FileCommandOutcome::Interrupted) {
+        Report("EEPROM write interrupted: " + std::to_string(result.chunksWritten) + " of " +
+               std::to_string(kEepromChunkCount) + " chunks written" +
+               (result.backupPath.empty()
+                    ? std::string("; no backup was saved")
+                    : "; the contents before the write are in " + result.backupPath));
+        return StopSignals::ExitStatusFor(StopSignals::Caught());
+    }
     if (result.outcome == FileCommandOutcome::CameraWriteFailed) {
         const EepromChunkAddress chunk = EepromChunkAt(result.failedChunk);
         Report("EEPROM write stopped at chunk " + std::to_string(result.failedChunk) + " of " +
                std::to_string(kEepromChunkCount) + " (page " + HexByte(chunk.page) + ", offset " +
                HexByte(chunk.offset) + "); the chunks before it are written");
     }
-    if (!result.backupPath.empty()) {
-        Report("EEPROM contents before the write saved to " + result.backupPath);
+    // Which read failed tells whether the EEPROM was touched.
+    if (result.outcome == FileCommandOutcome::CameraReadFailed) {
+        const bool verifying = !result.backupPath.empty();
+        Report(std::string(verifying ? "the read-back after the write" : "the backup read") +
+               " failed" +
+               (result.failedChunk >= 0 ? " at chunk " + std::to_string(result.failedChunk)
+                                        : std::string(" at the serial number")) +
+               (verifying ? "; all 64 chunks were written" : "; the EEPROM was not touched"));
     }
     return ExitStatusOf(result);
 }
 
-int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteSteps&) {
+int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteOptions&) {
     // A camera that does not answer at all would give a file of 0xFF; find out before the file
     // is touched.
     std::uint8_t firmwareMajor = 0;
@@ -72,6 +115,8 @@ int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteStep
     }
     ProgressBar bar(stderr, "Reading registers", IsTerminal(stderr));
     const FileCommandResult result = SaveRegistersToFile(camera, nullptr, path, BarProgress(bar));
+    // A new file holds 0xFF where reads failed; onto an existing one the sequence itself said
+    // that the file was kept, and why.
     if (result.Succeeded() && result.failedReads > 0) {
         Report(std::to_string(result.failedReads) + " of the register reads failed; " + path +
                " holds 0xFF in their places");
@@ -80,38 +125,16 @@ int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteStep
     return ExitStatusOf(result);
 }
 
-// The register values of a register-form file, or the exit status that refuses the file.
-int ReadRegisterFile(const CameraParameterTable& table, const std::string& path,
-                     EepromImage& image) {
-    DumpCheckResult check;
-    const FileCause cause = ReadCheckedDumpFile(path, image, check);
-    if (cause != FileCause::None) {
-        return ReportBadInput(CantOpenFileText(path, CauseCode(cause)));
-    }
-    if (!check.Accepted()) {
-        return ReportBadInput(DumpRefusalText(path, check));
-    }
-    // A register file has 16 data lines; more mean an EEPROM file, whose bytes are no registers.
-    if (check.form != DumpForm::Register) {
-        return ReportBadInput(path +
-                              " holds more than 256 values: not a register file (an EEPROM file?)");
-    }
-    for (const ParameterEntry& row : table.Rows()) {
-        if (!IsLoadableRow(row.id)) {
-            continue;
-        }
-        if (const auto refusal = RefuseValue(row, image[row.registerNumber])) {
-            return ReportBadInput(path + ": " + *refusal + "; nothing written");
-        }
-    }
-    return kExitSuccess;
-}
-
-int LoadRegisters(Camera& camera, const std::string& path, const EepromWriteSteps&) {
+int LoadRegisters(Camera& camera, const std::string& path, const EepromWriteOptions&) {
     const CameraParameterTable& table = camera.Table();
     EepromImage image{};
-    if (const int status = ReadRegisterFile(table, path, image); status != kExitSuccess) {
-        return status;
+    if (const auto refusal = CheckRegisterFile(table, path, image)) {
+        return ReportBadInput(refusal->text);
+    }
+    const AdapterHold hold(camera.Link());
+    if (!hold.Held()) {
+        Report(AdapterInUseText(hold.BusyHolder()));
+        return kExitCameraFailed;
     }
     const auto loadable = std::ranges::count_if(
         table.Rows(), [](const ParameterEntry& row) { return IsLoadableRow(row.id); });
@@ -135,8 +158,8 @@ struct FileSubcommand {
     const char* name;
     const char* description;
     const char* fileHelp;
-    int (*run)(Camera& camera, const std::string& path, const EepromWriteSteps& steps);
-    bool writesEeprom;  // takes --no-backup and --no-verify
+    int (*run)(Camera& camera, const std::string& path, const EepromWriteOptions& options);
+    bool writesEeprom;  // takes --no-backup, --no-verify and --register-form
 };
 
 constexpr FileSubcommand kFileSubcommands[] = {
@@ -153,8 +176,8 @@ constexpr FileSubcommand kFileSubcommands[] = {
     {"write-eeprom",
      "Write a dump file into the EEPROM, as the window's \"Write File To EEPROM\": the file is "
      "checked, the EEPROM backed up, written and read back",
-     "An EEPROM file from save-eeprom (a register file fills page 0xA0 and clears the others)",
-     &WriteEeprom, true},
+     "An EEPROM file from save-eeprom (a register file only with --register-form)", &WriteEeprom,
+     true},
 };
 
 }  // namespace
@@ -165,16 +188,19 @@ std::vector<Subcommand> AddFileCommands(CLI::App& app) {
         CLI::App* command = app.add_subcommand(subcommand.name, subcommand.description);
         auto path = std::make_shared<std::string>();
         command->add_option("file", *path, subcommand.fileHelp)->required();
-        auto skip = std::make_shared<std::pair<bool, bool>>(false, false);
+        auto options = std::make_shared<EepromWriteOptions>();
         if (subcommand.writesEeprom) {
-            command->add_flag("--no-backup", skip->first,
+            command->add_flag("--no-backup", options->noBackup,
                               "Do not save the EEPROM's contents before writing (by default "
                               "they go to ${XDG_STATE_HOME:-~/.local/state}/t9l53/eeprom-backups)");
-            command->add_flag("--no-verify", skip->second,
+            command->add_flag("--no-verify", options->noVerify,
                               "Do not read the EEPROM back after writing to compare");
+            command->add_flag("--register-form", options->registerForm,
+                              "Write a register file anyway: page 0xA0 takes its values and "
+                              "pages 0xA2 to 0xA6, the camera's calibration, are set to zero");
         }
-        subcommands.push_back({command, [path, skip, run = subcommand.run](Camera& camera) {
-                                   return run(camera, *path, {!skip->first, !skip->second});
+        subcommands.push_back({command, [path, options, run = subcommand.run](Camera& camera) {
+                                   return run(camera, *path, *options);
                                }});
     }
     return subcommands;

@@ -11,6 +11,7 @@
 #include "camera.h"
 #include "camera_link.h"
 #include "link_session.h"
+#include "program_version.h"
 #include "result_stream.h"
 #include "subcommands.h"
 #include "tool_messages.h"
@@ -30,6 +31,7 @@ int Run(int argc, char** argv) {
         "T9L53CTL_WAIT_SCALE=F multiplies the pauses the camera is given (0 skips them; for "
         "tests).\n"
         "T9L53_TRACE=FILE appends every bus access to FILE, as --trace does.");
+    app.set_version_flag("--version", std::string("t9l53ctl ") + kProgramVersion);
     app.fallthrough();
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
         return "t9l53ctl: " + std::string(error.what()) +
@@ -53,6 +55,7 @@ int Run(int argc, char** argv) {
     }
     subcommands.push_back(AddMaintenanceCommand(app));
     subcommands.push_back(AddScanCommand(app));
+    subcommands.push_back(AddBackupsCommand(app));
 
     try {
         app.parse(argc, argv);
@@ -81,11 +84,10 @@ int Run(int argc, char** argv) {
         settingsOption->count() > 0 ? std::optional<std::string>(settingsPath) : std::nullopt;
     Camera camera = ProgramCamera();
     int status = ConnectForTool(camera, settings);
-    if (status == kExitSuccess) {
-        for (const Subcommand& subcommand : subcommands) {
-            if (subcommand.parser->parsed()) {
-                status = subcommand.run(camera);
-            }
+    for (const Subcommand& subcommand : subcommands) {
+        if (subcommand.parser->parsed() &&
+            (status == kExitSuccess || subcommand.runsWithoutCamera)) {
+            status = subcommand.run(camera);
         }
     }
     camera.Close();

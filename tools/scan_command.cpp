@@ -56,7 +56,8 @@ int ScanBus(LinkState& link) {
         addresses += HexByte(address) + "\n";
     }
     std::fputs(addresses.c_str(), ResultStream());
-    return kExitSuccess;
+    // Nothing answering is no success: a script must not go on as if the camera were there.
+    return result.answered.empty() ? kExitCameraFailed : kExitSuccess;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace t9l53 {
 struct Subcommand {
     CLI::App* parser = nullptr;
     std::function<int(Camera&)> run;  // returns the exit status
+    bool runsWithoutCamera = false;   // runs even when the adapter could not be connected
 };
 
 Subcommand AddInfoCommand(CLI::App& app);
@@ -24,5 +25,6 @@ Subcommand AddDumpCommand(CLI::App& app);
 std::vector<Subcommand> AddFileCommands(CLI::App& app);
 Subcommand AddMaintenanceCommand(CLI::App& app);
 Subcommand AddScanCommand(CLI::App& app);
+Subcommand AddBackupsCommand(CLI::App& app);
 
 }  // namespace t9l53

@@ -1,12 +1,25 @@
 #include "tool_messages.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "link_state.h"
 #include "progress_bar.h"
 #include "seams.h"
 
 namespace t9l53 {
+
+namespace {
+
+// The cause said last: a run that fails several times for one reason says it once.
+std::string& CauseSaid() {
+    static std::string said;
+    return said;
+}
+
+}  // namespace
 
 void Report(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
@@ -17,11 +30,30 @@ void Report(std::string_view text) {
     std::fflush(stderr);
 }
 
+void ReportCause(const std::string& cause) {
+    if (cause.empty() || cause == CauseSaid()) {
+        return;
+    }
+    CauseSaid() = cause;
+    Report(cause);
+}
+
+void NoteCauseSaid(const std::string& cause) {
+    CauseSaid() = cause;
+}
+
 int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_view detail) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(status));
-    Report(std::string(what) + " failed " + hex + (detail.empty() ? "" : ": ") +
-           std::string(detail));
+    // An access that gave up waiting for another program says so; any other failure gets the
+    // link's cause.
+    const std::optional<long> holder = AdapterBusyHolder();
+    const std::string cause =
+        detail.empty() && holder ? AdapterInUseText(*holder) : std::string(detail);
+    Report(std::string(what) + " failed " + hex + (cause.empty() ? "" : ": ") + cause);
+    if (status != kAccessOk && !holder) {
+        ReportCause(LastLinkCauseText());
+    }
     return kExitCameraFailed;
 }
 
@@ -31,8 +63,14 @@ int ReportBadInput(std::string_view text) {
 }
 
 void InstallMessagePrinter() {
-    SetMessageFunction(
-        [](MessageOwner, const std::string& text, const std::string&) { Report(text); });
+    SetMessageFunction([](MessageOwner, const std::string& text, const std::string&) {
+        Report(text);
+        // A message that carries the cause has said it.
+        if (const std::string cause = LastLinkCauseText();
+            !cause.empty() && text.find(cause) != std::string::npos) {
+            NoteCauseSaid(cause);
+        }
+    });
 }
 
 }  // namespace t9l53

@@ -2,6 +2,7 @@
 // carries only results.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "camera_link.h"
@@ -18,8 +19,13 @@ enum ExitStatus : int {
 // "t9l53ctl: text" on standard error; trailing line feeds of `text` are dropped.
 void Report(std::string_view text);
 
-// Reports "`what` failed 0x%X" with the status (and ": `detail`" when given) and returns
-// kExitCameraFailed.
+// "t9l53ctl: cause" (a failure's cause in words), unless the same cause was said last.
+void ReportCause(const std::string& cause);
+// The cause was said by another message (the connection's): ReportCause skips it.
+void NoteCauseSaid(const std::string& cause);
+
+// Reports "`what` failed 0x%X" with the status (and ": `detail`" when given), then the newest
+// access failure's cause once, and returns kExitCameraFailed.
 int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_view detail = {});
 
 // Reports `text` and returns kExitBadInput.

@@ -1,8 +1,10 @@
 // The dump and backup files on a POSIX system.
 #include "file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace t9l53 {
@@ -55,11 +58,72 @@ class Descriptor {
     int descriptor_;
 };
 
+// ".NAME." before the process id and a serial: the temporary files made for NAME.
+std::string TemporaryNamePrefix(const PathParts& parts) {
+    return "." + parts.name.substr(0, kTemporaryNameStemLength) + ".";
+}
+
+// Whether `rest` is "PID-SERIAL.tmp", giving the process id.
+bool ParseTemporaryNameRest(std::string_view rest, long& pid) {
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || !rest.ends_with(".tmp")) {
+        return false;
+    }
+    const std::string_view pidText = rest.substr(0, dash);
+    const std::string_view serialText = rest.substr(dash + 1, rest.size() - dash - 1 - 4);
+    auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(pidText) || !digits(serialText) || pidText.size() > 9) {
+        return false;
+    }
+    pid = std::stol(std::string(pidText));
+    return true;
+}
+
+// A temporary file of ours whose program is gone (killed before it could remove it) is of no
+// use to anyone; files of other users and of running programs are left alone.
+void RemoveStaleTemporaryFiles(const PathParts& parts) {
+    struct CloseFolder {
+        void operator()(DIR* folder) const { closedir(folder); }
+    };
+    const std::unique_ptr<DIR, CloseFolder> folder(opendir(parts.folder.c_str()));
+    if (!folder) {
+        return;
+    }
+    const std::string prefix = TemporaryNamePrefix(parts);
+    while (const dirent* entry = readdir(folder.get())) {
+        const std::string_view name = entry->d_name;
+        long pid = 0;
+        if (!name.starts_with(prefix) || !ParseTemporaryNameRest(name.substr(prefix.size()), pid)) {
+            continue;
+        }
+        const bool gone = pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        struct stat status {};
+        const int folderDescriptor = dirfd(folder.get());
+        if (gone && fstatat(folderDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
+            unlinkat(folderDescriptor, entry->d_name, 0);
+        }
+    }
+}
+
+// In a sticky folder anyone may write to, a link owned by neither the user nor the folder's
+// owner may have been planted to make us write where its owner cannot; the kernel refuses to
+// follow such links on open (protected_symlinks), and so do we.
+bool IsPlantedLink(const std::string& path, const struct stat& link) {
+    struct stat folder {};
+    if (stat(SplitPath(path).folder.c_str(), &folder) != 0) {
+        return true;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
+
 // A hidden file in `folder` that nobody else has opened; -1 with errno set on failure.
 int CreateTemporaryFile(const PathParts& parts, mode_t mode, std::string& temporaryPath) {
     static unsigned serial = 0;
-    const std::string stem =
-        parts.folder + "/." + parts.name.substr(0, kTemporaryNameStemLength) + ".";
+    const std::string stem = parts.folder + "/" + TemporaryNamePrefix(parts);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         std::string candidate =
             stem + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
@@ -112,12 +176,15 @@ std::string HomeFolder() {
 }  // namespace
 
 FileCause CreateReplacement(const std::string& path, std::string& target,
-                            std::string& temporaryPath, FileHandle& file) {
+                            std::string& temporaryPath, FileHandle& file, FileAccess access) {
     target = path;
     struct stat existing {};
     bool exists = false;
     if (lstat(path.c_str(), &existing) == 0) {
         if (S_ISLNK(existing.st_mode)) {
+            if (IsPlantedLink(path, existing)) {
+                return FileCause::AccessDenied;
+            }
             // Replace the file the link points to, not the link.
             const std::unique_ptr<char, decltype(&std::free)> resolved(
                 realpath(path.c_str(), nullptr), &std::free);
@@ -151,7 +218,9 @@ FileCause CreateReplacement(const std::string& path, std::string& target,
     if (parts.name.empty()) {
         return FileCause::BadPath;
     }
-    const int descriptor = CreateTemporaryFile(parts, exists ? 0600 : 0666, temporaryPath);
+    RemoveStaleTemporaryFiles(parts);
+    const mode_t mode = exists || access == FileAccess::Private ? 0600 : 0666;
+    const int descriptor = CreateTemporaryFile(parts, mode, temporaryPath);
     if (descriptor < 0) {
         return LastErrorCause();
     }

@@ -10,6 +10,15 @@
 #include <cstring>
 
 namespace t9l53 {
+namespace {
+
+constexpr char kNotLogTarget[] = "neither a regular file nor a pipe";
+
+bool IsLogTarget(const struct stat& info) {
+    return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode);
+}
+
+}  // namespace
 
 void* LoadSystemLibrary(const char* bareName) {
     if (bareName == nullptr || *bareName == '\0' || std::strpbrk(bareName, "/\\") != nullptr) {
@@ -35,12 +44,44 @@ bool NothingAt(const char* path) {
     return ::stat(path, &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+namespace {
+
+// A sticky folder anyone may write to (/tmp): a link there may have been planted by another user.
+bool InSharedStickyFolder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_ISVTX) != 0 &&
+           (info.st_mode & S_IWOTH) != 0;
+}
+
+}  // namespace
+
 AppendFile OpenAppendFile(const std::string& path, std::string& error) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        error = std::strerror(errno);
+    // A device is refused before it is opened: opening one may already act (a watchdog starts).
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !IsLogTarget(info)) {
+        error = kNotLogTarget;
         return kNoAppendFile;
     }
+    // Non-blocking, so that a FIFO nobody reads fails at once (ENXIO) instead of waiting for ever.
+    const int noFollow = InSharedStickyFolder(path) ? O_NOFOLLOW : 0;
+    const int descriptor =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow, 0644);
+    if (descriptor < 0) {
+        error = errno == ENXIO ? "a pipe nobody reads" : std::strerror(errno);
+        return kNoAppendFile;
+    }
+    // Whatever was swapped in between the two looks is checked once more.
+    if (::fstat(descriptor, &info) != 0 || !IsLogTarget(info)) {
+        ::close(descriptor);
+        error = kNotLogTarget;
+        return kNoAppendFile;
+    }
+    // Writes block again: a reader that lags behind slows the camera work, but loses no line.
+    ::fcntl(descriptor, F_SETFL, O_APPEND);
     return descriptor;
 }
 

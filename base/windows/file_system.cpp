@@ -84,8 +84,9 @@ FileCause WriteAll(HANDLE file, std::string_view text) {
 
 }  // namespace
 
+// The user's own folders already keep others out; `access` changes nothing here.
 FileCause CreateReplacement(const std::string& path, std::string& target,
-                            std::string& temporaryPath, FileHandle& file) {
+                            std::string& temporaryPath, FileHandle& file, FileAccess) {
     target = path;
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;

@@ -62,6 +62,13 @@ AppendFile OpenAppendFile(const std::string& path, std::string& error) {
         error = ErrorText(GetLastError());
         return kNoAppendFile;
     }
+    // A console or a serial port would take the lines, or hold them up; files and pipes only.
+    const DWORD type = GetFileType(file);
+    if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) {
+        CloseHandle(file);
+        error = "neither a regular file nor a pipe";
+        return kNoAppendFile;
+    }
     return reinterpret_cast<AppendFile>(file);
 }
 

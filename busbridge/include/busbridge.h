@@ -14,6 +14,10 @@
  * After a transfer that failed on USB (codes 11 to 13, a time-out among them) the next
  * transaction, on whichever handle, first takes what the adapter still delivers for the failed
  * one (a short wait on its two IN pipes), so that it gets its own status and data.
+ *
+ * Where this library is stricter than the original: a NULL result pointer to BusScan,
+ * GetDeviceAddress, GetVersions or CheckI2CBus gives 13 (nothing is written through it), and a
+ * bus status read (CheckI2CBus) that moves other than one byte fails with 13.
  */
 #ifndef BUSBRIDGE_H
 #define BUSBRIDGE_H
@@ -171,7 +175,8 @@ BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL GetVersions(BusBridgeHandle handle,
                                                          uint16_t fixed_version[3],
                                                          uint16_t driver_version[3]);
 
-/* Ordinal 20. Asks the adapter for one byte of bus state. */
+/* Ordinal 20. Asks the adapter for one byte of bus state; 13 when the adapter moves other than
+ * one byte, or when bus_state is NULL. */
 BUSBRIDGE_API BusBridgeStatus BUSBRIDGE_CALL CheckI2CBus(BusBridgeHandle handle,
                                                          uint8_t* bus_state);
 

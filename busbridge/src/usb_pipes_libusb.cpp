@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "usb_pipes.h"
 
@@ -36,8 +37,20 @@ libusb_context* SharedContext(int& error) {
     return context;
 }
 
+// The failure last printed: a caller that retries (the program's start-up probe tries 35 times)
+// sees it once, until an adapter is found again or another failure comes.
+std::string& LastPrinted() {
+    static std::string printed;
+    return printed;
+}
+
 void PrintStepFailure(const char* step, int error) {
-    std::printf("%s failed, %s.\n", step, libusb_strerror(error));
+    const std::string text = std::string(step) + " failed, " + libusb_strerror(error) + ".\n";
+    if (text == LastPrinted()) {
+        return;
+    }
+    LastPrinted() = text;
+    std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -227,6 +240,7 @@ std::unique_ptr<UsbPipes> OpenFirstAdapter() {
         libusb_close(handle);
         return nullptr;
     }
+    LastPrinted().clear();
     return std::make_unique<LibusbPipes>(handle, adapter->number);
 }
 

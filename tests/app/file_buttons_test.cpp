@@ -179,6 +179,71 @@ TEST_F(FileButtonsTest, SilentCameraLeavesTheFileAndSaysSo) {
     EXPECT_EQ(line, "kept");
 }
 
+// A register file into the EEPROM would clear the calibration pages: the window asks first,
+// No preselected. No: not one camera access. Yes: the backup, then the 64 writes.
+TEST_F(FileButtonsTest, RegisterFileIntoTheEepromIsAskedAboutFirst) {
+    OpenWindow();
+    answer = PathOf("registers.rgf");
+    dialog_->Button(kSaveRegistersToFileButton)->click();
+    ASSERT_TRUE(std::filesystem::exists(*answer));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        Forget();
+        std::vector<std::string> questions;
+        const QuestionFunction previous = SetQuestionFunction(
+            [&](MessageOwner owner, const std::string& text, const std::string& caption) {
+                EXPECT_EQ(owner, dialog_->Owner());
+                questions.push_back(caption + ": " + text);
+                return yes;
+            });
+        dialog_->Button(kWriteFileToEepromButton)->click();
+        SetQuestionFunction(previous);
+        EXPECT_THAT(questions, ElementsAre("message 2: " + *answer +
+                                           " holds register values for page 0 only. Writing it "
+                                           "sets EEPROM pages 1 to 3 to zero and erases the "
+                                           "camera's calibration. Write it anyway?"));
+        EXPECT_THAT(messages_, IsEmpty());
+        if (!yes) {
+            EXPECT_THAT(Trace(), IsEmpty());
+            EXPECT_THAT(Backups(), IsEmpty());
+            continue;
+        }
+        const std::vector<std::string> trace = Trace();
+        ASSERT_THAT(trace, SizeIs(1 + 3 * 64));
+        EXPECT_THAT(trace[1], ::testing::StartsWith("R 70 A1 00 : "));
+        EXPECT_THAT(trace[65], ::testing::StartsWith("W 70 A0 00 "));
+        EXPECT_THAT(Writes(), SizeIs(64));
+        EXPECT_THAT(Backups(), SizeIs(1));
+    }
+}
+
+// A save whose reads fail never replaces the file there: it stays byte for byte, and a message
+// names it. A new file is still written, with 0xFF where reads failed.
+TEST_F(FileButtonsTest, FailedRegisterSaveKeepsAnExistingFile) {
+    emu::AdapterOptions options;
+    options.bus.silent = true;
+    OpenWindow(options);
+    answer = PathOf("kept.rgf");
+    const std::string contents = "// saved earlier\r\n00 11\r\n";
+    { std::ofstream(*answer, std::ios::binary) << contents; }
+    dialog_->Button(kSaveRegistersToFileButton)->click();
+    std::ifstream kept(*answer, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), contents);
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].caption, "message");
+    EXPECT_THAT(messages_[0].text, ::testing::HasSubstr(*answer + " was not replaced"));
+    EXPECT_THAT(std::vector(std::filesystem::directory_iterator(folder_),
+                            std::filesystem::directory_iterator()),
+                SizeIs(1))
+        << "no temporary file left";
+
+    Forget();
+    answer = PathOf("new.rgf");
+    dialog_->Button(kSaveRegistersToFileButton)->click();
+    EXPECT_TRUE(std::filesystem::exists(*answer));
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
 // The sequence holds the window: busy cursor, user input dropped (a click on "Read Registers"
 // during Push to White runs nothing), painting goes on.
 TEST_F(FileButtonsTest, LongSequenceKeepsPaintingAndTakesNoInput) {

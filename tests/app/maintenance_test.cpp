@@ -92,13 +92,19 @@ TEST_F(MaintenanceTest, RebootShowsTheCodeAndItsBits) {
     EXPECT_TRUE(Box(1132)->isChecked());
 }
 
+// "Read Registers" with a camera that acknowledges nothing: the first row's read fails.
+constexpr const char* kBrightnessNotReadMessage =
+    "Could not read registers from Camera\n"
+    "Reading register 0x00 (Brightness) failed: the camera did not acknowledge (NACK at "
+    "address 0x70)\n"
+    "Registers from 0x00 on were not read from the camera: they keep the values shown before.";
+
 TEST_F(MaintenanceTest, AfterTheBootloaderTheCameraAnswersNothing) {
     OpenWindow();
     Choose(kMaintenanceList, 10);
     Forget();
     Button(kReadRegistersButton)->click();
-    EXPECT_THAT(messages_,
-                ElementsAre(ShownMessage{"Could not read registers from Camera", "ERROR"}));
+    EXPECT_THAT(messages_, ElementsAre(ShownMessage{kBrightnessNotReadMessage, "ERROR"}));
     EXPECT_THAT(Trace().front(), EndsWith("NACK"));
 }
 
@@ -177,8 +183,7 @@ TEST_F(MaintenanceTest, ReadRegistersWithASilentCameraReportsOnceAndShowsTheTabl
     dialog_->ShowRegisterValue(0x12, 0x34);
     TheParameterTable().Store(Brightness, 0x21);
     Button(kReadRegistersButton)->click();
-    EXPECT_THAT(messages_,
-                ElementsAre(ShownMessage{"Could not read registers from Camera", "ERROR"}));
+    EXPECT_THAT(messages_, ElementsAre(ShownMessage{kBrightnessNotReadMessage, "ERROR"}));
     EXPECT_EQ(Slider(1005)->value(), 0x21);
     EXPECT_EQ(Text(kRegisterField), "0x00");
     EXPECT_EQ(Text(kDataField), "0x00");

@@ -295,5 +295,82 @@ TEST_F(ModeControlsTest, MatrixEditWritesFourCharactersAsTyped) {
     EXPECT_EQ(Text(1071), "0x4a");
 }
 
+// A read whose value a sequence would write (a Push to White result, the CCR mode under the
+// matrix table) that fails ends the sequence: nothing derived from it reaches the camera.
+enum class SequenceStart { PushAuto, PushManual, TableDigit, MatrixToggle };
+
+struct FailedSequenceRead {
+    const char* name;
+    std::vector<std::uint8_t> nack;  // the read that fails
+    SequenceStart start;
+    const char* message;
+    std::vector<std::uint8_t> neverWritten;  // registers nothing may be written to
+};
+
+void PrintTo(const FailedSequenceRead& read, std::ostream* out) {
+    *out << read.name;
+}
+
+class FailedSequenceReadTest : public WindowTest,
+                               public ::testing::WithParamInterface<FailedSequenceRead> {};
+
+TEST_P(FailedSequenceReadTest, EndsTheSequenceBeforeAnythingDerivedIsWritten) {
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = {GetParam().nack};
+    OpenWindow(options);
+    Forget();
+    switch (GetParam().start) {
+        case SequenceStart::PushAuto:
+            Button(kPushWhiteAutoButton)->click();
+            break;
+        case SequenceStart::PushManual:
+            Button(kPushWhiteManualButton)->click();
+            break;
+        case SequenceStart::TableDigit:
+            Type(kMatrixTableEdit, "3");
+            break;
+        case SequenceStart::MatrixToggle:
+            Box(kWbToggleBox)->click();
+            break;
+    }
+    for (const std::string& line : Trace()) {
+        for (const std::uint8_t registerNumber : GetParam().neverWritten) {
+            EXPECT_THAT(
+                line, ::testing::Not(::testing::StartsWith(Write(registerNumber, 0).substr(0, 10))))
+                << line;
+        }
+    }
+    ASSERT_THAT(messages_, ::testing::SizeIs(1));
+    EXPECT_EQ(messages_[0].text, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, FailedSequenceReadTest,
+    ::testing::Values(
+        FailedSequenceRead{"PushToWhiteAuto",
+                           {0x31, 0x62},
+                           SequenceStart::PushAuto,
+                           "Push to White stopped: reading register 0x62 failed 0x1005; nothing "
+                           "written",
+                           {0x22, 0x23, 0x24, 0x25, 0x26, 0x27}},
+        FailedSequenceRead{"PushToWhiteManual",
+                           {0x31, 0x65},
+                           SequenceStart::PushManual,
+                           "Push to White stopped: reading register 0x65 failed 0x1005; nothing "
+                           "written",
+                           {0x22, 0x23, 0x24, 0x25, 0x26, 0x27}},
+        FailedSequenceRead{"Table",
+                           {0x31, 0x2B},
+                           SequenceStart::TableDigit,
+                           "Table stopped: reading register 0x2B failed 0x1005; nothing written",
+                           {0x2B}},
+        FailedSequenceRead{"MatrixToggle",
+                           {0x31, 0x2B},
+                           SequenceStart::MatrixToggle,
+                           "Matrix toggle stopped: reading register 0x2B failed 0x1005; nothing "
+                           "written",
+                           {0x2B}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace t9l53

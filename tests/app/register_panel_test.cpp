@@ -6,6 +6,7 @@ namespace t9l53 {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
@@ -87,12 +88,16 @@ TEST_F(RegisterPanelTest, FailedAccessesReportTheLinkStatus) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_THAT(messages_[0].text, StartsWith("[ERROR] ReadReg 0x"));
     EXPECT_NE(messages_[0].text, "[ERROR] ReadReg 0x0");
+    EXPECT_THAT(messages_[0].text,
+                EndsWith("\nthe camera did not acknowledge (NACK at address 0x70)"));
     EXPECT_EQ(Text(kDataField), "0x44");
 
     messages_.clear();
     Button(kRegisterWriteButton)->click();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_THAT(messages_[0].text, StartsWith("[ERROR] RegWrite 0x"));
+    EXPECT_THAT(messages_[0].text,
+                EndsWith("\nthe camera did not acknowledge (NACK at address 0x70)"));
     EXPECT_EQ(messages_[0].caption, "Error");
     EXPECT_EQ(TheParameterTable().Value(Hue), 0x44) << "the row keeps what was meant";
     EXPECT_EQ(Slider(1016)->value(), 0x44);

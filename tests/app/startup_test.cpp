@@ -114,7 +114,12 @@ TEST_F(StartupTest, SilentCameraIsProbed35TimesAndTheWindowShowsBuiltInValues) {
     EXPECT_EQ(probes, 35);
     EXPECT_EQ(std::count(sleeps_.begin(), sleeps_.end(), 100U), 35);
     EXPECT_THAT(messages_,
-                ElementsAre(CapturedMessage{"Could not access Camera, continue anyway", "ERROR"}));
+                ElementsAre(CapturedMessage{"Could not access Camera, continue anyway\n"
+                                            "the camera did not acknowledge (NACK at address "
+                                            "0x70)\n"
+                                            "The window opens with the program's default "
+                                            "values; nothing shown is from the camera.",
+                                            "ERROR"}));
     // Nothing was read: no register read besides the probes.
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
                             [](const std::string& l) { return l.starts_with("R 70 31"); }),
@@ -135,7 +140,13 @@ TEST_F(StartupTest, FailedReadAtRowKeepsEarlierCameraValuesAndBuiltInLaterOnes) 
     OpenDialog();
 
     EXPECT_THAT(messages_,
-                ElementsAre(CapturedMessage{"Could not read registers from Camera", "ERROR"}));
+                ElementsAre(CapturedMessage{
+                    "Could not read registers from Camera\n"
+                    "Reading register 0x0A (AeUpSpeed) failed: the camera did not acknowledge "
+                    "(NACK at address 0x70)\n"
+                    "Registers from 0x0A on were not read from the camera: they show the "
+                    "program's defaults.",
+                    "ERROR"}));
     const CameraParameterTable& table = dialog_->Table();
     EXPECT_EQ(table.Value(AeTarget), 0x44);
     EXPECT_EQ(table.Value(AeDownSpeed), 0x03);
@@ -169,7 +180,12 @@ TEST_F(StartupTest, ProbeStatusMinusOneGivesUpAtOnce) {
     EXPECT_EQ(gProbeReads, 1);
     EXPECT_THAT(sleeps_, IsEmpty());
     EXPECT_THAT(messages_,
-                ElementsAre(CapturedMessage{"Could not access Camera, continue anyway", "ERROR"}));
+                ElementsAre(CapturedMessage{"Could not access Camera, continue anyway\n"
+                                            "no adapter: the adapter went away during the "
+                                            "access (status -1)\n"
+                                            "The window opens with the program's default "
+                                            "values; nothing shown is from the camera.",
+                                            "ERROR"}));
 }
 
 // Runs the whole program (start, modal window, end) and presses `key` in the window.

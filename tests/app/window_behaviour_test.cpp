@@ -168,6 +168,11 @@ INSTANTIATE_TEST_SUITE_P(EveryShape, StaleEdit,
                                            StaleEditCase{1011, 1006, "1f"},
                                            StaleEditCase{1012, 1007, "0xFF"},    // clamped to 0x11
                                            StaleEditCase{1023, 1104, "0x1f"}));  // Red Gain
+// The matrix edits (no slider) show their row's value again the same way.
+INSTANTIATE_TEST_SUITE_P(MatrixEdits, StaleEdit,
+                         ::testing::Values(StaleEditCase{1071, 0, "0xZZ"},  // Matrix RR
+                                           StaleEditCase{1071, 0, "4a"},
+                                           StaleEditCase{1081, 0, "0x"}));  // Matrix BB
 
 TEST_F(WindowBehaviourTest, FixedAndTableShowTheValueTheyWrite) {
     OpenWindow({}, [](emu::I2cBus& bus) {

@@ -35,6 +35,11 @@ TEST(WindowTest, EveryIdentifiedControlIsFoundByItsNumberAndNamed) {
         EXPECT_EQ(control->objectName().toStdString(), item.name);
         EXPECT_EQ(dialog.findChild<QWidget*>(QString::fromStdString(item.name)), control);
     }
+    // The controls' page in the window's scroll area, and the scroll area itself.
+    const QWidget* page = dialog.Control(1091)->parentWidget();
+    for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_FALSE(child->accessibleName().isEmpty()) << child->metaObject()->className();
+    }
     for (const QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         EXPECT_FALSE(child->accessibleName().isEmpty()) << child->metaObject()->className();
     }
@@ -83,7 +88,10 @@ TEST(WindowTest, WindowIsSizedInDialogUnitsAndFixed) {
     Camera camera = ProgramCamera();
     CquoringuiT9L53Dlg dialog(camera);
     const DialogUnits units(dialog.font());
-    EXPECT_EQ(dialog.size(), QSize(1018 * units.BaseWidth() / 4, 420 * units.BaseHeight() / 8));
+    // The controls' area, and under it the link status line.
+    const int statusLine = dialog.fontMetrics().height() + 4;
+    EXPECT_EQ(dialog.size(),
+              QSize(1018 * units.BaseWidth() / 4, 420 * units.BaseHeight() / 8 + statusLine));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     const Qt::WindowFlags flags = dialog.windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);

@@ -210,15 +210,17 @@ TEST_F(BridgeEmulatedTest, UsbIdNarrowsTheSearch) {
     struct Case {
         const char* id;
         bool opens;
+        bool prints;  // a failure is printed once, not again while it repeats
     };
-    for (const Case& c : {Case{"1209:0001", true}, Case{"1209:0002", false},
-                          Case{"0001:1209", false}, Case{"12090001", false}, Case{"", true}}) {
+    for (const Case& c : {Case{"1209:0001", true, false}, Case{"1209:0002", false, true},
+                          Case{"0001:1209", false, false}, Case{"12090001", false, true},
+                          Case{"", true, false}, Case{"1209:0002", false, true}}) {
         setenv("BUSBRIDGE_USB_ID", c.id, 1);
         ::testing::internal::CaptureStdout();
         const std::int32_t handle = IICInit(kCamera, 100, 1000);
         const std::string printed = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(handle >= 0, c.opens) << c.id;
-        EXPECT_EQ(printed.empty(), c.opens) << c.id << ": " << printed;
+        EXPECT_EQ(!printed.empty(), c.prints) << c.id << ": " << printed;
         if (handle >= 0) {
             IICClose(static_cast<BusBridgeHandle>(handle));
         } else {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ namespace {
 
 using ::testing::Each;
 using ::testing::SizeIs;
+
+constexpr const char* kNackCause = "the camera did not acknowledge (NACK at address 0x70)";
 
 struct Message {
     std::string text;
@@ -217,7 +220,7 @@ TEST_F(FileCommandsTest, SavedEepromWrittenBackGivesTheSameBytes) {
     // The backup holds what the EEPROM held before the write.
     ASSERT_THAT(Backups(), SizeIs(1));
     EXPECT_EQ(result.backupPath, Backups()[0].string());
-    EXPECT_EQ(Backups()[0].filename(), "54394C3533454D553030303030303031-20261216-090000.rgf");
+    EXPECT_EQ(Backups()[0].filename(), "0x3130303030303030554D4533354C3954-20261216-090000.rgf");
     EepromImage backup{};
     ASSERT_EQ(ReadDumpFile(result.backupPath, backup), FileCause::None);
     EXPECT_EQ(backup, overwritten);
@@ -253,11 +256,13 @@ TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
     const Case cases[] = {
         {"serial number",
          {0x25},
-         "Reading serial number failed 0x1005",
+         "Reading serial number failed 0x1005\n%s\nNothing was written to the "
+         "EEPROM.",
          FileCommandOutcome::CameraReadFailed},
         {"chunk 40",
          {0xA5, 0x80},
-         "Reading EEPROM failed 0x1005",
+         "Reading EEPROM failed 0x1005\n%s\nThe read stopped at chunk 40 (page 0xA4, offset "
+         "0x80).",
          FileCommandOutcome::CameraReadFailed},
     };
     for (const Case& c : cases) {
@@ -273,7 +278,9 @@ TEST_F(FileCommandsTest, AFailedBackupWritesNothing) {
             WriteFileToEeprom(camera_, nullptr, WriteImageFile("wanted.rgf", PatternImage(8)));
         EXPECT_EQ(result.outcome, c.outcome);
         ASSERT_THAT(messages_, SizeIs(1));
-        EXPECT_EQ(messages_[0].text, c.message);
+        char message[256];
+        std::snprintf(message, sizeof message, c.message, kNackCause);
+        EXPECT_EQ(messages_[0].text, message);
         EXPECT_EQ(messages_[0].caption, "message 2");
         EXPECT_THAT(Writes(), SizeIs(0));
         EXPECT_THAT(Backups(), SizeIs(0));
@@ -333,8 +340,10 @@ TEST_F(FileCommandsTest, AChunkThatReadsBackOtherwiseIsReported) {
 TEST_F(FileCommandsTest, BackupAndVerifyCanBeLeftOut) {
     StartCamera();
     const std::string path = WriteImageFile("wanted.rgf", PatternImage(4));
-    const FileCommandResult result =
-        WriteFileToEeprom(camera_, nullptr, path, {}, EepromWriteSteps{false, false});
+    EepromWriteSteps neither;
+    neither.backup = false;
+    neither.verify = false;
+    const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path, {}, neither);
     ASSERT_TRUE(result.Succeeded());
     EXPECT_TRUE(result.backupPath.empty());
     EXPECT_THAT(trace_->Lines(), SizeIs(kEepromChunkCount));
@@ -353,12 +362,137 @@ TEST_F(FileCommandsTest, RegisterFormFileFillsPageZeroAndClearsTheRest) {
                                 [](std::uint8_t r) { return static_cast<std::uint8_t>(r ^ 0x5A); }),
               FileCause::None);
 
-    ASSERT_TRUE(WriteFileToEeprom(camera_, nullptr, path).Succeeded());
+    EepromWriteSteps told;
+    told.registerForm = RegisterFormChoice::Write;
+    ASSERT_TRUE(WriteFileToEeprom(camera_, nullptr, path, {}, told).Succeeded());
     const emu::EepromImage eeprom = CameraEeprom();
     for (std::size_t i = 0; i < eeprom.size(); ++i) {
         const unsigned expected = i < 256 ? (i ^ 0x5A) : 0;
         ASSERT_EQ(eeprom[i], expected) << "byte " << i;
     }
+}
+
+// Page 0 plus zeros over the calibration is written only on a Yes; without anyone to answer,
+// or told to refuse, nothing reaches the camera.
+TEST_F(FileCommandsTest, RegisterFormFileIsAskedAboutFirstNoByDefault) {
+    StartCamera();
+    const EepromImage original = PatternImage(5);
+    LoadCameraEeprom(original);
+    const std::string path = PathOf("registers.rgf");
+    DumpFile file;
+    ASSERT_EQ(CreateDumpFile(path, file), FileCause::None);
+    ASSERT_EQ(WriteRegisterDump(file, LocalTime(), [](std::uint8_t r) { return r; }),
+              FileCause::None);
+    std::vector<std::string> questions;
+    const struct {
+        RegisterFormChoice choice;
+        std::optional<bool> answer;  // nothing: no question function installed
+        bool writes;
+    } cases[] = {{RegisterFormChoice::Ask, std::nullopt, false},
+                 {RegisterFormChoice::Ask, false, false},
+                 {RegisterFormChoice::Refuse, true, false},
+                 {RegisterFormChoice::Ask, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.choice) * 10 + c.answer.value_or(2));
+        trace_->Clear();
+        questions.clear();
+        const QuestionFunction previous = SetQuestionFunction(
+            c.answer ? QuestionFunction(
+                           [&](MessageOwner, const std::string& text, const std::string& caption) {
+                               questions.push_back(caption + ": " + text);
+                               return *c.answer;
+                           })
+                     : QuestionFunction());
+        EepromWriteSteps steps;
+        steps.registerForm = c.choice;
+        const FileCommandResult result = WriteFileToEeprom(camera_, nullptr, path, {}, steps);
+        SetQuestionFunction(previous);
+        if (c.choice == RegisterFormChoice::Ask && c.answer) {
+            EXPECT_THAT(
+                questions,
+                ::testing::ElementsAre(
+                    "message 2: " + path +
+                    " holds register values for page 0 only. Writing it sets EEPROM pages "
+                    "1 to 3 to zero and erases the camera's calibration. Write it anyway?"));
+        } else {
+            EXPECT_THAT(questions, SizeIs(0));
+        }
+        if (!c.writes) {
+            EXPECT_EQ(result.outcome, FileCommandOutcome::RegisterFormRefused);
+            EXPECT_THAT(trace_->Lines(), SizeIs(0)) << "not one camera access";
+            EXPECT_TRUE(SameBytes(CameraEeprom(), original));
+            EXPECT_EQ(result.statusText,
+                      "Nothing written: " + path + " holds register values only");
+            continue;
+        }
+        EXPECT_TRUE(result.Succeeded());
+        // Backup first (serial number, 64 reads), then the 64 writes, then the read-back.
+        const std::vector<std::string> trace = trace_->Lines();
+        ASSERT_THAT(trace, SizeIs(1 + 3 * 64));
+        EXPECT_THAT(trace[0], ::testing::StartsWith("R 70 25 : "));
+        EXPECT_THAT(trace[65], ::testing::StartsWith("W 70 A0 00 00 01 02"));
+        EXPECT_EQ(trace[81], "W 70 A2 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+        ASSERT_THAT(Backups(), SizeIs(1));
+        EXPECT_EQ(result.backupPath, Backups()[0].string());
+    }
+}
+
+// Asked to stop (Ctrl-C) at a chunk boundary: the chunks so far stay written, no later one is
+// begun, nothing is read back, and the backup is known before the first chunk.
+TEST_F(FileCommandsTest, AWriteAskedToStopEndsAfterTheChunkInFlight) {
+    StartCamera();
+    const std::string path = WriteImageFile("image.rgf", PatternImage(2));
+    for (const int stopAfter : {1, 17, 64}) {
+        SCOPED_TRACE(stopAfter);
+        trace_->Clear();
+        bool stop = false;
+        std::string backupBeforeWrites;
+        EepromWriteSteps steps;
+        steps.backupSaved = [&](const std::string& backup) {
+            EXPECT_THAT(Writes(), SizeIs(0));
+            backupBeforeWrites = backup;
+        };
+        steps.stopRequested = [&] { return stop; };
+        const FileCommandResult result = WriteFileToEeprom(camera_, 
+            nullptr, path,
+            [&](int done, int) {
+                // The backup's 64 reads count first.
+                stop = done - kEepromChunkCount == stopAfter;
+            },
+            steps);
+        EXPECT_EQ(result.outcome, FileCommandOutcome::Interrupted);
+        EXPECT_EQ(result.chunksWritten, stopAfter);
+        EXPECT_THAT(Writes(), SizeIs(stopAfter));
+        EXPECT_EQ(trace_->Lines().size(), 1u + 64 + stopAfter) << "no read-back";
+        EXPECT_FALSE(backupBeforeWrites.empty());
+        EXPECT_EQ(result.backupPath, backupBeforeWrites);
+    }
+}
+
+TEST_F(FileCommandsTest, AFailedRegisterSaveLeavesAnExistingFileByteIdentical) {
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = {{0x31, 0x0A}, {0x31, 0x22}};
+    StartCamera(options);
+    const std::string path = PathOf("kept.rgf");
+    const std::string contents = "// an earlier save\r\n";
+    { std::ofstream(path, std::ios::binary) << contents; }
+
+    const FileCommandResult result = SaveRegistersToFile(camera_, nullptr, path);
+    EXPECT_EQ(result.outcome, FileCommandOutcome::CameraReadFailed);
+    EXPECT_TRUE(result.keptExistingFile);
+    EXPECT_THAT(result.failedRegisters, ::testing::ElementsAre(0x0A, 0x22));
+    EXPECT_EQ(ReadText(path), contents);
+    ASSERT_THAT(messages_, SizeIs(1));
+    EXPECT_EQ(messages_[0].text,
+              "Saving registers failed: 2 register reads failed (0x0A, "
+              "0x22). " +
+                  path + " was not replaced and keeps its earlier contents.");
+    EXPECT_EQ(messages_[0].caption, "message");
+    EXPECT_EQ(result.statusText, path + " not replaced: 2 register reads failed (0x0A, 0x22)");
+    EXPECT_THAT(std::vector(std::filesystem::directory_iterator(folder_),
+                            std::filesystem::directory_iterator()),
+                SizeIs(1))
+        << "no temporary file left";
 }
 
 TEST_F(FileCommandsTest, SilentCameraLeavesAnExistingFileAsItWasAndSaysSo) {
@@ -379,7 +513,8 @@ TEST_F(FileCommandsTest, SilentCameraLeavesAnExistingFileAsItWasAndSaysSo) {
                       static_cast<unsigned>(result.status));
         EXPECT_NE(result.status, kAccessOk);
         ASSERT_THAT(messages_, SizeIs(1));
-        EXPECT_EQ(messages_[0].text, expected);
+        EXPECT_EQ(messages_[0].text, std::string(expected) + "\n" + kNackCause +
+                                         "\nThe read stopped at chunk 0 (page 0xA0, offset 0x00).");
         EXPECT_EQ(messages_[0].caption, "message");
     }
     EXPECT_EQ(ReadText(kept), "// saved last week\n");
@@ -426,7 +561,12 @@ TEST_P(WriteFailureTest, ChunksBeforeTheFailedOneStayWritten) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "error : %x\n", static_cast<unsigned>(result.status));
     ASSERT_THAT(messages_, SizeIs(1));
-    EXPECT_EQ(messages_[0].text, expected);
+    EXPECT_EQ(messages_[0].text, std::string(expected) + kNackCause + "\n" +
+                                     std::to_string(failing) +
+                                     " of 64 chunks were written: the EEPROM is now partly "
+                                     "written.\nThe backup taken before the write: " +
+                                     result.backupPath);
+    EXPECT_FALSE(result.backupPath.empty());
     EXPECT_EQ(messages_[0].caption, "message 2");
     EXPECT_THAT(sleeps_, SizeIs(failing)) << "a pause after each chunk written";
     const emu::EepromImage eeprom = CameraEeprom();
@@ -478,7 +618,11 @@ TEST_F(FileCommandsTest, SavingRegistersWithASilentCameraGivesTwentyLinesOfFF) {
     CameraParameterTable& table = table_;
     const std::string path = PathOf("silent.rgf");
 
-    ASSERT_TRUE(SaveRegistersToFile(camera_, nullptr, path).Succeeded());
+    const FileCommandResult result = SaveRegistersToFile(camera_, nullptr, path);
+    ASSERT_TRUE(result.Succeeded());
+    EXPECT_EQ(result.failedReads, static_cast<int>(kParameterCount));
+    EXPECT_THAT(result.statusText,
+                ::testing::EndsWith("; " + path + " holds 0xFF in their places"));
 
     const std::vector<std::string> lines = Lines(ReadText(path));
     ASSERT_THAT(lines, SizeIs(20));

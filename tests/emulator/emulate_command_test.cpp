@@ -1,6 +1,10 @@
 // t9l53-emulate as a technician runs it: a small libusb program (usb_probe) under it, and the
 // command line's errors.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,60 @@ TEST_F(EmulateCommand, CommandSeesTheUmockdevEnvironment) {
     EXPECT_NE(outcome.out.find("libumockdev-preload.so"), std::string::npos) << outcome.out;
 }
 
+// A command that waits for ever ends on SIGTERM or SIGINT, sent to it or to the emulator (which
+// passes it on): the command starts with no signal blocked. It used to need SIGKILL.
+TEST_F(EmulateCommand, AWaitingCommandEndsOnTerminationSignals) {
+    struct Case {
+        int signal;
+        bool toCommand;
+    };
+    const Case cases[] = {{SIGTERM, true}, {SIGINT, true}, {SIGTERM, false}, {SIGINT, false}};
+    for (const Case& each : cases) {
+        const fs::path pidFile = dir_ / "command.pid";
+        fs::remove(pidFile);
+        const std::string script = "echo $$ >" + Quote((dir_ / "pid.tmp").string()) + " && mv " +
+                                   Quote((dir_ / "pid.tmp").string()) + " " +
+                                   Quote(pidFile.string()) + " && exec sleep 100";
+        const pid_t emulator = ::fork();
+        ASSERT_GE(emulator, 0);
+        if (emulator == 0) {
+            ::execl(T9L53_EMULATE, T9L53_EMULATE, "--", "sh", "-c", script.c_str(), nullptr);
+            ::_exit(127);
+        }
+        // The command has started when its pid is in the file (bounded: 20 s in 10 ms steps).
+        for (int step = 0; step < 2000 && !fs::exists(pidFile); ++step) {
+            ::usleep(10000);
+        }
+        ASSERT_TRUE(fs::exists(pidFile));
+        const pid_t command = std::stoi(ReadFile(pidFile));
+        ::kill(each.toCommand ? command : emulator, each.signal);
+        int status = 0;
+        pid_t ended = 0;
+        for (int step = 0; step < 1000 && ended == 0; ++step) {
+            ended = ::waitpid(emulator, &status, WNOHANG);
+            if (ended == 0) {
+                ::usleep(10000);
+            }
+        }
+        if (ended == 0) {
+            ::kill(command, SIGKILL);
+            ::waitpid(emulator, &status, 0);
+        }
+        EXPECT_NE(ended, 0) << "signal " << each.signal << " did not end the command";
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + each.signal);
+    }
+}
+
+// A FIFO nobody reads as trace file is refused at once, not waited on.
+TEST_F(EmulateCommand, ATraceFifoWithoutReaderIsRefused) {
+    const fs::path fifo = dir_ / "trace.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Outcome outcome = Emulate({"--trace", fifo.string()}, {"true"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("a pipe nobody reads"), std::string::npos) << outcome.err;
+}
+
 struct BadCall {
     const char* name;
     std::vector<std::string> options;
@@ -189,6 +247,7 @@ const BadCall kBadCalls[] = {
     {"AddressInReadForm", {"--address", "0x71"}, {"true"}},
     {"NackNotHex", {"--nack", "3G"}, {"true"}},
     {"NackEmpty", {"--nack", ""}, {"true"}},
+    {"IgnoreNotHex", {"--ignore", "A4 5Z"}, {"true"}},
     {"NackAfterNegative", {"--nack-after", "-1"}, {"true"}},
     {"NackAfterNotANumber", {"--nack-after", "many"}, {"true"}},
     {"LateStatusZero", {"--late-status", "0"}, {"true"}},
@@ -196,6 +255,11 @@ const BadCall kBadCalls[] = {
     {"OptionWithoutValue", {"--trace"}, {"true"}},
     {"TraceFileNotWritable", {"--trace", "/nonexistent-folder/bus.trace"}, {"true"}},
     {"CommandNotFound", {}, {"/nonexistent-folder/program"}},
+    {"SameBusTwice", {"--i2c-dev", "3", "--i2c-dev", "3"}, {"true"}},
+    {"TwoStatesForOneCamera", {"--state", "a", "--state", "b"}, {"true"}},
+    {"TwoTracesForOneBus", {"--i2c-dev", "3", "--trace", "a", "--trace", "b"}, {"true"}},
+    {"OneStateForTwoBuses", {"--i2c-dev", "3", "--i2c-dev", "4", "--state", "a"}, {"true"}},
+    {"OneTraceForTwoBuses", {"--i2c-dev", "3", "--i2c-dev", "4", "--trace", "a"}, {"true"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
@@ -204,8 +268,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
 TEST_F(EmulateCommand, HelpListsTheOptions) {
     const Outcome outcome = Emulate({"--help"}, {});
     EXPECT_EQ(outcome.status, 0);
-    for (const char* option : {"--state", "--trace", "--address", "--silent", "--no-adapter",
-                               "--nack", "--nack-after", "--late-status"}) {
+    for (const char* option :
+         {"--state", "--trace", "--address", "--silent", "--no-adapter", "--nack", "--ignore",
+          "--nack-after", "--late-status", "--i2c-dev"}) {
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
 }

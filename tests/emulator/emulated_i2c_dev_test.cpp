@@ -118,6 +118,39 @@ TEST_F(EmulatedI2cDevTest, FaultsOfTheBusAndTheCamera) {
     EXPECT_TRUE(trace_->Lines().empty());
 }
 
+// A second bus joins the first one's testbed with a camera, state and trace of its own.
+TEST(EmulatedI2cDevBuses, EachBusHasItsOwnCameraAndTrace) {
+    std::string error;
+    I2cDevOptions options;
+    const auto traceOf3 = std::make_shared<MemoryTrace>();
+    options.bus.trace = traceOf3;
+    const auto bus3 = EmulatedI2cDev::Start(options, error);
+    ASSERT_TRUE(bus3) << error;
+    const auto traceOf4 = std::make_shared<MemoryTrace>();
+    options.bus.trace = traceOf4;
+    options.busNumber = 4;
+    const auto bus4 = EmulatedI2cDev::Start(options, error, bus3.get());
+    ASSERT_TRUE(bus4) << error;
+
+    const struct {
+        const char* node;
+        std::uint8_t value;
+    } kWrites[] = {{"/dev/i2c-3", 0x33}, {"/dev/i2c-4", 0x44}};
+    for (const auto& write : kWrites) {
+        const int descriptor = ::open(write.node, O_RDWR | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0) << write.node << ": " << std::strerror(errno);
+        std::uint8_t bytes[] = {0x30, 0x00, write.value};
+        i2c_msg message{0x38, 0, sizeof bytes, bytes};
+        i2c_rdwr_ioctl_data request{&message, 1};
+        EXPECT_EQ(::ioctl(descriptor, I2C_RDWR, &request), 1) << write.node;
+        ::close(descriptor);
+    }
+    EXPECT_EQ(bus3->CameraRegister(0x00), 0x33);
+    EXPECT_EQ(bus4->CameraRegister(0x00), 0x44);
+    EXPECT_THAT(traceOf3->Lines(), ElementsAre("W 70 30 00 33"));
+    EXPECT_THAT(traceOf4->Lines(), ElementsAre("W 70 30 00 44"));
+}
+
 // t9l53-emulate's option: a bus number and nothing else.
 int Emulate(const std::string& options) {
     const std::string command =

@@ -36,6 +36,12 @@ BusOptions WithNackPrefixes(std::vector<std::vector<std::uint8_t>> prefixes) {
     return options;
 }
 
+BusOptions WithIgnorePrefixes(std::vector<std::vector<std::uint8_t>> prefixes) {
+    BusOptions options;
+    options.ignorePrefixes = std::move(prefixes);
+    return options;
+}
+
 BusOptions WithNackAfter(std::uint64_t count) {
     BusOptions options;
     options.nackAfter = count;
@@ -74,6 +80,10 @@ const FaultCase kFaultCases[] = {
      WithNackAfter(2),
      {"W 74 NACK", "W 70 30 00 11", "R 70 31 00 : 11", "R 70 31 00 : NACK", "W 70 NACK"}},
     {"NackAfterZeroRefusesAll", WithNackAfter(0), {"R 70 : NACK"}},
+    {"IgnoredWriteIsAcknowledgedAndKeptNowhere",
+     WithIgnorePrefixes({{0x30, 0x00}, {0xA4, 0x50}}),
+     {"W 70 30 00 11", "R 70 31 00 : 80", "W 70 30 01 22", "R 70 31 01 : 22", "W 70 A4 50 5A 5A",
+      "R 70 A5 50 : C1 C8", "R 70 31 00 : 80"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bus, BusFaultTest, ::testing::ValuesIn(kFaultCases),

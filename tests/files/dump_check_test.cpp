@@ -121,6 +121,14 @@ TEST(DumpCheck, FilesThatHoldNoDumpAreRefusedAtTheirFirstBadLine) {
         {"40 data lines", header + DataLines(40), 19,
          "a 17th data line, but the file ends after 40 data lines; a register dump has 16 data "
          "lines, an EEPROM dump 64"},
+        // A file marked as an EEPROM dump must hold all 64 data lines.
+        {"EEPROM dump cut after page 0",
+         "// Version 1.23 \r\n// Start of page: 0\r\n" + DataLines(16), 18,
+         "an EEPROM dump cut short: the file ends after 16 of its 64 data lines"},
+        {"EEPROM dump marked by a page line only", "// Start of page: 2\r\n" + DataLines(40), 41,
+         "an EEPROM dump cut short: the file ends after 40 of its 64 data lines"},
+        {"EEPROM dump of its header only", "// Version 0.0 \r\n", 1,
+         "an EEPROM dump cut short: the file ends after 0 of its 64 data lines"},
         {"63 data lines", DataLines(63), 17,
          "a 17th data line, but the file ends after 63 data lines; a register dump has 16 data "
          "lines, an EEPROM dump 64"},

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "camera_info_text.h"
 #include "register_dump_file.h"
 #include "time_stamp.h"
 
@@ -64,12 +65,14 @@ class EepromBackupTest : public ::testing::Test {
     fs::path folder_;
 };
 
-TEST(EepromBackupName, SerialInHexadecimalThenTheLocalTime) {
-    EXPECT_EQ(EepromBackupName(kSerial, testing::TimeStamp(2026, 12, 16, 14, 22, 33)),
-              "3130303030303030554D4533354C3954-20261216-142233.rgf");
+// The serial as the window's info panel and t9l53ctl info show it: bytes last read first.
+TEST(EepromBackupName, ShownSerialThenTheLocalTime) {
+    EXPECT_EQ(
+        EepromBackupName(SerialNumberText(kSerial), testing::TimeStamp(2026, 12, 16, 14, 22, 33)),
+        "0x54394C3533454D553030303030303031-20261216-142233.rgf");
     const std::array<std::uint8_t, 16> binary = {0x00, 0xFF, 0x0A};
-    EXPECT_EQ(EepromBackupName(binary, testing::TimeStamp(2027, 1, 2, 3, 4, 5)),
-              "00FF0A00000000000000000000000000-20270102-030405.rgf");
+    EXPECT_EQ(EepromBackupName(SerialNumberText(binary), testing::TimeStamp(2027, 1, 2, 3, 4, 5)),
+              "0x000000000000000000000000000AFF00-20270102-030405.rgf");
 }
 
 TEST_F(EepromBackupTest, TheFolderFollowsXdgStateHomeOrTheHomeFolder) {
@@ -94,8 +97,8 @@ TEST_F(EepromBackupTest, SavedInTheEepromFormAndNeverReplacingAnEarlierBackup) {
     const fs::path backups = folder_ / "deep/state/t9l53/eeprom-backups";
 
     std::string first;
-    ASSERT_EQ(SaveEepromBackup(image, kSerial, time, first), FileCause::None);
-    EXPECT_EQ(first, (backups / "3130303030303030554D4533354C3954-20261216-142233.rgf").string());
+    ASSERT_EQ(SaveEepromBackup(image, SerialNumberText(kSerial), time, first), FileCause::None);
+    EXPECT_EQ(first, (backups / "0x54394C3533454D553030303030303031-20261216-142233.rgf").string());
     EepromImage read{};
     ASSERT_EQ(ReadDumpFile(first, read), FileCause::None);
     EXPECT_EQ(read, image);
@@ -103,14 +106,16 @@ TEST_F(EepromBackupTest, SavedInTheEepromFormAndNeverReplacingAnEarlierBackup) {
     struct stat status {};
     ASSERT_EQ(stat(backups.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(first.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "a backup is the user's alone";
 
     // The same camera again within the same second: the first backup stays as it was.
     EepromImage later = image;
     later[5] ^= 0xFF;
     std::string second;
-    ASSERT_EQ(SaveEepromBackup(later, kSerial, time, second), FileCause::None);
+    ASSERT_EQ(SaveEepromBackup(later, SerialNumberText(kSerial), time, second), FileCause::None);
     EXPECT_EQ(second,
-              (backups / "3130303030303030554D4533354C3954-20261216-142233-2.rgf").string());
+              (backups / "0x54394C3533454D553030303030303031-20261216-142233-2.rgf").string());
     ASSERT_EQ(ReadDumpFile(first, read), FileCause::None);
     EXPECT_EQ(read, image);
     ASSERT_EQ(ReadDumpFile(second, read), FileCause::None);
@@ -121,7 +126,8 @@ TEST_F(EepromBackupTest, AFolderThatCannotBeMadeGivesItsCause) {
     const EnvironmentVariable state("XDG_STATE_HOME", (folder_ / "plain/state").c_str());
     { std::ofstream(folder_ / "plain") << "a file, not a folder\n"; }
     std::string path;
-    EXPECT_EQ(SaveEepromBackup(EepromImage{}, kSerial, std::tm{}, path), FileCause::BadPath);
+    EXPECT_EQ(SaveEepromBackup(EepromImage{}, SerialNumberText(kSerial), std::tm{}, path),
+              FileCause::BadPath);
     EXPECT_EQ(path.rfind((folder_ / "plain/state/t9l53/eeprom-backups/").string(), 0), 0u);
 }
 

@@ -158,6 +158,38 @@ TEST_F(RegisterDumpFileTest, FileLongerThanTheImageFillsItAndNoMore) {
     }
 }
 
+// The bytes of a file read in memory as the file is read: the reader's image, the check's
+// verdict and the image taken only on acceptance.
+TEST_F(RegisterDumpFileTest, BytesInMemoryReadAsTheFileHoldingThem) {
+    const std::string eeprom = FormatEepromDump("a.rgf", PatternImage(), FixedTime());
+    const std::string texts[] = {
+        eeprom,
+        eeprom.substr(0, eeprom.size() / 2),
+        "// notes\ngarbage\n",
+        "",
+        std::string(70000, 'A'),
+        "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n\n00 01\n",
+    };
+    for (const std::string& text : texts) {
+        WriteBytes(At("dump.rgf"), text);
+        EepromImage fromFile{};
+        ASSERT_EQ(ReadDumpFile(At("dump.rgf"), fromFile), FileCause::None);
+        EXPECT_EQ(ParseDumpText(text), fromFile) << text.substr(0, 40);
+
+        EepromImage checkedFile{};
+        EepromImage checkedBytes{};
+        DumpCheckResult fileCheck;
+        DumpCheckResult bytesCheck;
+        ASSERT_EQ(ReadCheckedDumpFile(At("dump.rgf"), checkedFile, fileCheck), FileCause::None);
+        ReadCheckedDumpText(text, checkedBytes, bytesCheck);
+        EXPECT_EQ(bytesCheck.Accepted(), fileCheck.Accepted()) << text.substr(0, 40);
+        EXPECT_EQ(bytesCheck.form, fileCheck.form);
+        EXPECT_EQ(bytesCheck.line, fileCheck.line);
+        EXPECT_EQ(bytesCheck.reason, fileCheck.reason);
+        EXPECT_EQ(checkedBytes, checkedFile);
+    }
+}
+
 TEST_F(RegisterDumpFileTest, ReadFailuresGiveTheCauseAndLeaveTheImage) {
     mkfifo(At("pipe").c_str(), 0600);
     fs::create_directory(At("folder"));
@@ -359,6 +391,59 @@ TEST_F(RegisterDumpFileTest, WritingThroughALinkReplacesTheLinkedFile) {
     EXPECT_EQ(ReadBytes(At("real/target.rgf")),
               FormatEepromDump(At("link.rgf"), PatternImage(), FixedTime()));
     EXPECT_EQ(Entries(At("real")), std::set<std::string>{"target.rgf"});
+}
+
+// In a sticky folder anyone may write to, a link planted by another user is not followed (as
+// the kernel's protected_symlinks has it); the user's own link and the folder owner's are.
+TEST_F(RegisterDumpFileTest, APlantedLinkInAStickyFolderIsRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving a link to another user takes root";
+    }
+    fs::create_directory(At("shared"));
+    fs::permissions(At("shared"), fs::perms::all | fs::perms::sticky_bit);
+    WriteBytes(At("victim.rgf"), "precious");
+    constexpr uid_t kOtherUser = 4242;
+    const struct {
+        const char* name;
+        uid_t owner;
+        bool followed;
+    } links[] = {{"planted.rgf", kOtherUser, false}, {"mine.rgf", geteuid(), true}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        const std::string path = At("shared/") + link.name;
+        fs::create_symlink(At("victim.rgf"), path);
+        ASSERT_EQ(lchown(path.c_str(), link.owner, static_cast<gid_t>(-1)), 0);
+        DumpFile file;
+        const FileCause cause = CreateDumpFile(path, file);
+        EXPECT_EQ(cause, link.followed ? FileCause::None : FileCause::AccessDenied);
+        if (!link.followed) {
+            EXPECT_EQ(ReadBytes(At("victim.rgf")), "precious");
+            EXPECT_EQ(Entries(At("shared")), std::set<std::string>{"planted.rgf"});
+        }
+    }
+}
+
+// Temporary files of a save that was killed are removed by the next save beside them; those of
+// a running program and files of other names stay.
+TEST_F(RegisterDumpFileTest, StaleTemporaryFilesOfOursAreRemovedOnTheNextSave) {
+    const pid_t gone = [] {
+        const pid_t child = fork();
+        if (child == 0) {
+            _exit(0);
+        }
+        waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string stale = ".target.rgf." + std::to_string(gone) + "-1.tmp";
+    const std::string running = ".target.rgf." + std::to_string(getpid()) + "-99.tmp";
+    for (const std::string& name : {stale, running, std::string(".other.rgf.1-1.tmp")}) {
+        WriteBytes(At(name), "left behind");
+    }
+    DumpFile file;
+    ASSERT_EQ(CreateDumpFile(At("target.rgf"), file), FileCause::None);
+    ASSERT_EQ(WriteEepromDump(file, PatternImage(), FixedTime()), FileCause::None);
+    EXPECT_EQ(Entries(folder_),
+              (std::set<std::string>{"target.rgf", running, ".other.rgf.1-1.tmp"}));
 }
 
 TEST_F(RegisterDumpFileTest, VeryDeepPathStillReadsBack) {

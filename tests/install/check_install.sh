@@ -2,9 +2,9 @@
 # cmake --install into a temporary prefix, then what a user of that prefix meets: files in
 # their places, programs that start from there, a C program built against busbridge through
 # pkg-config and through find_package, and a menu entry and AppStream data that validate.
-# Arguments: BUILD_DIR SOURCE_DIR(tests/install) LIBDIR UDEV_RULES_DIR
+# Arguments: BUILD_DIR SOURCE_DIR(tests/install) LIBDIR UDEV_RULES_DIR [PYTHON PYTHON_SITE_DIR]
 set -euo pipefail
-build=$1 here=$2 libdir=$3 udevdir=$4
+build=$1 here=$2 libdir=$3 udevdir=$4 python=${5:-} python_site=${6:-}
 work=$(mktemp -d /tmp/t9l53-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
-app=org.t9l53.Control
+app=org.t9l53.control
 for file in \
   bin/quorin_gui_T9L53 bin/t9l53ctl bin/t9l53-emulate \
   "$libdir/libbusbridge.so.3.0.1" "$libdir/libbusbridge.so.3" "$libdir/libbusbridge.so" \
@@ -27,6 +27,7 @@ for file in \
   share/icons/hicolor/16x16/apps/$app.png share/icons/hicolor/48x48/apps/$app.png \
   share/icons/hicolor/256x256/apps/$app.png \
   share/man/man1/t9l53ctl.1.gz share/man/man1/t9l53-emulate.1.gz \
+  share/man/man1/quorin_gui_T9L53.1.gz \
   "$udevdir/70-t9l53.rules"; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
@@ -61,6 +62,20 @@ for program in t9l53ctl t9l53-emulate; do
   fi
 done
 grep -q "save-eeprom" "$work/t9l53ctl.help" || fail "t9l53ctl --help lists no subcommands"
+# One version everywhere: the programs, the man pages and the AppStream release.
+version=$("$prefix/bin/t9l53ctl" --version | awk '{print $2}')
+[[ $version =~ ^[0-9]+(\.[0-9]+)+$ ]] || fail "t9l53ctl --version: '$version'"
+[ "$("$prefix/bin/t9l53-emulate" --version)" = "t9l53-emulate $version" ] ||
+  fail "t9l53-emulate --version: $("$prefix/bin/t9l53-emulate" --version)"
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  zcat "$page" | head -n 1 | grep -qF "\"t9l53 $version\"" || fail "$page: $(zcat "$page" | head -n 1)"
+done
+grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/$app.metainfo.xml" ||
+  fail "the AppStream release is not $version"
+# Debian's own files (copyright, changelog, lintian overrides) only in the Debian packages.
+for debian_only in share/lintian share/doc; do
+  [ ! -e "$prefix/$debian_only" ] || fail "a plain install has $debian_only: $(find "$prefix/$debian_only")"
+done
 grep -q -- "--trace" "$work/t9l53-emulate.help" || fail "t9l53-emulate --help lists no options"
 # (Outputs are taken whole before grep -q looks at them: with pipefail, a writer cut off by
 # grep's early exit would fail the pipe.)
@@ -76,6 +91,17 @@ if ! (cd "$work" && "$prefix/bin/t9l53-emulate" -- "$prefix/bin/t9l53ctl" get 0x
   fail "installed t9l53ctl under the installed t9l53-emulate"; cat "$work/emulated.out" >&2
 fi
 grep -qx "0x01" "$work/emulated.out" || fail "firmware register read: $(cat "$work/emulated.out")"
+
+# The Python module imports from the prefix's site folder, with its stubs beside it (only in
+# builds that make it).
+if [ -n "$python_site" ]; then
+  [ -f "$prefix/$python_site/t9l53.pyi" ] || fail "not installed: $python_site/t9l53.pyi"
+  if ! (cd "$work" && PYTHONPATH=$prefix/$python_site "$python" -c \
+        'import t9l53, sys; sys.exit(0 if t9l53.__file__.startswith(sys.argv[1]) else 1)' \
+        "$prefix/" >"$work/python.out" 2>&1); then
+    fail "import t9l53 from the prefix"; cat "$work/python.out" >&2
+  fi
+fi
 
 # Every subcommand and option has its entry in the man pages.
 ctl_page=$(zcat "$prefix/share/man/man1/t9l53ctl.1.gz")
@@ -118,7 +144,7 @@ else
   fail "desktop-file-validate is missing (desktop-file-utils)"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net --explain "$prefix/share/metainfo/$app.metainfo.xml" ||
+  appstreamcli validate --no-net --pedantic --explain "$prefix/share/metainfo/$app.metainfo.xml" ||
     fail "appstreamcli validate"
 else
   fail "appstreamcli is missing (appstream)"

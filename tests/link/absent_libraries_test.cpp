@@ -44,7 +44,10 @@ TEST_F(AbsentLibrariesTest, ALibraryInTheWorkingFolderIsNeverLoaded) {
     EXPECT_EQ(LoadSystemLibrary((folder / "libft4222.so").c_str()), nullptr);
     EXPECT_EQ(FtdiLibrary(), nullptr);
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-    EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+    EXPECT_THAT(
+        messages,
+        ElementsAre(std::string(kConnectionFailed) +
+                    "\nlibrary not found: libi2capi32.so not found in the system's library path"));
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 }
@@ -56,7 +59,9 @@ TEST_F(AbsentLibrariesTest, NoFtdiLibraryListsNoDevice) {
 
 TEST_F(AbsentLibrariesTest, Ft4222Debug0FailsToConnect) {
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
-    EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+    EXPECT_THAT(messages, ElementsAre(std::string(kConnectionFailed) +
+                                      "\nlibrary not found: libft4222.so not found in the system's "
+                                      "library path; install FTDI's LibFT4222"));
     ExpectEveryAccessFails();
     CloseLink();
 }
@@ -70,7 +75,10 @@ TEST_F(AbsentLibrariesTest, Ft4222Debug1ConnectsQuietlyAndEveryAccessFails) {
 
 TEST_F(AbsentLibrariesTest, I2cBirdFailsToConnect) {
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-    EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+    EXPECT_THAT(
+        messages,
+        ElementsAre(std::string(kConnectionFailed) +
+                    "\nlibrary not found: libi2capi32.so not found in the system's library path"));
     ExpectEveryAccessFails();
     CloseLink();
 }

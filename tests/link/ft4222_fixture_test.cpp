@@ -89,7 +89,10 @@ TEST_F(Ft4222FixtureTest, Debug1OpensAndClosesAroundEachAccess) {
 TEST_F(Ft4222FixtureTest, Debug0WithNoFt4222ListedFailsToConnectAndEveryAccessFails) {
     Use("FT232R USB UART,FT4222H");
     EXPECT_EQ(Connect("dongle = I2CFT4222\ndebug = 0\n"), 0);
-    EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+    EXPECT_THAT(
+        messages,
+        ElementsAre(std::string(kConnectionFailed) +
+                    "\nno adapter: no FT4222 adapter (USB 0403:601c) is listed by libft4222.so"));
     const std::size_t connected = Calls().size();
     std::uint8_t value = 0x33;
     EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);

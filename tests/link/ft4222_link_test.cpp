@@ -127,7 +127,10 @@ TEST_F(Ft4222LinkTest, TheSpeedIsPassedInWholeKilohertz) {
 TEST_F(Ft4222LinkTest, Debug0WithNoDeviceFailsToConnectAndNoAccessReachesTheCamera) {
     ftdi_.devices = {{0x31, "USB <-> Serial"}};
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
-    EXPECT_THAT(messages, ElementsAre("message: Could not connect to I2C Dongle!"));
+    EXPECT_THAT(
+        messages,
+        ElementsAre(std::string("message: Could not connect to I2C Dongle!") +
+                    "\nno adapter: no FT4222 adapter (USB 0403:601c) is listed by libft4222.so"));
     EXPECT_TRUE(Ft4222Absent(Link()));
     const std::size_t connected = ftdi_.calls.size();
     std::uint8_t value = 0x66;
@@ -155,7 +158,9 @@ TEST_F(Ft4222LinkTest, Debug1WithNoDeviceConnectsQuietlyAndEveryAccessFails) {
 TEST_F(Ft4222LinkTest, AFailedInitAtTheConnectionLeavesTheDeviceForCloseLink) {
     ftdi_.initResult = 1;
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
-    EXPECT_THAT(messages, ElementsAre("message: Could not connect to I2C Dongle!"));
+    EXPECT_THAT(messages, ElementsAre(std::string("message: Could not connect to I2C Dongle!") +
+                                      "\nadapter in use: the FT4222 adapter could not be opened or "
+                                      "started; another program may hold it"));
     EXPECT_EQ(ftdi_.Count("Close"), 0u);
     CloseLink();
     EXPECT_EQ(ftdi_.calls.back(), "Close");
@@ -164,7 +169,9 @@ TEST_F(Ft4222LinkTest, AFailedInitAtTheConnectionLeavesTheDeviceForCloseLink) {
 TEST_F(Ft4222LinkTest, AFailedOpenAtTheConnectionIsAConnectionFailureAndNothingToClose) {
     ftdi_.openResult = 3;
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
-    EXPECT_THAT(messages, ElementsAre("message: Could not connect to I2C Dongle!"));
+    EXPECT_THAT(messages, ElementsAre(std::string("message: Could not connect to I2C Dongle!") +
+                                      "\nadapter in use: the FT4222 adapter could not be opened or "
+                                      "started; another program may hold it"));
     const std::size_t connected = ftdi_.calls.size();
     CloseLink();
     EXPECT_EQ(ftdi_.calls.size(), connected);

@@ -68,7 +68,9 @@ TEST_F(I2cBirdFixtureTest, TheBirdInterfaceIsFoundConfiguredAndServesTheAccesses
 TEST_F(I2cBirdFixtureTest, TheSearchStopsAtTheFirstEmptyTypeName) {
     Use("Lpt,Usb");
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-    EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+    EXPECT_THAT(messages,
+                ElementsAre(std::string(kConnectionFailed) +
+                            "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"));
     EXPECT_THAT(Calls(),
                 ElementsAre("I2cOpen 38", "I2cGetNextInterface ", "I2cGetInterfaceTypeStr IF0",
                             "I2cGetNextInterface IF0", "I2cGetInterfaceTypeStr IF1",
@@ -85,7 +87,9 @@ TEST_F(I2cBirdFixtureTest, TheSearchStopsAtTheFirstEmptyTypeName) {
 TEST_F(I2cBirdFixtureTest, AnEmptyListEndsTheSearchAtOnce) {
     Use("");
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-    EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+    EXPECT_THAT(messages,
+                ElementsAre(std::string(kConnectionFailed) +
+                            "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"));
     EXPECT_THAT(Calls(),
                 ElementsAre("I2cOpen 38", "I2cGetNextInterface ", "I2cGetInterfaceTypeStr IF0"));
 }
@@ -95,16 +99,19 @@ TEST_F(I2cBirdFixtureTest, AfterAFailedConnectionNoAccessCallsTheLibrary) {
         const char* name;
         const char* interfaces;
         const char* openFails;
+        const char* cause;  // the line the connection message gains
     };
     for (const Case& c :
-         {Case{"no I2cBird interface", "Lpt,Usb", "0"}, Case{"I2cOpen gave 0", "I2cBird", "1"}}) {
+         {Case{"no I2cBird interface", "Lpt,Usb", "0",
+               "no adapter: libi2capi32.so lists no \"I2cBird\" interface"},
+          Case{"I2cOpen gave 0", "I2cBird", "1", "no adapter: the adapter could not be found"}}) {
         SCOPED_TRACE(c.name);
         FreshLink();
         messages.clear();
         setenv("T9L53_FAKE_I2C_OPEN_FAILS", c.openFails, 1);
         Use(c.interfaces);
         EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-        EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+        EXPECT_THAT(messages, ElementsAre(std::string(kConnectionFailed) + "\n" + c.cause));
         const std::size_t connected = Calls().size();
         testing::ExpectEveryAccessFails();
         CloseLink();

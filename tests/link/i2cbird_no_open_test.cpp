@@ -21,7 +21,11 @@ class I2cBirdWithoutOpenTest : public testing::LinkSession {
 
 TEST_F(I2cBirdWithoutOpenTest, WithoutI2cOpenNothingIsCalledAndTheConnectionFails) {
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-    EXPECT_THAT(messages, ElementsAre(kConnectionFailed));
+    EXPECT_THAT(
+        messages,
+        ElementsAre(
+            std::string(kConnectionFailed) +
+            "\nlibrary not found: libi2capi32.so has no I2cOpen: it is not an i2capi32 library"));
     std::uint8_t value = 0;
     EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
     EXPECT_EQ(WriteCameraRegister(0x00, 1), kAccessFailed);

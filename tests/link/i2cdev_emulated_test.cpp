@@ -153,7 +153,10 @@ TEST_F(I2cDevEmulatedTest, TheBusLogHasTheEmulatorsLinesAndTheStatusOfFailures) 
     }
     std::filesystem::remove(log);
     EXPECT_THAT(lines,
-                ElementsAre("R 70 31 00 : 80", "R 70 31 0A : ERROR 0x1000", "W 70 30 01 41"));
+                ElementsAre("R 70 31 00 : 80",
+                            "R 70 31 0A : ERROR 0x1000 # the camera did not acknowledge (NACK at "
+                            "address 0x70): No such device or address from /dev/i2c-3",
+                            "W 70 30 01 41"));
     EXPECT_THAT(Trace(), ElementsAre("R 70 31 00 : 80", "R 70 31 0A : NACK", "W 70 30 01 41"));
 }
 

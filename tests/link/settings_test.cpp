@@ -295,7 +295,10 @@ TEST_F(ConnectInFolder, TheNextGenerationDongleAlwaysFailsToConnectAndReachesNot
     EXPECT_EQ(ConnectLink(&owner_), 0);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].owner, &owner_);
-    EXPECT_EQ(messages_[0].text, "Could not connect to I2C Dongle!");
+    EXPECT_EQ(messages_[0].text,
+              "Could not connect to I2C Dongle!\n"
+              "no transport: the Kestronel Next generation I2C Dongle has no transport to the "
+              "camera");
     EXPECT_EQ(messages_[0].caption, "message");
     EXPECT_EQ(CurrentLinkSettings().dongle, I2CKESTRONEL_NG);
 

@@ -65,7 +65,10 @@ TEST_F(ConnectForToolTest, NoSettingsFileInTheWorkingFolderGoesOnWithTheDefaults
 TEST_F(ConnectForToolTest, AnAdapterThatCannotBeConnectedIsACameraFailure) {
     std::ofstream(folder_ / "settings.cfg") << "dongle = I2CKESTRONEL_NG\n";
     EXPECT_EQ(ConnectForTool(camera_, std::nullopt), kExitCameraFailed);
-    EXPECT_THAT(messages_, ElementsAre("Could not connect to I2C Dongle!"));
+    EXPECT_THAT(messages_,
+                ElementsAre("Could not connect to I2C Dongle!\n"
+                            "no transport: the Kestronel Next generation I2C Dongle has no "
+                            "transport to the camera"));
 }
 
 TEST_F(ConnectForToolTest, AConnectedAdapterGoesOnQuietly) {

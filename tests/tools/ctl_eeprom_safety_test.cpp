@@ -102,7 +102,7 @@ TEST_F(CtlEepromSafety, FilesOfOurWritersAreTakenWithEitherLineEnd) {
     for (const char* name : {"eeprom.rgf", "eeprom-lf.rgf", "eeprom-longer.rgf", "registers.rgf",
                              "registers-lf.rgf"}) {
         SCOPED_TRACE(name);
-        const CtlOutcome outcome = Run({"write-eeprom", name}, state);
+        const CtlOutcome outcome = Run({"write-eeprom", "--register-form", name}, state);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_THAT(Writes(outcome), SizeIs(64));
     }
@@ -119,13 +119,14 @@ TEST_F(CtlEepromSafety, TheBackupHoldsTheEepromAsItWasBeforeTheWrite) {
     ASSERT_EQ(Run({"save-eeprom", "before.rgf"}, state).status, 0);
     ASSERT_EQ(Run({"save-registers", "registers.rgf"}, state).status, 0);
 
-    const CtlOutcome write = Run({"write-eeprom", "registers.rgf"}, state);
+    const CtlOutcome write = Run({"write-eeprom", "--register-form", "registers.rgf"}, state);
     ASSERT_EQ(write.status, 0) << write.err;
     ASSERT_THAT(Backups(), SizeIs(1));
     const std::string backup = Backups()[0].filename().string();
-    // The emulated camera's serial number "T9L53EMU00000001", then the local time.
+    // The emulated camera's serial number "T9L53EMU00000001" as info shows it, then the local
+    // time.
     EXPECT_THAT(backup, ::testing::MatchesRegex(
-                            "54394C3533454D553030303030303031-[0-9]{8}-[0-9]{6}\\.rgf"));
+                            "0x3130303030303030554D4533354C3954-[0-9]{8}-[0-9]{6}\\.rgf"));
     EXPECT_EQ(write.err, "t9l53ctl: EEPROM contents before the write saved to " +
                              Backups()[0].string() + "\n");
     const auto before = Lines(ReadText("before.rgf"));
@@ -149,8 +150,12 @@ TEST_F(CtlEepromSafety, AReadFailureDuringTheBackupWritesNothing) {
         SCOPED_TRACE(nack);
         const CtlOutcome outcome = Run({"write-eeprom", "eeprom.rgf"}, {"--nack", nack});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_THAT(outcome.err, ::testing::MatchesRegex(
-                                     "t9l53ctl: Reading (serial number|EEPROM) failed 0x1005\n"));
+        EXPECT_THAT(outcome.err,
+                    ::testing::MatchesRegex(
+                        "t9l53ctl: Reading (serial number|EEPROM) failed 0x1005\n"
+                        "the camera did not acknowledge \\(NACK at address 0x70\\)\n"
+                        "(Nothing was written to the EEPROM\\.|The read stopped at chunk .*)\n"
+                        "t9l53ctl: the backup read failed at .*; the EEPROM was not touched\n"));
         EXPECT_THAT(Writes(outcome), IsEmpty());
         EXPECT_THAT(Backups(), IsEmpty());
     }

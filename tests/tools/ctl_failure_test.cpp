@@ -39,20 +39,38 @@ TEST_F(CtlFailure, SilentCamera) {
         const CtlOutcome outcome = Run(c.args, {"--silent"});
         EXPECT_EQ(outcome.status, 1) << c.args[0];
         EXPECT_EQ(outcome.out, "") << c.args[0];
-        EXPECT_EQ(outcome.err, std::string(c.message) + " failed 0x1005\n") << c.args[0];
+        // The status first, then the cause once, then what the command adds.
+        const std::string cause =
+            "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n";
+        const std::string after =
+            c.args[0] == "save-eeprom"
+                ? std::string(
+                      "the camera did not acknowledge (NACK at address 0x70)\n"
+                      "The read stopped at chunk 0 (page 0xA0, offset 0x00).\n")
+                : cause;
+        EXPECT_EQ(outcome.err, std::string(c.message) + " failed 0x1005\n" + after) << c.args[0];
     }
     EXPECT_FALSE(std::filesystem::exists(Path("r.rgf")));
     EXPECT_EQ(ReadText("e.rgf"), "kept\n");
 
     // The backup's first read fails, so nothing is written; without a backup the first write.
-    const CtlOutcome write = Run({"write-eeprom", "good.rgf"}, {"--silent"});
+    const CtlOutcome write = Run({"write-eeprom", "--register-form", "good.rgf"}, {"--silent"});
     EXPECT_EQ(write.status, 1);
-    EXPECT_EQ(write.err, "t9l53ctl: Reading serial number failed 0x1005\n");
-    const CtlOutcome unsaved = Run({"write-eeprom", "--no-backup", "good.rgf"}, {"--silent"});
+    EXPECT_EQ(write.err,
+              "t9l53ctl: Reading serial number failed 0x1005\n"
+              "the camera did not acknowledge (NACK at address 0x70)\n"
+              "Nothing was written to the EEPROM.\n"
+              "t9l53ctl: the backup read failed at the serial number; the EEPROM was not "
+              "touched\n");
+    const CtlOutcome unsaved =
+        Run({"write-eeprom", "--no-backup", "--register-form", "good.rgf"}, {"--silent"});
     EXPECT_EQ(unsaved.status, 1);
-    EXPECT_THAT(
-        unsaved.err,
-        StartsWith("t9l53ctl: error : 1005\nt9l53ctl: EEPROM write stopped at chunk 0 of 64"));
+    EXPECT_THAT(unsaved.err,
+                StartsWith("t9l53ctl: error : 1005\n"
+                           "the camera did not acknowledge (NACK at address 0x70)\n"
+                           "0 of 64 chunks were written: the EEPROM is now partly written.\n"
+                           "No backup was taken before the write.\n"
+                           "t9l53ctl: EEPROM write stopped at chunk 0 of 64"));
 }
 
 TEST_F(CtlFailure, MissingAdapter) {
@@ -77,7 +95,10 @@ TEST_F(CtlFailure, AnAdapterThatCannotBeConnected) {
     const CtlOutcome outcome = Run({"info"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "t9l53ctl: Could not connect to I2C Dongle!\n");
+    EXPECT_EQ(outcome.err,
+              "t9l53ctl: Could not connect to I2C Dongle!\n"
+              "no transport: the Kestronel Next generation I2C Dongle has no "
+              "transport to the camera\n");
 }
 
 TEST_F(CtlFailure, BadCommandLines) {

@@ -95,7 +95,10 @@ TEST_F(CtlFiles, AFailedEepromReadLeavesTheOldFile) {
     WriteText("eeprom.rgf", "old contents\n");
     const CtlOutcome outcome = Run({"save-eeprom", "eeprom.rgf"}, {"--nack", "A5 30"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "t9l53ctl: Reading EEPROM failed 0x1005\n");
+    EXPECT_EQ(outcome.err,
+              "t9l53ctl: Reading EEPROM failed 0x1005\n"
+              "the camera did not acknowledge (NACK at address 0x70)\n"
+              "The read stopped at chunk 35 (page 0xA4, offset 0x30).\n");
     EXPECT_EQ(ReadText("eeprom.rgf"), "old contents\n");
     EXPECT_EQ(outcome.trace.size(), 16u * 2 + 4);  // pages 0xA0 and 0xA2, then 0xA4 to 0x30
 }
@@ -105,13 +108,19 @@ TEST_F(CtlFiles, AFailedEepromWriteSaysWhereItStopped) {
     const CtlOutcome outcome = Run({"write-eeprom", "eeprom.rgf"}, {"--nack", "A2 50"});
     EXPECT_EQ(outcome.status, 1);
     ASSERT_EQ(Backups().size(), 1u);
+    // The backup's path comes before the first chunk is written.
     EXPECT_EQ(outcome.err,
-              "t9l53ctl: error : 1005\n"
-              "t9l53ctl: EEPROM write stopped at chunk 21 of 64 (page 0xA2, offset 0x50); the "
-              "chunks before it "
-              "are written\n"
-              "t9l53ctl: EEPROM contents before the write saved to " +
-                  Backups()[0].string() + "\n");
+              "t9l53ctl: EEPROM contents before the write saved to " + Backups()[0].string() +
+                  "\n"
+                  "t9l53ctl: error : 1005\n"
+                  "the camera did not acknowledge (NACK at address 0x70)\n"
+                  "21 of 64 chunks were written: the EEPROM is now partly written.\n"
+                  "The backup taken before the write: " +
+                  Backups()[0].string() +
+                  "\n"
+                  "t9l53ctl: EEPROM write stopped at chunk 21 of 64 (page 0xA2, offset 0x50); the "
+                  "chunks before it "
+                  "are written\n");
     EXPECT_EQ(outcome.trace.size(), 65u + 22u);
     EXPECT_THAT(outcome.trace.back(), HasSubstr("NACK"));
 }

@@ -108,7 +108,7 @@ TEST_F(CtlRead, ScanListsTheCamerasAddress) {
 
 TEST_F(CtlRead, ScanOfASilentBusFindsNothing) {
     const CtlOutcome outcome = Run({"scan"}, {"--silent"});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.status, 1) << outcome.err;  // nothing answering is no success
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "t9l53ctl: no device answered on the bus\n");
 }

@@ -11,7 +11,7 @@ namespace {
 
 using CtlSettingsFile = CtlTest;
 
-TEST_F(CtlSettingsFile, APipeOrADeviceIsRefusedAndTheToolGoesOn) {
+TEST_F(CtlSettingsFile, APipeOrADeviceIsRefusedBeforeAnyBusAccess) {
     ASSERT_EQ(::mkfifo(Path("fifo.cfg").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", Path("zero.cfg"));
     for (const char* name : {"fifo.cfg", "zero.cfg"}) {
@@ -22,14 +22,15 @@ TEST_F(CtlSettingsFile, APipeOrADeviceIsRefusedAndTheToolGoesOn) {
         EXPECT_EQ(named.err, std::string("t9l53ctl: Can't open file ") + name + ", error = 5\n");
         EXPECT_TRUE(named.trace.empty());
 
-        // As settings.cfg in the working folder: reported, and the defaults serve, as when the
-        // file is missing.
+        // As settings.cfg in the working folder: reported, and the tool stops before any bus
+        // access, since it would otherwise write with settings nobody chose.
         fs::remove(Path("settings.cfg"));
         fs::create_symlink(Path(name), Path("settings.cfg"));
         const CtlOutcome found = Run({"get", "Brightness"});
-        EXPECT_EQ(found.status, 0);
-        EXPECT_EQ(found.out, "0x80\n");
+        EXPECT_EQ(found.status, 2);
+        EXPECT_EQ(found.out, "");
         EXPECT_EQ(found.err, "t9l53ctl: Can't open file ./settings.cfg, error = 5\n");
+        EXPECT_TRUE(found.trace.empty());
     }
 }
 

@@ -187,7 +187,8 @@ TEST_F(CtlWrite, BootloaderWarnsAndTheCameraFallsSilent) {
     EXPECT_EQ(outcome.err,
               "t9l53ctl: !!! Camera has been restarted and bootloader is now running !!!\n\n"
               "The camera will not respond to commands from the \nGUI controller application\n"
-              "t9l53ctl: Reading register 0x00 failed 0x1005\n");
+              "t9l53ctl: Reading register 0x00 failed 0x1005\n"
+              "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n");
     EXPECT_THAT(outcome.trace, ElementsAre("W 70 30 F0 A5", "R 70 31 00 : NACK"));
 }
 

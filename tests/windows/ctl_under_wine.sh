@@ -6,6 +6,7 @@
 # FIXTURES is the folder with the test libraries: planted/i2capi32.dll, fake-i2capi32/,
 # fake-ftdi/ (ftd2xx.dll and LibFT4222-64.dll), standin/ (setupapi.dll and winusb.dll).
 set -u
+. "$(dirname "$0")/stop_wine.sh"
 wine=$1 scratch=$2 ctl=$3 bridge=$4 fixtures=$5 case=$6
 planted=$fixtures/planted/i2capi32.dll
 
@@ -116,14 +117,16 @@ case "$case" in
     run "dongle = I2CKESTRONEL_NG" info
     expect_status 1
     expect_out ""
-    expect_err "t9l53ctl: Could not connect to I2C Dongle!"
+    expect_err "t9l53ctl: Could not connect to I2C Dongle!
+no transport: the Kestronel Next generation I2C Dongle has no transport to the camera"
     ;;
   planted-dll-ignored)
     # An i2capi32.dll in the working folder is never loaded: there is no I2C Bird library.
     cp "$planted" "$scratch/work/i2capi32.dll"
     run "dongle = I2CBIRD" info
     expect_status 1
-    expect_err "t9l53ctl: Could not connect to I2C Dongle!"
+    expect_err "t9l53ctl: Could not connect to I2C Dongle!
+library not found: i2capi32.dll not found in the system's library path"
     [ ! -e "$marker" ] || fail "the i2capi32.dll of the working folder was loaded"
     ;;
   dll-beside-program-loaded)
@@ -131,7 +134,8 @@ case "$case" in
     cp "$planted" "$scratch/bin/i2capi32.dll"
     run "dongle = I2CBIRD" info
     expect_status 1
-    expect_err "t9l53ctl: Could not connect to I2C Dongle!"
+    expect_err "t9l53ctl: Could not connect to I2C Dongle!
+library not found: i2capi32.dll has no I2cOpen: it is not an i2capi32 library"
     [ -e "$marker" ] || fail "the i2capi32.dll beside the program was not loaded"
     ;;
   i2cbird-fake-beside-program)
@@ -153,9 +157,6 @@ case "$case" in
     ;;
 esac
 
-wineserver="$(dirname "$wine")/wineserver"
-command -v "$wineserver" >/dev/null 2>&1 || wineserver=wineserver
-"$wineserver" -k 2>/dev/null
-"$wineserver" -w 2>/dev/null
+stop_wine "$wine"
 rm -rf "$scratch"
 [ "$failures" -eq 0 ]

@@ -3,6 +3,7 @@
 # is created for this run and thrown away afterwards.
 # run_under_wine.sh WINE64 PREFIX PROGRAM [ARGUMENT...]
 set -u
+. "$(dirname "$0")/stop_wine.sh"
 wine=$1
 prefix=$2
 shift 2
@@ -19,9 +20,6 @@ export WINEDLLOVERRIDES="mscoree,mshtml=${T9L53_EXTRA_DLL_OVERRIDES:+;$T9L53_EXT
 "$wine" "$@"
 status=$?
 
-wineserver="$(dirname "$wine")/wineserver"
-command -v "$wineserver" >/dev/null 2>&1 || wineserver=wineserver
-"$wineserver" -k 2>/dev/null
-"$wineserver" -w 2>/dev/null
+stop_wine "$wine"
 rm -rf "$prefix"
 exit "$status"

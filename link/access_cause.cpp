@@ -1,0 +1,147 @@
+#include "access_cause.h"
+
+#include <array>
+#include <cstdio>
+
+namespace t9l53 {
+namespace {
+
+// How each cause reads: a short summary, then what follows it (the detail, or this default).
+struct CauseRow {
+    CauseKind kind;
+    std::string_view summary;
+    std::string_view defaultDetail;
+};
+
+constexpr std::array kCauseRows = {
+    CauseRow{CauseKind::AdapterMissing, "no adapter", "the adapter could not be found"},
+    CauseRow{CauseKind::AccessDenied, "access denied",
+             "the adapter may not be opened by this user"},
+    CauseRow{CauseKind::AdapterBusy, "adapter in use",
+             "another program holds the adapter; close it and try again"},
+    CauseRow{CauseKind::LibraryMissing, "library not found", "the adapter's library is missing"},
+    CauseRow{CauseKind::AdapterTimeout, "adapter time-out",
+             "the adapter did not answer in time; unplug it and plug it in again"},
+    CauseRow{CauseKind::CameraNack, "the camera did not acknowledge", ""},
+    CauseRow{CauseKind::BusError, "bus error", "the adapter reported a failed transfer"},
+    CauseRow{CauseKind::NoTransport, "no transport", "this adapter kind cannot reach the camera"},
+    CauseRow{CauseKind::AdapterClosed, "adapter closed", "the link was closed before this access"},
+};
+
+const CauseRow* RowOf(CauseKind kind) {
+    for (const CauseRow& row : kCauseRows) {
+        if (row.kind == kind) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The bridge's codes that say more than "failed", by code.
+struct BridgeCode {
+    int code;
+    CauseKind kind;
+    std::string_view detail;
+};
+
+constexpr std::array kBridgeCodes = {
+    BridgeCode{2, CauseKind::BusError, "illegal bit transmission (code 2)"},
+    BridgeCode{3, CauseKind::BusError, "arbitration lost (code 3)"},
+    BridgeCode{4, CauseKind::BusError, "time-out during bit transmission (code 4)"},
+    BridgeCode{5, CauseKind::CameraNack, ""},
+    BridgeCode{6, CauseKind::BusError,
+               "the bus lines are not free: SDA or SCL is held low (code 6)"},
+    BridgeCode{8, CauseKind::BusError, "could not generate a STOP condition (code 8)"},
+    BridgeCode{9, CauseKind::AdapterMissing, "the adapter is not available any more (code 9)"},
+    BridgeCode{11, CauseKind::AdapterTimeout,
+               "the adapter did not take the command within 2 s (code 11)"},
+    BridgeCode{12, CauseKind::AdapterTimeout,
+               "the adapter did not take the data within 2 s (code 12)"},
+    BridgeCode{13, CauseKind::AdapterTimeout, "the adapter did not answer within 2 s (code 13)"},
+    BridgeCode{33, CauseKind::BusError, "more than 64 bytes in one transfer (code 33)"},
+};
+
+std::string Hex2(std::uint8_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value));
+    return text;
+}
+
+}  // namespace
+
+AccessCause BridgeStatusCause(AccessStatus status) {
+    if (status == kAccessOk) {
+        return {};
+    }
+    // -1 is the bridge refusing the handle: the adapter went away under the access.
+    if (status == -1) {
+        return {CauseKind::AdapterMissing, "the adapter went away during the access (status -1)"};
+    }
+    const int code = status & 0xFFF;
+    for (const BridgeCode& row : kBridgeCodes) {
+        if (row.code == code && status > 0) {
+            return {row.kind, std::string(row.detail)};
+        }
+    }
+    char detail[48];
+    std::snprintf(detail, sizeof detail, "the bridge reported status 0x%X",
+                  static_cast<unsigned>(status));
+    return {CauseKind::BusError, detail};
+}
+
+std::string CauseSummary(AccessStatus status, DongleKind kind, const AccessCause& cause) {
+    const bool nack = cause.kind == CauseKind::CameraNack ||
+                      (!cause.Known() && kind == I2CKESTRONEL &&
+                       BridgeStatusCause(status).kind == CauseKind::CameraNack);
+    if (nack) {
+        return std::string(RowOf(CauseKind::CameraNack)->summary);
+    }
+    return CauseText(status, kind, cause, 0);
+}
+
+bool IsAdapterCause(CauseKind kind) {
+    switch (kind) {
+        case CauseKind::AdapterMissing:
+        case CauseKind::AccessDenied:
+        case CauseKind::AdapterBusy:
+        case CauseKind::LibraryMissing:
+        case CauseKind::NoTransport:
+        case CauseKind::AdapterClosed:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string CauseText(DongleKind kind, const AccessCause& cause, std::uint8_t device) {
+    return CauseText(kAccessFailed, kind, cause, device);
+}
+
+std::string CauseText(AccessStatus status, DongleKind kind, const AccessCause& cause,
+                      std::uint8_t device) {
+    if (status == kAccessOk && !cause.Known()) {
+        return {};
+    }
+    AccessCause known = cause;
+    if (!known.Known()) {
+        known =
+            kind == I2CKESTRONEL ? BridgeStatusCause(status) : AccessCause{CauseKind::BusError, {}};
+    }
+    const CauseRow* row = RowOf(known.kind);
+    if (row == nullptr) {
+        return {};
+    }
+    std::string text(row->summary);
+    if (known.kind == CauseKind::CameraNack) {
+        text += " (NACK at address " + Hex2(device) + ")";
+        if (!known.detail.empty()) {
+            text += ": " + known.detail;
+        }
+        return text;
+    }
+    text += ": ";
+    text += known.detail.empty() ? std::string(row->defaultDetail) : known.detail;
+    return text;
+}
+
+}  // namespace t9l53

@@ -1,0 +1,55 @@
+// Why an access or the connection failed, in words a technician can act on. The adapter
+// back-ends record the cause they know (LinkState::SetCause); one table turns it, with the
+// status, into the text that the window, t9l53ctl and the bus log show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "camera_link.h"
+#include "link_settings.h"
+
+namespace t9l53 {
+
+enum class CauseKind {
+    None,            // nothing failed, or nothing is known
+    AdapterMissing,  // no adapter found (detail: the USB ID, library or bus looked for)
+    AccessDenied,    // the adapter is there but may not be opened (detail: the fix)
+    AdapterBusy,     // another program holds the adapter
+    LibraryMissing,  // the adapter's library could not be loaded (detail: the names searched)
+    AdapterTimeout,  // the adapter did not answer in time
+    CameraNack,      // the camera did not acknowledge its address
+    BusError,        // the transfer failed on the bus or in the adapter
+    NoTransport,     // the kind has no transport to the camera
+    AdapterClosed,   // the link was closed before this access
+};
+
+struct AccessCause {
+    CauseKind kind = CauseKind::None;
+    std::string detail;  // what the kind adds, without a trailing full stop
+
+    bool Known() const { return kind != CauseKind::None; }
+};
+
+// The cause of a failed access in words: "no adapter: no USB device 1209:0001 is connected",
+// "the camera did not acknowledge (NACK at address 0x70)". A status of 0 gives "".
+// An unknown cause falls back on what the status alone says.
+std::string CauseText(AccessStatus status, DongleKind kind, const AccessCause& cause,
+                      std::uint8_t device);
+
+// The same for the connection step, where there is no status.
+std::string CauseText(DongleKind kind, const AccessCause& cause, std::uint8_t device);
+
+// The cause's short form for a line that says more around it ("the camera did not acknowledge",
+// "bus error: ..."): CauseText without the NACK's address.
+std::string CauseSummary(AccessStatus status, DongleKind kind, const AccessCause& cause);
+
+// Whether the cause is the adapter's (missing, denied, in use, library, no transport, closed)
+// rather than one transfer's.
+bool IsAdapterCause(CauseKind kind);
+
+// What a status of the maker's dongle says by itself (the bridge's code in its low bits).
+AccessCause BridgeStatusCause(AccessStatus status);
+
+}  // namespace t9l53

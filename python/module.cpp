@@ -1,0 +1,242 @@
+// The Python module t9l53: the camera core for test stations and scripts. Every call that
+// reaches the bus runs without the interpreter lock, so cameras in several threads go at once.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+
+#include "python_errors.h"
+#include "script_camera.h"
+
+namespace py = pybind11;
+using t9l53::script::CameraIdentity;
+using t9l53::script::CameraPlace;
+using t9l53::script::ScriptCamera;
+
+namespace {
+
+constexpr const char* kModuleDoc = R"(Control T9L53 cameras from Python.
+
+    import t9l53
+    t9l53.set_wait_scale(0)          # an emulated camera restarts at once
+    with t9l53.Camera(dongle="I2CDEV", bus=3) as cam:
+        cam["Brightness"] = 0x40
+        print(cam.info()["serial"], cam["Brightness"])
+
+Each Camera has its own link, parameter table and bus log: several cameras, each on its own
+adapter or bus, work in one process (and in several threads). Failures raise t9l53.Error or
+one of its subclasses, with the cause in words.)";
+
+constexpr const char* kCameraDoc = R"(One T9L53 camera on its own link.
+
+Camera(settings="settings.cfg") reads a settings file as the window does; or give the settings
+as keywords: Camera(dongle="I2CDEV", bus=3, address=0x70, speed=100000). dongle is a settings
+file keyword (I2CKESTRONEL, I2CBIRD, I2CFT4222, I2CKESTRONEL_NG, I2CDEV); bus a number or a
+/dev path; address the 8-bit form. Connecting opens the adapter: AdapterError when it cannot.
+
+Use it as a context manager (the link is closed at the end) or call close().)";
+
+// `with cam.trace(path):` the camera's bus log for the block.
+class TraceScope {
+  public:
+    TraceScope(ScriptCamera& camera, std::string path) : camera_(camera), path_(std::move(path)) {}
+    void Enter() { camera_.StartTrace(path_); }
+    void Exit() { camera_.StopTrace(); }
+
+  private:
+    ScriptCamera& camera_;
+    std::string path_;
+};
+
+std::optional<std::string> PathOrNone(const py::object& value) {
+    if (value.is_none()) {
+        return std::nullopt;
+    }
+    return py::str(py::module_::import("os").attr("fspath")(value)).cast<std::string>();
+}
+
+std::unique_ptr<ScriptCamera> OpenCamera(const py::object& settings,
+                                         const std::optional<std::string>& dongle,
+                                         const py::object& bus, std::optional<unsigned> address,
+                                         std::optional<std::int32_t> speed) {
+    CameraPlace place;
+    place.settings = PathOrNone(settings);
+    place.dongle = dongle;
+    if (!bus.is_none()) {
+        place.bus = py::str(bus).cast<std::string>();
+    }
+    place.address = address;
+    place.speed = speed;
+    py::gil_scoped_release release;
+    return std::make_unique<ScriptCamera>(place);
+}
+
+py::dict IdentityDict(const CameraIdentity& identity) {
+    py::dict info;
+    info["firmware"] = identity.firmware;
+    info["type"] = identity.type;
+    info["frame_rate"] = identity.frameRate;
+    info["serial"] = identity.serial;
+    info["adapter"] = identity.adapter;
+    info["address"] = identity.address;
+    return info;
+}
+
+template <typename Result, typename... Args>
+auto WithoutLock(Result (ScriptCamera::*method)(Args...)) {
+    return [method](ScriptCamera& camera, Args... args) {
+        py::gil_scoped_release release;
+        return (camera.*method)(args...);
+    };
+}
+
+// A method whose first argument is a file: str or any os.PathLike.
+template <typename Result, typename... Rest>
+auto WithPath(Result (ScriptCamera::*method)(const std::string&, Rest...)) {
+    return [method](ScriptCamera& camera, const py::object& path, Rest... rest) {
+        const std::string file = *PathOrNone(path);
+        py::gil_scoped_release release;
+        return (camera.*method)(file, rest...);
+    };
+}
+
+py::dict NamedValues(const std::vector<std::pair<std::string, std::uint8_t>>& rows) {
+    py::dict values;
+    for (const auto& [name, value] : rows) {
+        values[py::str(name)] = value;
+    }
+    return values;
+}
+
+// Unknown parameter names are a KeyError, as for any mapping.
+template <typename Call>
+auto ByName(Call call) {
+    try {
+        return call();
+    } catch (const std::out_of_range& unknown) {
+        throw py::key_error(unknown.what());
+    }
+}
+
+}  // namespace
+
+PYBIND11_MODULE(t9l53, module) {
+    module.doc() = kModuleDoc;
+    t9l53::script::RegisterErrors(module);
+
+    py::class_<TraceScope>(module, "Trace", "The camera's bus log for a with block.")
+        .def("__enter__",
+             [](TraceScope& scope) -> TraceScope& {
+                 scope.Enter();
+                 return scope;
+             })
+        .def("__exit__", [](TraceScope& scope, const py::args&) {
+            scope.Exit();
+            return false;
+        });
+
+    py::class_<ScriptCamera>(module, "Camera", kCameraDoc)
+        .def(py::init(&OpenCamera), py::arg("settings") = py::none(), py::kw_only(),
+             py::arg("dongle") = py::none(), py::arg("bus") = py::none(),
+             py::arg("address") = py::none(), py::arg("speed") = py::none())
+        .def(
+            "__enter__", [](ScriptCamera& camera) -> ScriptCamera& { return camera; },
+            py::return_value_policy::reference)
+        .def("__exit__",
+             [](ScriptCamera& camera, const py::args&) {
+                 py::gil_scoped_release release;
+                 camera.Close();
+                 return false;
+             })
+        .def("close", WithoutLock(&ScriptCamera::Close),
+             "Close the link; the camera can do nothing more.")
+        .def_property_readonly("closed", &ScriptCamera::Closed)
+        .def_property_readonly("dongle", &ScriptCamera::Dongle,
+                               "The adapter kind's settings keyword (\"I2CDEV\", ...).")
+        .def_property_readonly("bus", &ScriptCamera::Bus,
+                               "The Linux I2C bus's node (\"/dev/i2c-3\"); \"\" for other kinds.")
+        .def_property_readonly("address", &ScriptCamera::Address,
+                               "The camera's I2C address, 8-bit form.")
+        .def_property_readonly("speed", &ScriptCamera::Speed, "The bus speed set, bit/s.")
+        .def(
+            "info",
+            [](ScriptCamera& camera) {
+                CameraIdentity identity;
+                {
+                    py::gil_scoped_release release;
+                    identity = camera.Info();
+                }
+                return IdentityDict(identity);
+            },
+            "Read the camera's identity as the window's info panel shows it: a dict of "
+            "firmware (\"1.23\"), type (\"AHD 30fps\"), frame_rate (\"30 Hz\"), serial "
+            "(\"0x...\"), adapter and address.")
+        .def(
+            "__getitem__",
+            [](ScriptCamera& camera, const std::string& name) {
+                return ByName([&] { return WithoutLock(&ScriptCamera::Get)(camera, name); });
+            },
+            py::arg("name"),
+            "cam[\"Brightness\"]: read the parameter's register from the camera. Names as "
+            "t9l53ctl takes them (any case), or a register number as text (\"0x00\").")
+        .def(
+            "__setitem__",
+            [](ScriptCamera& camera, const std::string& name, std::int64_t value) {
+                ByName([&] { WithoutLock (&ScriptCamera::Set)(camera, name, value); });
+            },
+            py::arg("name"), py::arg("value"),
+            "cam[\"Brightness\"] = 0x40: write the parameter; ValueError above its maximum.")
+        .def("read_register", WithoutLock(&ScriptCamera::ReadRegister), py::arg("register"),
+             "Read any control register (0x00 to 0xFF).")
+        .def("write_register", WithoutLock(&ScriptCamera::WriteRegister), py::arg("register"),
+             py::arg("value"), "Write any control register (0x00 to 0xFF) with a byte.")
+        .def(
+            "dump",
+            [](ScriptCamera& camera) {
+                return NamedValues(WithoutLock(&ScriptCamera::Dump)(camera));
+            },
+            "Read every row of the parameter table from the camera: {name: value} in table "
+            "order.")
+        .def("refresh", WithoutLock(&ScriptCamera::Refresh),
+             "Read every row of the parameter table from the camera again.")
+        .def("save_eeprom", WithPath(&ScriptCamera::SaveEeprom), py::arg("path"),
+             "Save the 1024-byte EEPROM to a dump file; the file is replaced only once the "
+             "whole EEPROM is read.")
+        .def("write_eeprom", WithPath(&ScriptCamera::WriteEeprom), py::arg("path"), py::kw_only(),
+             py::arg("backup") = true, py::arg("verify") = true,
+             "Write a dump file into the EEPROM: the file is checked (DumpFileError names its "
+             "first bad line), the EEPROM backed up, written chunk by chunk and read back "
+             "(VerifyError). Returns the backup's path (\"\" with backup=False).")
+        .def("save_registers", WithPath(&ScriptCamera::SaveRegisters), py::arg("path"),
+             "Save registers 0x00 to 0xFF to a register dump file.")
+        .def(
+            "load_registers",
+            [](ScriptCamera& camera, const py::object& path) {
+                return NamedValues(WithPath(&ScriptCamera::LoadRegisters)(camera, path));
+            },
+            py::arg("path"),
+            "Write a register file back into every register that has a control, in table "
+            "order; the file and every value are checked before the first write. Returns the "
+            "rows written: {name: value}.")
+        .def("command", WithoutLock(&ScriptCamera::Command), py::arg("name"),
+             "Give a maintenance command by its t9l53ctl name (see t9l53.COMMANDS), with the "
+             "waits the camera needs. Returns its notice (\"\" for none).")
+        .def(
+            "trace",
+            [](ScriptCamera& camera, const py::object& path) {
+                return TraceScope(camera, *PathOrNone(path));
+            },
+            py::arg("path"), py::keep_alive<0, 1>(),
+            "with cam.trace(path): append every bus access of the block to path, one line "
+            "each (\"W 70 30 00 40\", \"R 70 31 00 : 40\").")
+        .def("__repr__", [](const ScriptCamera& camera) {
+            return "<t9l53.Camera " + camera.Dongle() +
+                   (camera.Bus().empty() ? "" : " " + camera.Bus()) + " at " +
+                   py::str("0x{:02X}").format(camera.Address()).cast<std::string>() + ">";
+        });
+
+    module.def("set_wait_scale", &t9l53::script::SetWaitScale, py::arg("scale"),
+               "Multiply the pauses the camera is given after maintenance commands and EEPROM "
+               "writes (0 skips them, for emulated cameras). Returns the factor replaced.");
+    module.attr("COMMANDS") = py::tuple(py::cast(t9l53::script::CommandNames()));
+}

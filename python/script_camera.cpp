@@ -1,0 +1,538 @@
+#include "script_camera.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "adapter_backends.h"
+#include "camera_info_text.h"
+#include "camera_startup.h"
+#include "dump_check.h"
+#include "file_cause.h"
+#include "file_commands.h"
+#include "loadable_rows.h"
+#include "maintenance_names.h"
+#include "maintenance_sequence.h"
+#include "number_arguments.h"
+#include "parameter_names.h"
+#include "parameter_reads.h"
+#include "register_dump_file.h"
+#include "register_file_check.h"
+#include "script_errors.h"
+#include "seams.h"
+#include "wait_scale.h"
+
+namespace t9l53::script {
+namespace {
+
+// The cameras alive now: the message hook hands a message to the camera that owns it.
+std::mutex registryLock;
+std::set<ScriptCamera*> liveCameras;
+MessageFunction previousMessages;
+std::atomic<double> waitScale{1.0};
+
+void RouteMessage(MessageOwner owner, const std::string& text, const std::string& caption) {
+    {
+        std::lock_guard guard(registryLock);
+        const auto found = liveCameras.find(static_cast<ScriptCamera*>(owner));
+        if (found != liveCameras.end()) {
+            (*found)->Collect(text);
+            return;
+        }
+    }
+    if (previousMessages) {
+        previousMessages(owner, text, caption);
+    }
+}
+
+// Installs the hooks the module needs once, at the first camera: the message router and the
+// scaled sleep (the core's pauses go through the sleep seam).
+void InstallHooks() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        previousMessages = SetMessageFunction(RouteMessage);
+        SetSleepFunction([](unsigned milliseconds) {
+            const unsigned scaled = ScaleWait(milliseconds, waitScale.load());
+            if (scaled > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(scaled));
+            }
+        });
+    });
+}
+
+std::string Hex(std::int32_t status) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(status));
+    return text;
+}
+
+std::uint8_t ByteArgument(const char* what, std::int64_t value) {
+    if (value < 0 || value > 0xFF) {
+        throw std::invalid_argument(std::string(what) + " " + std::to_string(value) +
+                                    " is not a byte (0x00 to 0xFF)");
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+// The settings file the keywords make, in a private folder removed with it.
+class KeywordSettings {
+  public:
+    explicit KeywordSettings(const CameraPlace& place) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "t9l53-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw Error("cannot make a folder for the camera's settings in " + pattern);
+        }
+        folder_ = pattern;
+        std::ofstream file(Path());
+        if (place.dongle) {
+            const auto kinds = AdapterBackEnds();
+            if (std::none_of(kinds.begin(), kinds.end(), [&](const AdapterBackEnd& row) {
+                    return row.keyword == *place.dongle;
+                })) {
+                throw std::invalid_argument("dongle '" + *place.dongle + "' is no adapter kind (" +
+                                            Keywords() + ")");
+            }
+            file << "dongle = " << *place.dongle << '\n';
+        }
+        if (place.bus) {
+            file << "bus = " << *place.bus << '\n';
+        }
+        if (place.address) {
+            if (*place.address > 0xFE || (*place.address & 1) != 0) {
+                throw std::invalid_argument("address " +
+                                            Hex(static_cast<std::int32_t>(*place.address)) +
+                                            " is not an 8-bit write address (0x02 to 0xFE, even)");
+            }
+            file << "device = " << Hex(static_cast<std::int32_t>(*place.address)) << '\n';
+        }
+        if (place.speed) {
+            file << "speed = " << *place.speed << '\n';
+        }
+        if (!file.flush()) {
+            throw Error("cannot write the camera's settings to " + Path());
+        }
+    }
+    ~KeywordSettings() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    KeywordSettings(const KeywordSettings&) = delete;
+    KeywordSettings& operator=(const KeywordSettings&) = delete;
+
+    std::string Path() const { return (folder_ / "settings.cfg").string(); }
+
+  private:
+    static std::string Keywords() {
+        std::string list;
+        for (const AdapterBackEnd& row : AdapterBackEnds()) {
+            list += (list.empty() ? "" : ", ") + std::string(row.keyword);
+        }
+        return list;
+    }
+    std::filesystem::path folder_;
+};
+
+// The maker's dongle opens the adapter for every access: a failure that carries no status of
+// the bridge (0x1000 alone) is the adapter that could not be opened, not the camera.
+bool AdapterFailed(const LinkSettings& settings, AccessStatus status) {
+    return settings.dongle == I2CKESTRONEL && status == kAccessFailed;
+}
+
+// The dump in the file at `path` into `image`, checked: DumpFileError (with the first bad line)
+// when the file cannot be read or holds no dump.
+DumpCheckResult CheckedDump(const std::string& path, EepromImage& image) {
+    DumpCheckResult check;
+    if (const FileCause cause = ReadCheckedDumpFile(path, image, check); cause != FileCause::None) {
+        throw DumpFileError(CantOpenFileText(path, CauseCode(cause)), path, 0);
+    }
+    if (!check.Accepted()) {
+        throw DumpFileError(DumpRefusalText(path, check), path, check.line);
+    }
+    return check;
+}
+
+bool AnyKeyword(const CameraPlace& place) {
+    return place.dongle || place.bus || place.address || place.speed;
+}
+
+// Stops a maintenance command at the first failure, as t9l53ctl does; keeps the notice.
+class ScriptMaintenance : public MaintenanceObserver {
+  public:
+    bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) override {
+        failure = "Writing command " + HexByte(action.code) + " to register " +
+                  HexByte(kCommandRegister) + " failed " + Hex(status);
+        this->status = status;
+        return false;
+    }
+    bool GoOnAfterFailedReread(const TableRead& read) override {
+        failure = "Reading " + DescribeRow(*read.failedRow) + " failed " + Hex(read.status);
+        status = read.status;
+        return false;
+    }
+    void Notice(std::string_view message, std::string_view) override { notice = message; }
+
+    std::string failure;
+    AccessStatus status = kAccessOk;
+    std::string notice;
+};
+
+}  // namespace
+
+ScriptCamera::ScriptCamera(const CameraPlace& place) : camera_(std::make_unique<Camera>()) {
+    if (place.settings && AnyKeyword(place)) {
+        throw std::invalid_argument("give either settings= or the settings as keywords, not both");
+    }
+    InstallHooks();
+    {
+        std::lock_guard guard(registryLock);
+        liveCameras.insert(this);
+    }
+    try {
+        std::optional<KeywordSettings> keywords;
+        std::string path = place.settings.value_or("");
+        if (!place.settings) {
+            keywords.emplace(place);
+            path = keywords->Path();
+        }
+        const ConnectResult result = camera_->Connect(this, path.c_str());
+        if (result.outcome == ConnectOutcome::SettingsUnreadable) {
+            throw Error(Messages("cannot read the settings file " + path));
+        }
+        if (result.outcome == ConnectOutcome::AdapterNotConnected) {
+            throw AdapterError(
+                Messages(result.message.empty() ? "the adapter is not connected" : result.message));
+        }
+        messages_.clear();
+    } catch (...) {
+        std::lock_guard guard(registryLock);
+        liveCameras.erase(this);
+        throw;
+    }
+}
+
+ScriptCamera::~ScriptCamera() {
+    Close();
+    std::lock_guard guard(registryLock);
+    liveCameras.erase(this);
+}
+
+void ScriptCamera::Close() {
+    std::lock_guard guard(lock_);
+    if (camera_) {
+        camera_->Close();
+        camera_.reset();
+    }
+}
+
+bool ScriptCamera::Closed() const {
+    std::lock_guard guard(lock_);
+    return !camera_;
+}
+
+std::unique_lock<std::mutex> ScriptCamera::Use() {
+    std::unique_lock guard(lock_);
+    if (!camera_) {
+        throw Error("the camera is closed");
+    }
+    messages_.clear();
+    return guard;
+}
+
+void ScriptCamera::Collect(const std::string& text) {
+    messages_.push_back(text);
+}
+
+std::string ScriptCamera::Messages(const std::string& fallback) {
+    std::string joined;
+    for (const std::string& message : messages_) {
+        std::string text = message;
+        while (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        joined += (joined.empty() ? "" : "; ") + text;
+    }
+    messages_.clear();
+    return joined.empty() ? fallback : joined;
+}
+
+void ScriptCamera::FailAccess(const std::string& what, std::int32_t status) {
+    const LinkSettings& settings = camera_->Settings();
+    if (AdapterFailed(settings, status)) {
+        throw AdapterError(what + " failed " + Hex(status) + " (" + AdapterDisplayName(settings) +
+                           " could not be opened)");
+    }
+    throw CameraNotResponding(what + " failed " + Hex(status) + " (the camera did not answer at " +
+                                  Hex(settings.device) + " on " + AdapterDisplayName(settings) +
+                                  ")",
+                              status);
+}
+
+void ScriptCamera::FailSequence(const std::string& message, std::int32_t status) {
+    if (AdapterFailed(camera_->Settings(), status)) {
+        throw AdapterError(message);
+    }
+    throw CameraNotResponding(message, status);
+}
+
+CameraIdentity ScriptCamera::Info() {
+    const auto guard = Use();
+    std::uint8_t values[4] = {};
+    const ParameterId ids[4] = {FirmwareMajor, FirmwareMinor, CameraType, FrameRate};
+    for (int i = 0; i < 4; ++i) {
+        const RowRead read = ReadParameterRow(*camera_, ids[i]);
+        if (!read.Succeeded()) {
+            FailAccess("Reading " + DescribeRow(*camera_->Table().FindById(ids[i])), read.status);
+        }
+        values[i] = read.value;
+    }
+    SerialNumber serial{};
+    if (const AccessStatus status = ReadSerialNumber(camera_->Link(), serial);
+        status != kAccessOk) {
+        FailAccess("Reading serial number", status);
+    }
+    CameraIdentity identity;
+    identity.firmware = FirmwareVersionText(values[0], values[1]);
+    identity.type = std::string(CameraTypeText(values[2]));
+    identity.frameRate = FrameRateText(values[3]);
+    identity.serial = SerialNumberText(serial);
+    identity.adapter = AdapterDisplayName(camera_->Settings());
+    identity.address = camera_->Settings().device;
+    return identity;
+}
+
+namespace {
+
+const ParameterEntry& NamedRow(const CameraParameterTable& table, const std::string& name) {
+    const RowChoice choice = ChooseRow(table, name);
+    if (choice.row == nullptr) {
+        throw std::out_of_range(choice.error);
+    }
+    return *choice.row;
+}
+
+}  // namespace
+
+std::uint8_t ScriptCamera::Get(const std::string& name) {
+    const auto guard = Use();
+    const ParameterEntry& row = NamedRow(camera_->Table(), name);
+    const RowRead read = ReadParameterRow(*camera_, row);
+    if (!read.Succeeded()) {
+        FailAccess("Reading " + DescribeRow(row), read.status);
+    }
+    return read.value;
+}
+
+void ScriptCamera::Set(const std::string& name, std::int64_t value) {
+    const auto guard = Use();
+    const ParameterEntry& row = NamedRow(camera_->Table(), name);
+    if (value < 0 || value > 0xFFFFFFFF) {
+        throw std::invalid_argument(std::to_string(value) + " is no value for " + DescribeRow(row));
+    }
+    if (const auto refusal = RefuseValue(row, static_cast<std::uint32_t>(value))) {
+        throw std::invalid_argument(*refusal);
+    }
+    const AccessStatus status = WriteParameterRow(*camera_, row, static_cast<std::uint8_t>(value));
+    if (status != kAccessOk) {
+        FailAccess("Writing " + DescribeRow(row), status);
+    }
+}
+
+std::uint8_t ScriptCamera::ReadRegister(std::int64_t registerNumber) {
+    const std::uint8_t number = ByteArgument("register", registerNumber);
+    const auto guard = Use();
+    std::uint8_t value = 0;
+    if (const AccessStatus status = ReadCameraRegister(camera_->Link(), number, value);
+        status != kAccessOk) {
+        FailAccess("Reading register " + HexByte(number), status);
+    }
+    const std::uint8_t id = camera_->Table().FindByRegister(number);
+    if (id != kNoRowId) {
+        camera_->Table().Store(id, value);
+    }
+    return value;
+}
+
+void ScriptCamera::WriteRegister(std::int64_t registerNumber, std::int64_t value) {
+    const std::uint8_t number = ByteArgument("register", registerNumber);
+    const std::uint8_t byte = ByteArgument("value", value);
+    const auto guard = Use();
+    const std::uint8_t id = camera_->Table().FindByRegister(number);
+    const AccessStatus status = id != kNoRowId ? WriteParameterRow(*camera_, id, byte)
+                                               : WriteCameraRegister(camera_->Link(), number, byte);
+    if (status != kAccessOk) {
+        FailAccess("Writing register " + HexByte(number), status);
+    }
+}
+
+std::vector<std::pair<std::string, std::uint8_t>> ScriptCamera::Dump() {
+    const auto guard = Use();
+    ReadAllRows();
+    std::vector<std::pair<std::string, std::uint8_t>> rows;
+    for (const ParameterEntry& row : camera_->Table().Rows()) {
+        rows.emplace_back(std::string(ParameterName(row.id)), row.value);
+    }
+    return rows;
+}
+
+void ScriptCamera::Refresh() {
+    const auto guard = Use();
+    ReadAllRows();
+}
+
+void ScriptCamera::ReadAllRows() {
+    const TableRead read = ReadAllParameters(*camera_);
+    if (!read.Succeeded()) {
+        FailAccess("Reading " + DescribeRow(*read.failedRow), read.status);
+    }
+}
+
+void ScriptCamera::SaveEeprom(const std::string& path) {
+    const auto guard = Use();
+    const FileCommandResult result = SaveEepromToFile(*camera_, this, path);
+    if (result.outcome == FileCommandOutcome::CameraReadFailed) {
+        FailSequence(Messages("Reading EEPROM failed " + Hex(result.status)), result.status);
+    }
+    if (!result.Succeeded()) {
+        throw DumpFileError(Messages("cannot write " + path), path, 0);
+    }
+}
+
+std::string ScriptCamera::WriteEeprom(const std::string& path, bool backup, bool verify) {
+    const auto guard = Use();
+    // The file's first bad line, for the exception; the write checks the file again itself.
+    EepromImage image{};
+    CheckedDump(path, image);
+    const FileCommandResult result = WriteFileToEeprom(*camera_, this, path, {}, {backup, verify});
+    switch (result.outcome) {
+        case FileCommandOutcome::Done:
+            return result.backupPath;
+        case FileCommandOutcome::VerifyFailed:
+            throw VerifyError(Messages("EEPROM verify failed"), result.failedChunk,
+                              result.backupPath);
+        case FileCommandOutcome::CameraReadFailed:
+        case FileCommandOutcome::CameraWriteFailed:
+            FailSequence(Messages("EEPROM write failed " + Hex(result.status)), result.status);
+        case FileCommandOutcome::BackupFailed:
+            throw Error(Messages("the EEPROM backup could not be saved; nothing was written"));
+        case FileCommandOutcome::FileFailed:
+        case FileCommandOutcome::FileRefused:
+            break;
+    }
+    throw DumpFileError(Messages("cannot use " + path), path, 0);
+}
+
+void ScriptCamera::SaveRegisters(const std::string& path) {
+    const auto guard = Use();
+    // A camera that does not answer at all would give a file of 0xFF: find out first.
+    if (const RowRead probe = ReadParameterRow(*camera_, FirmwareMajor); !probe.Succeeded()) {
+        FailAccess("Reading " + DescribeRow(*camera_->Table().FindById(FirmwareMajor)),
+                   probe.status);
+    }
+    const FileCommandResult result = SaveRegistersToFile(*camera_, this, path);
+    if (!result.Succeeded()) {
+        throw DumpFileError(Messages("cannot write " + path), path, 0);
+    }
+    if (result.failedReads > 0) {
+        throw CameraNotResponding(std::to_string(result.failedReads) +
+                                      " of the register reads failed; " + path +
+                                      " holds 0xFF in their places",
+                                  kAccessFailed);
+    }
+}
+
+std::vector<std::pair<std::string, std::uint8_t>> ScriptCamera::LoadRegisters(
+    const std::string& path) {
+    const auto guard = Use();
+    CameraParameterTable& table = camera_->Table();
+    EepromImage image{};
+    if (const auto refusal = CheckRegisterFile(table, path, image)) {
+        throw DumpFileError(refusal->text, path, refusal->line);
+    }
+    std::vector<std::pair<std::string, std::uint8_t>> written;
+    for (const ParameterEntry& row : table.Rows()) {
+        if (!IsLoadableRow(row.id)) {
+            continue;
+        }
+        const std::uint8_t value = image[row.registerNumber];
+        if (const AccessStatus status = WriteParameterRow(*camera_, row, value);
+            status != kAccessOk) {
+            FailAccess("Writing " + DescribeRow(row), status);
+        }
+        written.emplace_back(std::string(ParameterName(row.id)), value);
+    }
+    return written;
+}
+
+std::string ScriptCamera::Command(const std::string& name) {
+    const MaintenanceAction* action = FindMaintenanceCommand(name);
+    if (action == nullptr) {
+        std::string names;
+        for (const std::string& known : MaintenanceCommandNames()) {
+            names += (names.empty() ? "" : ", ") + known;
+        }
+        throw std::invalid_argument("no command '" + name + "' (" + names + ")");
+    }
+    const auto guard = Use();
+    ScriptMaintenance observer;
+    if (!RunMaintenanceAction(*camera_, *action, observer)) {
+        FailSequence(observer.failure, observer.status);
+    }
+    return observer.notice;
+}
+
+void ScriptCamera::StartTrace(const std::string& path) {
+    const auto guard = Use();
+    std::string error;
+    if (!camera_->Link().Log().Start(path, error)) {
+        throw Error(error);
+    }
+}
+
+void ScriptCamera::StopTrace() {
+    std::lock_guard guard(lock_);
+    if (camera_) {
+        camera_->Link().Log().Stop();
+    }
+}
+
+std::string ScriptCamera::Dongle() const {
+    std::lock_guard guard(lock_);
+    return camera_ ? std::string(AdapterBackEndOf(camera_->Settings().dongle).keyword) : "";
+}
+
+std::string ScriptCamera::Bus() const {
+    std::lock_guard guard(lock_);
+    return camera_ ? camera_->Settings().bus : "";
+}
+
+unsigned ScriptCamera::Address() const {
+    std::lock_guard guard(lock_);
+    return camera_ ? camera_->Settings().device : 0;
+}
+
+std::int32_t ScriptCamera::Speed() const {
+    std::lock_guard guard(lock_);
+    return camera_ ? camera_->Settings().speed : 0;
+}
+
+double SetWaitScale(double scale) {
+    if (!(scale >= 0.0 && scale <= kLargestWaitScale)) {
+        throw std::invalid_argument("the wait scale goes from 0 to " +
+                                    std::to_string(static_cast<int>(kLargestWaitScale)));
+    }
+    return waitScale.exchange(scale);
+}
+
+std::vector<std::string> CommandNames() {
+    return MaintenanceCommandNames();
+}
+
+}  // namespace t9l53::script
