@@ -15,10 +15,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     t9l53::win32::InstallFileDialogs();
 
     t9l53::Camera camera = t9l53::ProgramCamera();
-    t9l53::win32::StartupPanel panel(camera);
-    t9l53::win32::MainWindow window(panel);
+    t9l53::win32::MainWindow window;
     t9l53::win32::InstallPaintingSleep(window);
-    window.Run(instance);
+    t9l53::win32::StartupPanel panel(camera, window);
+    window.Run(instance, panel);
     camera.Close();
     return 0;
 }

@@ -42,12 +42,33 @@ int WindowDpi(HWND window) {
     return dpi;
 }
 
+// The link status line: the font's line and a little room, as on Linux.
+int StatusLineHeight(HWND window, HFONT font) {
+    const HDC context = GetDC(window);
+    const HGDIOBJ previous = SelectObject(context, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(context, &metrics);
+    SelectObject(context, previous);
+    ReleaseDC(window, context);
+    return metrics.tmHeight + 4;
+}
+
+// Runs the tasks that Post queued.
+constexpr UINT kRunPostedTasks = WM_APP + 1;
+
 }  // namespace
 
-INT_PTR MainWindow::Run(HINSTANCE instance) {
+INT_PTR MainWindow::Run(HINSTANCE instance, ControlEvents& events) {
     instance_ = instance;
-    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN_WINDOW), nullptr, Procedure,
-                           reinterpret_cast<LPARAM>(this));
+    events_ = &events;
+    // COM for the accessible names and the common file dialogs.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN_WINDOW), nullptr,
+                                           Procedure, reinterpret_cast<LPARAM>(this));
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
+    }
+    return result;
 }
 
 INT_PTR CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -77,7 +98,17 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 ShowAboutBox();
                 return TRUE;
             }
+            // A busy window is not closed: the window manager's close request comes this way.
+            return (wParam & 0xFFF0) == SC_CLOSE && Busy() ? TRUE : FALSE;
+        case WM_SHOWWINDOW:
+            if (wParam != FALSE && !shown_) {
+                shown_ = true;
+                Post([this] { events_->Shown(); });
+            }
             return FALSE;
+        case kRunPostedTasks:
+            RunPostedTasks();
+            return TRUE;
         case WM_HELP:  // F1
             ShowAboutBox();
             return TRUE;
@@ -85,7 +116,7 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnContextMenu(lParam);
             return TRUE;
         case WM_SETCURSOR:
-            if (busy_) {
+            if (Busy()) {
                 SetCursor(LoadCursorW(nullptr, IDC_WAIT));
                 SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
                 return TRUE;
@@ -95,6 +126,8 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return TRUE;
         case WM_DESTROY:
+            busyInput_.Allow();
+            accessibleNames_.Clear();
             DestroyIcon(largeIcon_);
             DestroyIcon(smallIcon_);
             if (scaledFont_ != nullptr) {
@@ -122,14 +155,57 @@ void MainWindow::OnInitDialog() {
     templateFont_ = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
     initialDpi_ = WindowDpi(window_);
     controls_.Create(window_, templateFont_);
-    events_.Initialise(*this);
+    CreateStatusLine();
+    Act([this] { events_->Initialise(); });
+}
+
+void MainWindow::CreateStatusLine() {
+    statusLine_ = CreateWindowExW(
+        0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0, 0,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LINK_STATUS)), instance_,
+        nullptr);
+    SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(templateFont_), FALSE);
+    accessibleNames_.Name(statusLine_, L"Link status");
+    // The template's client area holds the controls; the window grows by the line under them.
+    RECT frame = {};
+    GetWindowRect(window_, &frame);
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left,
+                 frame.bottom - frame.top + StatusLineHeight(window_, templateFont_),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceStatusLine(1, 1);
+}
+
+void MainWindow::PlaceStatusLine(int scaleNumerator, int scaleDenominator) {
+    // Under the controls, one dialog base unit in from either side, as on Linux.
+    RECT line = {4, kMainWindowSize.height, kMainWindowSize.width - 4, kMainWindowSize.height};
+    MapDialogRect(window_, &line);
+    const HFONT font = scaledFont_ != nullptr ? scaledFont_ : templateFont_;
+    line.left = MulDiv(line.left, scaleNumerator, scaleDenominator);
+    line.top = MulDiv(line.top, scaleNumerator, scaleDenominator);
+    line.right = MulDiv(line.right, scaleNumerator, scaleDenominator);
+    SetWindowPos(statusLine_, nullptr, line.left, line.top, line.right - line.left,
+                 StatusLineHeight(window_, font), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::OnCommand(int windowId, int code) {
     const DialogControl* control = controls_.FromWindowId(windowId);
     if (control == nullptr) {
-        // Enter (IDOK), Escape and the close box (IDCANCEL) end the dialog; Enter on a focused
-        // push button reaches that button instead, from the dialog manager.
+        if (Busy()) {
+            return;
+        }
+        // Enter on a focused push button clicks it. The dialog manager does so only for the
+        // default button, which a button focused by a click is not under wine; here Enter
+        // reaches the focused one either way.
+        const HWND focus = GetFocus();
+        const DialogControl* focused =
+            GetParent(focus) == window_ ? controls_.FromWindowId(GetDlgCtrlID(focus)) : nullptr;
+        if (windowId == IDOK && focused != nullptr &&
+            (focused->item->kind == ControlKind::PushButton ||
+             focused->item->kind == ControlKind::FlatButton)) {
+            Report([this, focused] { events_->ButtonClicked(focused->item->name); });
+            return;
+        }
+        // Enter elsewhere (IDOK), Escape and the close box (IDCANCEL) end the dialog.
         if (windowId == IDOK || windowId == IDCANCEL) {
             EndDialog(window_, windowId);
         }
@@ -140,20 +216,22 @@ void MainWindow::OnCommand(int windowId, int code) {
         case ControlKind::HexEdit:
         case ControlKind::DigitEdit:
             if (code == EN_CHANGE && settingText_ != id) {
-                events_.EditChanged(id);
-            } else if (code == EN_KILLFOCUS) {
-                events_.EditLeft(id);
+                Report([this, id] { events_->EditChanged(id, Text(id)); });
+            } else if (code == EN_KILLFOCUS && IsChild(window_, GetFocus())) {
+                // The focus has already moved: to another control of the window, or elsewhere
+                // (a message box, another program), which is no leaving of the edit.
+                Report([this, id] { events_->EditLeft(id); });
             }
             break;
         case ControlKind::CheckBox:
             if (code == BN_CLICKED) {
-                events_.BoxClicked(id);
+                Report([this, id] { events_->BoxClicked(id, Checked(id)); });
             }
             break;
         case ControlKind::PushButton:
         case ControlKind::FlatButton:
             if (code == BN_CLICKED) {
-                events_.ButtonClicked(*control->item);
+                Report([this, control] { events_->ButtonClicked(control->item->name); });
             }
             break;
         case ControlKind::DropDownList:
@@ -174,7 +252,7 @@ void MainWindow::OnListNotification(int listId, int code) {
             if (openList_ == listId) {
                 const int index = Selection(listId);
                 listSelections_[listId] = index;
-                events_.EntryChosen(listId, index);
+                Report([this, listId, index] { events_->EntryChosen(listId, index); });
             }
             break;
         case CBN_SELCHANGE:
@@ -207,7 +285,7 @@ void MainWindow::OnScroll(HWND control) {
         return;
     }
     sliderPositions_[id] = position;
-    events_.SliderMoved(id, position);
+    Report([this, id, position] { events_->SliderMoved(id, position); });
 }
 
 void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -221,6 +299,8 @@ void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     controls_.Place(window_, scaledFont_, dpi, initialDpi_);
+    SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(scaledFont_), FALSE);
+    PlaceStatusLine(dpi, initialDpi_);
     if (previous != nullptr) {
         DeleteObject(previous);
     }
@@ -256,8 +336,12 @@ void MainWindow::SetTitle(const std::string& title) {
     SetWindowTextW(window_, Wide(title).c_str());
 }
 
-void MainWindow::SetSliderRange(int sliderId, int maximum) {
-    SendMessageW(Control(sliderId), TBM_SETRANGEMIN, FALSE, 0);
+void MainWindow::SetStatusLine(const std::string& text) {
+    SetWindowTextW(statusLine_, Wide(text).c_str());
+}
+
+void MainWindow::SetSliderRange(int sliderId, int minimum, int maximum) {
+    SendMessageW(Control(sliderId), TBM_SETRANGEMIN, FALSE, minimum);
     SendMessageW(Control(sliderId), TBM_SETRANGEMAX, TRUE, maximum);
     sliderPositions_[sliderId] = SliderPosition(sliderId);
 }
@@ -269,6 +353,10 @@ void MainWindow::SetSliderPosition(int sliderId, int position) {
 
 int MainWindow::SliderPosition(int sliderId) const {
     return static_cast<int>(SendMessageW(Control(sliderId), TBM_GETPOS, 0, 0));
+}
+
+int MainWindow::SliderMaximum(int sliderId) const {
+    return static_cast<int>(SendMessageW(Control(sliderId), TBM_GETRANGEMAX, 0, 0));
 }
 
 void MainWindow::SetText(int id, const std::string& text) {
@@ -294,12 +382,11 @@ bool MainWindow::Checked(int boxId) const {
     return SendMessageW(Control(boxId), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void MainWindow::SetListEntries(int listId, std::span<const std::string_view> entries) {
+void MainWindow::SetListEntries(int listId, std::span<const std::string> entries) {
     const HWND list = Control(listId);
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
-    for (const std::string_view entry : entries) {
-        SendMessageW(list, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Wide(std::string(entry)).c_str()));
+    for (const std::string& entry : entries) {
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(entry).c_str()));
     }
     listSelections_[listId] = -1;
 }
@@ -317,13 +404,67 @@ void MainWindow::SetEnabled(int id, bool enabled) {
     EnableWindow(Control(id), enabled ? TRUE : FALSE);
 }
 
+bool MainWindow::Enabled(int id) const {
+    return IsWindowEnabled(Control(id)) != FALSE;
+}
+
 void MainWindow::SetBusy(bool busy) {
-    busy_ = busy;
+    if (busy) {
+        if (busyDepth_++ == 0) {
+            busyInput_.Block(window_);
+            UpdateCursor();
+        }
+    } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+        busyInput_.Allow();
+        UpdateCursor();
+    }
+}
+
+void MainWindow::UpdateCursor() const {
+    // At once, not at the next move of the pointer: the window under it sets it as it would.
     POINT cursor = {};
     GetCursorPos(&cursor);
-    // The cursor changes at once, not at the next mouse move.
-    if (WindowFromPoint(cursor) != nullptr) {
-        SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+    const HWND under = WindowFromPoint(cursor);
+    if (under != nullptr && (under == window_ || IsChild(window_, under))) {
+        const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(cursor.x, cursor.y));
+        SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                     MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+    }
+}
+
+void MainWindow::Post(std::function<void()> task) {
+    tasks_.push_back(std::move(task));
+    if (!tasksPosted_ && acting_ == 0 && window_ != nullptr) {
+        tasksPosted_ = PostMessageW(window_, kRunPostedTasks, 0, 0) != FALSE;
+    }
+}
+
+void MainWindow::RunPostedTasks() {
+    tasksPosted_ = false;
+    // Inside an action (a message box's loop): they run once it has returned.
+    if (acting_ > 0) {
+        return;
+    }
+    // The ones posted meanwhile wait for the next turn.
+    std::deque<std::function<void()>> due;
+    due.swap(tasks_);
+    for (const std::function<void()>& task : due) {
+        Act(task);
+    }
+}
+
+void MainWindow::Act(const std::function<void()>& call) {
+    ++acting_;
+    call();
+    --acting_;
+    if (acting_ == 0 && !tasks_.empty() && !tasksPosted_ && window_ != nullptr) {
+        tasksPosted_ = PostMessageW(window_, kRunPostedTasks, 0, 0) != FALSE;
+    }
+}
+
+void MainWindow::Report(const std::function<void()>& call) {
+    if (!Busy()) {
+        Act(call);
     }
 }
 

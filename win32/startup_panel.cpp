@@ -1,5 +1,8 @@
 #include "startup_panel.h"
 
+#include <string>
+#include <vector>
+
 #include "camera_startup.h"
 #include "control_catalogue.h"
 #include "hex_text.h"
@@ -7,12 +10,38 @@
 #include "settings_location.h"
 
 namespace t9l53::win32 {
+namespace {
 
-void StartupPanel::Initialise(MainWindow& window) {
-    const MessageOwner owner = window.Handle();
+template <typename Texts>
+std::vector<std::string> Entries(const Texts& texts) {
+    return {texts.begin(), texts.end()};
+}
+
+}  // namespace
+
+StartupPanel::~StartupPanel() {
+    camera_.Link().SetAccessObserver(nullptr);
+}
+
+void StartupPanel::ShowLinkStatus() {
+    view_.SetStatusLine(linkStatus_.Text());
+}
+
+void StartupPanel::Initialise() {
+    const MessageOwner owner = view_.Owner();
+    // Every access reaches the status line; the line itself reads nothing.
+    camera_.Link().SetAccessObserver(
+        [this](const CameraTransfer& transfer, AccessStatus status, const AccessCause& cause) {
+            linkStatus_.AccessDone(transfer, status, cause, camera_.Settings());
+            ShowLinkStatus();
+        });
     const std::string settingsPath = SettingsPathToRead();
-    camera_.Connect(owner, settingsPath.c_str());
-    window.SetTitle(FormatTitleLine(camera_.Settings(), settingsPath));
+    if (const ConnectResult connected = camera_.Connect(owner, settingsPath.c_str());
+        !connected.cause.empty()) {
+        linkStatus_.ConnectionFailed(connected.cause);
+        ShowLinkStatus();
+    }
+    view_.SetTitle(FormatTitleLine(camera_.Settings(), settingsPath));
 
     CameraParameterTable& table = camera_.Table();
     std::uint8_t probeValue = 0;
@@ -20,7 +49,9 @@ void StartupPanel::Initialise(MainWindow& window) {
         ShowMessage(owner, "Could not access Camera, continue anyway", "ERROR");
     } else {
         table.Store(FirmwareMajor, probeValue);
-        if (!ReadAllParameters(camera_).Succeeded()) {
+        if (const TableRead read = ReadAllParameters(camera_); !read.Succeeded()) {
+            linkStatus_.TableReadStopped(read.failedRow->registerNumber);
+            ShowLinkStatus();
             ShowMessage(owner, "Could not read registers from Camera", "ERROR");
         }
     }
@@ -28,14 +59,14 @@ void StartupPanel::Initialise(MainWindow& window) {
         const unsigned value =
             binding.nineBit ? (table.Value(binding.highRow) & 1U) << 8 | table.Value(binding.row)
                             : table.Value(binding.row);
-        window.SetSliderRange(binding.sliderId, binding.MaximumPosition(table));
-        window.SetSliderPosition(binding.sliderId, static_cast<int>(value));
-        window.SetText(binding.editId, FormatHex(value, binding.nineBit ? 3 : 2));
+        view_.SetSliderRange(binding.sliderId, 0, binding.MaximumPosition(table));
+        view_.SetSliderPosition(binding.sliderId, static_cast<int>(value));
+        view_.SetText(binding.editId, FormatHex(value, binding.nineBit ? 3 : 2));
     }
     for (const ListBinding& list : kListBindings) {
-        window.SetListEntries(list.id, list.texts);
+        view_.SetListEntries(list.id, Entries(list.texts));
     }
-    window.SetListEntries(kMaintenanceList, kMaintenanceTexts);
+    view_.SetListEntries(kMaintenanceList, Entries(kMaintenanceTexts));
 }
 
 }  // namespace t9l53::win32

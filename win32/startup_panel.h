@@ -1,27 +1,37 @@
 // What the Win32 window does until it is driven by the shared window core: the start-up road
-// (connect, title line, probe, full read) and the slider rows shown from the table. User
-// actions write nothing yet.
+// (connect, title line, probe, full read) with the link status line, and the slider rows shown
+// from the table. User actions write nothing yet.
 #pragma once
 
 #include "camera.h"
-#include "main_window.h"
+#include "control_view.h"
+#include "link_status.h"
 
 namespace t9l53::win32 {
 
-class StartupPanel : public WindowEvents {
+class StartupPanel : public ControlEvents {
   public:
-    explicit StartupPanel(Camera& camera) : camera_(camera) {}
+    StartupPanel(Camera& camera, ControlView& view)
+        : camera_(camera), view_(view), linkStatus_(camera.Table()) {}
+    ~StartupPanel() override;
+    StartupPanel(const StartupPanel&) = delete;
+    StartupPanel& operator=(const StartupPanel&) = delete;
 
-    void Initialise(MainWindow& window) override;
+    void Initialise() override;
+    void Shown() override {}
     void SliderMoved(int, int) override {}
-    void EditChanged(int) override {}
+    void EditChanged(int, const std::string&) override {}
     void EditLeft(int) override {}
-    void BoxClicked(int) override {}
+    void BoxClicked(int, bool) override {}
     void EntryChosen(int, int) override {}
-    void ButtonClicked(const LayoutItem&) override {}
+    void ButtonClicked(std::string_view) override {}
 
   private:
+    void ShowLinkStatus();
+
     Camera& camera_;
+    ControlView& view_;
+    LinkStatus linkStatus_;
 };
 
 }  // namespace t9l53::win32

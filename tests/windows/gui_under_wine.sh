@@ -140,6 +140,16 @@ end_with() {
     kill "$app" 2>/dev/null
   fi
 }
+# about_round_trip: F1 opens the About box over the main window, its OK (Enter) closes it.
+about_round_trip() {
+  local about
+  press "$window" F1
+  about=$(await_window '^About$' 20)
+  [ -n "$about" ] || { fail "F1 opened no About box"; return 1; }
+  press "$about" Return
+  timeout 20 sh -c "while xdotool search --onlyvisible --name '^About\$' >/dev/null; do sleep 0.2; done" ||
+    { fail "the About box stayed open"; return 1; }
+}
 trace() { tr -d '\r' < "$scratch/work/bus.trace" 2>/dev/null; }
 # The start-up reads: the probe of register 0xFF, then every row of the table in row order.
 expect_startup_reads() {
@@ -186,16 +196,7 @@ case "$case" in
       start_program
       main_window || break
       if [ "$key" = Return ]; then
-        press "$window" F1
-        about=$(await_window '^About$' 20)
-        if [ -z "$about" ]; then
-          fail "F1 opened no About box"
-        else
-          press "$about" Return
-          timeout 20 sh -c "while xdotool search --onlyvisible --name '^About\$' >/dev/null; do sleep 0.2; done" ||
-            fail "the About box stayed open"
-          kill -0 "$app" 2>/dev/null || fail "closing the About box ended the program"
-        fi
+        about_round_trip && { kill -0 "$app" 2>/dev/null || fail "closing the About box ended the program"; }
       fi
       end_with "$key"
     done
@@ -239,10 +240,15 @@ case "$case" in
     rm -rf "$folder"
     ;;
   events)
-    # Which notifications of the controls become actions (window_events_probe.exe records
-    # them): one key press on a trackbar is one move, however many WM_HSCROLLs it sends; the
-    # program's own text in an edit is no change; a drop-down list acts only on an entry chosen
-    # in its open list, and a key over the closed list neither acts nor changes it.
+    # Which notifications of the controls become events (window_events_probe.exe records them):
+    # "shown" once; typed text is one change with the text, the program's own text none; the
+    # focus leaving an edit for the About box is no leaving, for another control it is; one key
+    # press on a trackbar is one move, however many WM_HSCROLLs it sends; a check box reports
+    # its new state; a drop-down list acts only on an entry chosen in its open list, and a key
+    # over the closed list neither acts nor changes it; a click on a push button and Enter on
+    # the focused one are one event each, by the button's name. Then the view's side: what
+    # the setters show (read back with the Win32 API), a posted task running after its handler,
+    # and a click on a busy window (wait cursor) that never arrives.
     cp "$fixtures/window_events_probe.exe" "$scratch/bin/"
     start_program window_events_probe.exe
     window=$(await_window '^T9L53 window events$')
@@ -250,23 +256,28 @@ case "$case" in
       fail "no window"
     else
       log="$scratch/work/events.log"
+      events() { tr -d '\r' < "$log" | grep -v '^place '; }
       place() { tr -d '\r' < "$log" | sed -n "s/^place $1 //p"; }
-      # click ID: a click on the centre of the control.
+      # click NAME: a click on the centre of the control.
       click() {
         # shellcheck disable=SC2046
         xdotool mousemove --window "$window" $(place "$1") click 1
         sleep 0.3
       }
-      # settle LINES: waits until the log has that many lines.
+      # settle COUNT: waits until that many events are recorded.
       settle() {
-        for _ in $(seq 50); do
-          [ "$(wc -l < "$log")" -ge "$1" ] && break
+        for _ in $(seq 100); do
+          [ "$(events | wc -l)" -ge "$1" ] && break
           sleep 0.1
         done
         sleep 0.5
       }
-      press "$window" shift  # the window active, nothing else
+      settle 1                         # shown
+      press "$window" shift            # the window active, nothing else
       click 1172                       # the partner edit
+      press "$window" End BackSpace 1  # "0x8", then "0x81"
+      settle 3
+      about_round_trip                 # the About box takes the focus: no leaving
       press "$window" shift+Tab Right  # back to its trackbar, one step up
       settle 5
       press "$window" Right
@@ -281,17 +292,58 @@ case "$case" in
       click 1040                       # open again: Enter chooses what the list shows
       press "$window" Return
       settle 9
-      got=$(tr -d '\r' < "$log" | grep -v '^place ')
-      expected="left 1172
+      click SaveRegistersToFile        # a button without a number: by its name
+      press "$window" Return           # Enter on the focused button
+      settle 11
+      click 1107                       # the setters
+      settle 20
+      click 1100                       # a task posted
+      settle 23
+      click 1108                       # busy until a timer ends it
+      settle 25
+      click 1176                       # dropped: the window is busy
+      settle 26
+      click 1176                       # taken: it reports the state the earlier click left
+      settle 27
+      got=$(events | grep -v '^status place ')
+      expected="shown
+edit 1172 0x8
+edit 1172 0x81
+left 1172
 slider 1091 129
 slider 1091 130
 box 1176 1
 chosen 1040 1
-chosen 1040 1"
-      [ "$got" = "$expected" ] || fail "actions recorded:
+chosen 1040 1
+button SaveRegistersToFile
+button SaveRegistersToFile
+button 1107
+shows range 0 511 511
+shows position 64 64
+shows text 0x040 0x040
+shows box 0 0
+shows selection 3 3
+shows enabled 0 0 1
+shows status Camera 0x70: answering
+button 1100
+handler returns
+posted
+button 1108
+busy cursor wait
+idle free
+box 1176 1"
+      [ "$got" = "$expected" ] || fail "events recorded:
 $got
 expected:
 $expected"
+      # The status line stands right under the controls and ends the client area (the window
+      # grew by that line), one margin in from either side.
+      read -r controls top bottom client left right width <<EOF
+$(events | sed -n 's/^status place //p')
+EOF
+      [ -n "${width:-}" ] && [ "$top" -eq "$controls" ] && [ "$bottom" -eq "$client" ] &&
+        [ "$bottom" -gt "$top" ] && [ "$left" -gt 0 ] && [ "$left" -eq $((width - right)) ] ||
+        fail "status line at $top..$bottom, $left..$right (controls end at $controls, client at $client, width $width)"
       end_with Escape
     fi
     ;;

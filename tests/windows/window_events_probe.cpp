@@ -1,16 +1,24 @@
-// The Win32 window with a recording in place of the camera: every user action the window passes
-// on is one line of events.log in the working folder, so that a test driving the window with
-// keys and clicks sees exactly which notifications became actions. At the start it notes where
-// the controls the test clicks stand (client coordinates of their centres).
+// The Win32 window with a recording in place of the window core: every event the window reports
+// is one line of events.log in the working folder, so that a test driving the window with keys
+// and clicks sees exactly which notifications became events. At the start it notes where the
+// controls the test clicks stand (client coordinates of their centres). Three buttons run
+// checks of the view's side instead of a camera action:
+//   "Read" (1107): the setters, each followed by what the controls show, read back with the
+//     Win32 API ("shows ..."), and where the status line stands;
+//   "Save Registers" (1100): a task posted, then a line as the handler returns;
+//   "Write" (1108): busy twice and done once (still busy), the cursor noted, and after a
+//     moment a timer ends the busy state: a click meanwhile must not arrive.
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "control_catalogue.h"
 #include "main_window.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -19,59 +27,157 @@ using t9l53::win32::MainWindow;
 constexpr int kSlider = 1091;  // "Analog Controls" Brightness, with its partner edit
 constexpr int kPartnerEdit = 1172;
 constexpr int kBox = 1176;
+constexpr int kSettersButton = 1107;
+constexpr int kPostButton = 1100;
+constexpr int kBusyButton = 1108;
+constexpr UINT kBusyMilliseconds = 3000;
 
-class RecordingEvents : public t9l53::win32::WindowEvents {
+std::string Number(LRESULT value) {
+    return std::to_string(static_cast<long long>(value));
+}
+
+class RecordingEvents : public t9l53::ControlEvents {
   public:
-    explicit RecordingEvents(std::FILE* log) : log_(log) {}
+    RecordingEvents(std::FILE* log, MainWindow& window) : log_(log), window_(window) {}
 
-    void Initialise(MainWindow& window) override {
-        window_ = &window;
-        window.SetTitle("T9L53 window events");
-        window.SetSliderRange(kSlider, 0xFF);
-        window.SetSliderPosition(kSlider, 0x80);
-        window.SetText(kPartnerEdit, "0x80");  // the program's own text: no change reported
-        window.SetListEntries(t9l53::kShutterList, t9l53::kShutterTexts);
-        window.Select(t9l53::kShutterList, 0);
-        for (const int id : {kPartnerEdit, kBox, t9l53::kShutterList}) {
-            const HWND control = window.Controls().Handle(id);
-            RECT rect = {};
-            GetWindowRect(control, &rect);
-            MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT*>(&rect), 2);
-            // A drop-down list's window includes its open list; its closed part is one line.
-            const int bottom =
-                id == t9l53::kShutterList
-                    ? rect.top + static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT,
-                                                               static_cast<WPARAM>(-1), 0))
-                    : rect.bottom;
-            Line("place " + std::to_string(id) + " " +
-                 std::to_string((rect.left + rect.right) / 2) + " " +
-                 std::to_string((rect.top + bottom) / 2));
+    void Initialise() override {
+        window_.SetTitle("T9L53 window events");
+        window_.SetSliderRange(kSlider, 0, 0xFF);
+        window_.SetSliderPosition(kSlider, 0x80);
+        window_.SetText(kPartnerEdit, "0x80");  // the program's own text: no change reported
+        const std::vector<std::string> entries(t9l53::kShutterTexts.begin(),
+                                               t9l53::kShutterTexts.end());
+        window_.SetListEntries(t9l53::kShutterList, entries);
+        window_.Select(t9l53::kShutterList, 0);
+        for (const int id :
+             {kPartnerEdit, kBox, t9l53::kShutterList, kSettersButton, kPostButton, kBusyButton}) {
+            Place(std::to_string(id), window_.Controls().Handle(id));
         }
+        const std::string named(t9l53::kSaveRegistersToFileButton);
+        Place(named, window_.Controls().Handle(named));
     }
+    void Shown() override { Line("shown"); }
     void SliderMoved(int sliderId, int position) override {
         Line("slider " + std::to_string(sliderId) + " " + std::to_string(position));
     }
-    void EditChanged(int editId) override {
-        Line("edit " + std::to_string(editId) + " " + window_->Text(editId));
+    void EditChanged(int editId, const std::string& text) override {
+        Line("edit " + std::to_string(editId) + " " + text);
     }
     void EditLeft(int editId) override { Line("left " + std::to_string(editId)); }
-    void BoxClicked(int boxId) override {
-        Line("box " + std::to_string(boxId) + " " + (window_->Checked(boxId) ? "1" : "0"));
+    void BoxClicked(int boxId, bool checked) override {
+        Line("box " + std::to_string(boxId) + " " + (checked ? "1" : "0"));
     }
     void EntryChosen(int listId, int index) override {
         Line("chosen " + std::to_string(listId) + " " + std::to_string(index));
     }
-    void ButtonClicked(const t9l53::LayoutItem& button) override { Line("button " + button.name); }
+    void ButtonClicked(std::string_view name) override {
+        Line("button " + std::string(name));
+        if (name == std::to_string(kSettersButton)) {
+            CheckSetters();
+        } else if (name == std::to_string(kPostButton)) {
+            window_.Post([this] { Line("posted"); });
+            Line("handler returns");
+        } else if (name == std::to_string(kBusyButton)) {
+            StartBusy();
+        }
+    }
+
+    void EndBusy() {
+        window_.SetBusy(false);
+        Line(std::string("idle ") + (window_.Busy() ? "busy" : "free"));
+    }
+
+  private:
+    void Place(const std::string& name, HWND control) {
+        RECT rect = {};
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, window_.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        // A drop-down list's window includes its open list; its closed part is one line.
+        if (name == std::to_string(t9l53::kShutterList)) {
+            rect.bottom = rect.top + static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT,
+                                                                   static_cast<WPARAM>(-1), 0));
+        }
+        Line("place " + name + " " + std::to_string((rect.left + rect.right) / 2) + " " +
+             std::to_string((rect.top + rect.bottom) / 2));
+    }
+
+    HWND Handle(int id) const { return window_.Controls().Handle(id); }
+
+    void CheckSetters() {
+        window_.SetSliderRange(kSlider, 0, 0x1FF);
+        window_.SetSliderPosition(kSlider, 0x40);
+        window_.SetText(kPartnerEdit, "0x040");
+        window_.SetChecked(kBox, false);
+        window_.Select(t9l53::kShutterList, 3);
+        window_.SetEnabled(kPartnerEdit, false);
+        window_.SetStatusLine("Camera 0x70: answering");
+        const HWND slider = Handle(kSlider);
+        Line("shows range " + Number(SendMessageW(slider, TBM_GETRANGEMIN, 0, 0)) + " " +
+             Number(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)) + " " +
+             std::to_string(window_.SliderMaximum(kSlider)));
+        Line("shows position " + Number(SendMessageW(slider, TBM_GETPOS, 0, 0)) + " " +
+             std::to_string(window_.SliderPosition(kSlider)));
+        Line("shows text " + WindowText(Handle(kPartnerEdit)) + " " + window_.Text(kPartnerEdit));
+        Line("shows box " + Number(SendMessageW(Handle(kBox), BM_GETCHECK, 0, 0)) + " " +
+             (window_.Checked(kBox) ? "1" : "0"));
+        Line("shows selection " +
+             Number(SendMessageW(Handle(t9l53::kShutterList), CB_GETCURSEL, 0, 0)) + " " +
+             std::to_string(window_.Selection(t9l53::kShutterList)));
+        Line("shows enabled " + Number(IsWindowEnabled(Handle(kPartnerEdit))) + " " +
+             (window_.Enabled(kPartnerEdit) ? "1" : "0") + " " +
+             Number(IsWindowEnabled(Handle(kBox))));
+        Line("shows status " + WindowText(window_.StatusLine()));
+        // Where the line stands: under the controls (the template's client area), inside the
+        // client area, as wide as the controls less a margin either side.
+        RECT controls = {0, 0, t9l53::kMainWindowSize.width, t9l53::kMainWindowSize.height};
+        MapDialogRect(window_.Handle(), &controls);
+        RECT line = {};
+        GetWindowRect(window_.StatusLine(), &line);
+        MapWindowPoints(nullptr, window_.Handle(), reinterpret_cast<POINT*>(&line), 2);
+        RECT client = {};
+        GetClientRect(window_.Handle(), &client);
+        Line("status place " + std::to_string(controls.bottom) + " " + std::to_string(line.top) +
+             " " + std::to_string(line.bottom) + " " + std::to_string(client.bottom) + " " +
+             std::to_string(line.left) + " " + std::to_string(line.right) + " " +
+             std::to_string(controls.right));
+        window_.SetEnabled(kPartnerEdit, true);
+    }
+
+    void StartBusy();
+
+    static std::string WindowText(HWND control) {
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+        return t9l53::win32::Narrow(text);
+    }
 
     void Line(const std::string& text) {
         std::fprintf(log_, "%s\n", text.c_str());
         std::fflush(log_);
     }
 
-  private:
     std::FILE* log_;
-    MainWindow* window_ = nullptr;
+    MainWindow& window_;
 };
+
+RecordingEvents* recording = nullptr;
+
+void CALLBACK BusyOver(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    recording->EndBusy();
+}
+
+void RecordingEvents::StartBusy() {
+    // Nested: two starts and one end leave the window busy after the handler has returned,
+    // where the dialog's own message loop takes the input.
+    window_.SetBusy(true);
+    window_.SetBusy(true);
+    window_.SetBusy(false);
+    const bool wait = GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
+    Line(std::string("busy cursor ") + (wait ? "wait" : "other"));
+    SetTimer(nullptr, 0, kBusyMilliseconds, BusyOver);
+}
 
 }  // namespace
 
@@ -82,9 +188,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (log == nullptr) {
         return 1;
     }
-    RecordingEvents events(log);
-    MainWindow window(events);
-    window.Run(instance);
+    MainWindow window;
+    RecordingEvents events(log, window);
+    recording = &events;
+    window.Run(instance, events);
     std::fclose(log);
     return 0;
 }
