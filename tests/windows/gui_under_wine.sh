@@ -248,7 +248,8 @@ case "$case" in
     # over the closed list neither acts nor changes it; a click on a push button and Enter on
     # the focused one are one event each, by the button's name. Then the view's side: what
     # the setters show (read back with the Win32 API), a posted task running after its handler,
-    # and a click on a busy window (wait cursor) that never arrives.
+    # a click, Escape and a close request on a busy window (wait cursor) that never arrive, and
+    # a message box that takes its answer while the window is busy.
     cp "$fixtures/window_events_probe.exe" "$scratch/bin/"
     start_program window_events_probe.exe
     window=$(await_window '^T9L53 window events$')
@@ -302,9 +303,19 @@ case "$case" in
       click 1108                       # busy until a timer ends it
       settle 25
       click 1176                       # dropped: the window is busy
+      press "$window" Escape           # dropped
+      wmctrl -i -c "$window"           # refused
       settle 26
       click 1176                       # taken: it reports the state the earlier click left
       settle 27
+      click 1103                       # a message box while busy
+      box=$(await_window '^Busy message$' 20)
+      if [ -z "$box" ]; then
+        fail "no message box while busy"
+      else
+        press "$box" Return            # it takes its answer
+      fi
+      settle 29
       got=$(events | grep -v '^status place ')
       expected="shown
 edit 1172 0x8
@@ -331,7 +342,9 @@ posted
 button 1108
 busy cursor wait
 idle free
-box 1176 1"
+box 1176 1
+button 1103
+message answered"
       [ "$got" = "$expected" ] || fail "events recorded:
 $got
 expected:

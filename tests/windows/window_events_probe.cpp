@@ -7,7 +7,9 @@
 //     Win32 API ("shows ..."), and where the status line stands;
 //   "Save Registers" (1100): a task posted, then a line as the handler returns;
 //   "Write" (1108): busy twice and done once (still busy), the cursor noted, and after a
-//     moment a timer ends the busy state: a click meanwhile must not arrive.
+//     moment a timer ends the busy state: a click, Escape and the close request meanwhile
+//     must not arrive;
+//   "Reset Registers" (1103): a message box while busy, which must take its answer.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -18,7 +20,9 @@
 
 #include "control_catalogue.h"
 #include "main_window.h"
+#include "seams.h"
 #include "wide_text.h"
+#include "win32_seams.h"
 
 namespace {
 
@@ -30,7 +34,8 @@ constexpr int kBox = 1176;
 constexpr int kSettersButton = 1107;
 constexpr int kPostButton = 1100;
 constexpr int kBusyButton = 1108;
-constexpr UINT kBusyMilliseconds = 3000;
+constexpr int kBusyMessageButton = 1103;
+constexpr UINT kBusyMilliseconds = 4000;
 
 std::string Number(LRESULT value) {
     return std::to_string(static_cast<long long>(value));
@@ -49,8 +54,8 @@ class RecordingEvents : public t9l53::ControlEvents {
                                                t9l53::kShutterTexts.end());
         window_.SetListEntries(t9l53::kShutterList, entries);
         window_.Select(t9l53::kShutterList, 0);
-        for (const int id :
-             {kPartnerEdit, kBox, t9l53::kShutterList, kSettersButton, kPostButton, kBusyButton}) {
+        for (const int id : {kPartnerEdit, kBox, t9l53::kShutterList, kSettersButton, kPostButton,
+                             kBusyButton, kBusyMessageButton}) {
             Place(std::to_string(id), window_.Controls().Handle(id));
         }
         const std::string named(t9l53::kSaveRegistersToFileButton);
@@ -79,6 +84,11 @@ class RecordingEvents : public t9l53::ControlEvents {
             Line("handler returns");
         } else if (name == std::to_string(kBusyButton)) {
             StartBusy();
+        } else if (name == std::to_string(kBusyMessageButton)) {
+            window_.SetBusy(true);
+            t9l53::ShowMessage(window_.Owner(), "Answer me", "Busy message");
+            window_.SetBusy(false);
+            Line("message answered");
         }
     }
 
@@ -184,6 +194,7 @@ void RecordingEvents::StartBusy() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX classes = {sizeof classes, 0xFF};
     InitCommonControlsEx(&classes);
+    t9l53::win32::InstallMessageBoxes();
     std::FILE* log = std::fopen("events.log", "w");
     if (log == nullptr) {
         return 1;
