@@ -249,7 +249,7 @@ case "$case" in
     # the focused one are one event each, by the button's name. Then the view's side: what
     # the setters show (read back with the Win32 API), a posted task running after its handler,
     # a click, Escape and a close request on a busy window (wait cursor) that never arrive, and
-    # a message box that takes its answer while the window is busy.
+    # a pause that paints and a message box that takes its answer while the window is busy.
     cp "$fixtures/window_events_probe.exe" "$scratch/bin/"
     start_program window_events_probe.exe
     window=$(await_window '^T9L53 window events$')
@@ -315,7 +315,7 @@ case "$case" in
       else
         press "$box" Return            # it takes its answer
       fi
-      settle 29
+      settle 30
       got=$(events | grep -v '^status place ')
       expected="shown
 edit 1172 0x8
@@ -344,6 +344,7 @@ busy cursor wait
 idle free
 box 1176 1
 button 1103
+painted while busy yes
 message answered"
       [ "$got" = "$expected" ] || fail "events recorded:
 $got

@@ -9,7 +9,8 @@
 //   "Write" (1108): busy twice and done once (still busy), the cursor noted, and after a
 //     moment a timer ends the busy state: a click, Escape and the close request meanwhile
 //     must not arrive;
-//   "Reset Registers" (1103): a message box while busy, which must take its answer.
+//   "Reset Registers" (1103): while busy, a pause that must paint the window, then a message
+//     box that must take its answer.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -86,6 +87,11 @@ class RecordingEvents : public t9l53::ControlEvents {
             StartBusy();
         } else if (name == std::to_string(kBusyMessageButton)) {
             window_.SetBusy(true);
+            // A pause while busy paints what needs painting.
+            InvalidateRect(window_.StatusLine(), nullptr, TRUE);
+            t9l53::SleepMs(300);
+            const bool painted = GetUpdateRect(window_.StatusLine(), nullptr, FALSE) == FALSE;
+            Line(std::string("painted while busy ") + (painted ? "yes" : "no"));
             t9l53::ShowMessage(window_.Owner(), "Answer me", "Busy message");
             window_.SetBusy(false);
             Line("message answered");
@@ -200,6 +206,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return 1;
     }
     MainWindow window;
+    t9l53::win32::InstallPaintingSleep(window);
     RecordingEvents events(log, window);
     recording = &events;
     window.Run(instance, events);
