@@ -14,16 +14,11 @@
 #include <vector>
 
 #include "about_dlg.h"
-#include "camera_link.h"
-#include "camera_startup.h"
+#include "busy_sequence.h"
 #include "choice_only_list.h"
 #include "dialog_units.h"
-#include "link_state.h"
-#include "parameter_reads.h"
 #include "program_icon.h"
 #include "screen_fit.h"
-#include "settings_location.h"
-#include "startup_messages.h"
 #include "tab_order.h"
 #include "window_layout.h"
 
@@ -37,15 +32,6 @@ QLineEdit* MakeEdit(QWidget* parent, Qt::Alignment alignment, int maxLength) {
         edit->setMaxLength(maxLength);
     }
     return edit;
-}
-
-// Partner edits take their binding's text length; the register field is not limited; the
-// data field and the matrix edits take four characters.
-int HexEditLimit(int id) {
-    if (const SliderBinding* binding = FindSliderBinding(id)) {
-        return binding->TextLength();
-    }
-    return id == kRegisterField ? 0 : 4;
 }
 
 QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
@@ -62,10 +48,10 @@ QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
         }
         case ControlKind::HexEdit: {
             return MakeEdit(parent, item.leftAligned ? Qt::AlignLeft : Qt::AlignHCenter,
-                            HexEditLimit(item.id));
+                            TextLimit(item));
         }
         case ControlKind::DigitEdit:
-            return MakeEdit(parent, Qt::AlignHCenter, 1);
+            return MakeEdit(parent, Qt::AlignHCenter, TextLimit(item));
         case ControlKind::ValueDisplay:
         case ControlKind::InfoField: {
             QLineEdit* edit = MakeEdit(parent, Qt::AlignHCenter, 0);
@@ -99,8 +85,7 @@ QWidget* MakeControl(const LayoutItem& item, QWidget* parent) {
 
 }  // namespace
 
-CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(Camera& camera, QWidget* parent)
-    : QDialog(parent), camera_(camera), table_(camera.Table()), linkStatus_(table_) {
+CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QStringLiteral("T9L53 Control"));
     // A top-level window of its own (its own taskbar entry), minimisable, never maximised.
@@ -110,18 +95,17 @@ CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(Camera& camera, QWidget* parent)
     setWindowIcon(ProgramIcon());
     setFont(DialogFont());
     CreateControls();
-    ConnectValuePath();
-    ConnectCommandHandlers();
+    ForwardUserActions();
 
     auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(about, &QShortcut::activated, this, &CquoringuiT9L53Dlg::ShowAboutBox);
 }
 
 CquoringuiT9L53Dlg::~CquoringuiT9L53Dlg() {
-    camera_.Link().SetAccessObserver(nullptr);
     // Hidden while every control still exists: the focus leaves the window before its
     // controls go, and their focus handlers find the window whole.
     hide();
+    events_ = nullptr;
 }
 
 void CquoringuiT9L53Dlg::CreateControls() {
@@ -159,49 +143,17 @@ void CquoringuiT9L53Dlg::CreateControls() {
     }
 }
 
-int CquoringuiT9L53Dlg::DoModal() {
-    OnInitDialog();
-    return exec();
+void CquoringuiT9L53Dlg::Attach(ControlEvents& events) {
+    events_ = &events;
 }
 
-bool CquoringuiT9L53Dlg::OnInitDialog() {
-    setWindowIcon(ProgramIcon());
-    // Every access the window makes reaches the status line; the line itself reads nothing.
-    camera_.Link().SetAccessObserver(
-        [this](const CameraTransfer& transfer, AccessStatus status, const AccessCause& cause) {
-            linkStatus_.AccessDone(transfer, status, cause, camera_.Settings());
-            ShowLinkStatus();
-        });
-    const std::string settingsPath = SettingsPathToRead();
-    camera_.Link().SetConnectionConsequence(kOpensWithDefaults);
-    if (const ConnectResult connected = camera_.Connect(Owner(), settingsPath.c_str());
-        !connected.cause.empty()) {
-        EchoCauseOnce(connected.cause, echoedCause_);
-        linkStatus_.ConnectionFailed(connected.cause);
-        ShowLinkStatus();
-    }
-    setWindowTitle(QString::fromStdString(FormatTitleLine(camera_.Settings(), settingsPath)));
-
-    std::uint8_t probeValue = 0;
-    if (WaitForCamera(camera_, probeValue) != kAccessOk) {
-        const std::string cause = camera_.Link().LastCauseText();
-        EchoCauseOnce(cause, echoedCause_);
-        ShowMessage(Owner(), CameraNotAccessedText(cause), "ERROR");
-    } else {
-        table_.Store(FirmwareMajor, probeValue);
-        if (const TableRead read = ReadAllParameters(camera_); !read.Succeeded()) {
-            const std::string cause = camera_.Link().LastCauseText();
-            EchoCauseOnce(cause, echoedCause_);
-            linkStatus_.TableReadStopped(read.failedRow->registerNumber);
-            ShowLinkStatus();
-            ShowMessage(Owner(),
-                        RegistersNotReadText(table_, read.failedRow->registerNumber, cause, true),
-                        "ERROR");
-        }
-    }
-    RefreshControls(RefreshMode::Initial);
-    initialised_ = true;
-    return true;
+int CquoringuiT9L53Dlg::DoModal(ControlEvents& events) {
+    Attach(events);
+    events.Initialise();
+    const int result = exec();
+    hide();
+    events_ = nullptr;
+    return result;
 }
 
 QWidget* CquoringuiT9L53Dlg::Control(int id) const {
@@ -232,21 +184,11 @@ QPushButton* CquoringuiT9L53Dlg::Button(std::string_view objectName) const {
     return qobject_cast<QPushButton*>(Control(objectName));
 }
 
-void CquoringuiT9L53Dlg::ShowLinkStatus() {
-    statusLine_->setText(QString::fromStdString(linkStatus_.Text()));
-}
-
-MessageOwner CquoringuiT9L53Dlg::Owner() {
-    return static_cast<QWidget*>(this);
-}
-
 void CquoringuiT9L53Dlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The first draw of every slider: equal positions write nothing, clamped ones are written.
-    // Before the start-up refresh the sliders hold no camera value, so they are not drawn then.
-    if (!shown_ && initialised_) {
-        shown_ = true;
-        DrawAllSliders();
+    if (!shownReported_ && events_ != nullptr) {
+        shownReported_ = true;
+        events_->Shown();
     }
 }
 

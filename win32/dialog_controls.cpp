@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "control_catalogue.h"
 #include "tab_order.h"
 #include "wide_text.h"
 
@@ -69,22 +68,6 @@ RECT PixelRect(HWND dialog, const LayoutItem& item, int numerator, int denominat
 
 }  // namespace
 
-int EditTextLimit(const LayoutItem& item) {
-    switch (item.kind) {
-        case ControlKind::DigitEdit:
-            return 1;
-        case ControlKind::HexEdit:
-            // Partner edits take their binding's text length; the register field is not
-            // limited; the data field and the matrix edits take four characters.
-            if (const SliderBinding* binding = FindSliderBinding(item.id)) {
-                return binding->TextLength();
-            }
-            return item.id == kRegisterField ? 0 : 4;
-        default:
-            return 0;
-    }
-}
-
 void DialogControls::Create(HWND dialog, HFONT font) {
     const std::vector<LayoutItem>& layout = WindowLayout();
     // Creation order is Tab order and the stacking order from the top: the controls that take
@@ -110,7 +93,7 @@ void DialogControls::Create(HWND dialog, HFONT font) {
             rect.bottom - rect.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(windowId)),
             instance, nullptr);
         SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (const int limit = EditTextLimit(item); limit > 0) {
+        if (const int limit = TextLimit(item); limit > 0) {
             SendMessageW(handle, EM_SETLIMITTEXT, static_cast<WPARAM>(limit), 0);
         }
         if (!item.name.empty()) {

@@ -38,7 +38,4 @@ class DialogControls {
     std::unordered_map<int, std::size_t> byWindowId_;
 };
 
-// The most characters an edit of the layout takes (0: no limit).
-int EditTextLimit(const LayoutItem& item);
-
 }  // namespace t9l53::win32

@@ -400,6 +400,10 @@ int MainWindow::Selection(int listId) const {
     return static_cast<int>(SendMessageW(Control(listId), CB_GETCURSEL, 0, 0));
 }
 
+void MainWindow::SetToolTip(int id, const std::string& text) {
+    toolTips_.Set(window_, Control(id), Wide(text));
+}
+
 void MainWindow::SetEnabled(int id, bool enabled) {
     EnableWindow(Control(id), enabled ? TRUE : FALSE);
 }

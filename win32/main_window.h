@@ -24,6 +24,7 @@
 #include "busy_input.h"
 #include "control_view.h"
 #include "dialog_controls.h"
+#include "tool_tips.h"
 
 namespace t9l53::win32 {
 
@@ -55,6 +56,7 @@ class MainWindow : public ControlView {
     void SetListEntries(int listId, std::span<const std::string> entries) override;
     void Select(int listId, int index) override;
     int Selection(int listId) const override;
+    void SetToolTip(int id, const std::string& text) override;
     void SetEnabled(int id, bool enabled) override;
     bool Enabled(int id) const override;
     MessageOwner Owner() override { return window_; }
@@ -91,6 +93,7 @@ class MainWindow : public ControlView {
     int initialDpi_ = USER_DEFAULT_SCREEN_DPI;
     DialogControls controls_;
     AccessibleNames accessibleNames_;
+    ToolTips toolTips_;
     BusyInput busyInput_;
     std::unordered_map<int, int> sliderPositions_;  // last reported or set, by slider
     std::unordered_map<int, int> listSelections_;   // last chosen or set, by list

@@ -61,6 +61,9 @@ class ControlView {
     virtual void Select(int listId, int index) = 0;
     virtual int Selection(int listId) const = 0;
 
+    // The text shown when the pointer rests on the control; empty for none.
+    virtual void SetToolTip(int id, const std::string& text) = 0;
+
     // A slider's enabling covers only the slider; the panel enables its partner edit itself.
     virtual void SetEnabled(int id, bool enabled) = 0;
     virtual bool Enabled(int id) const = 0;

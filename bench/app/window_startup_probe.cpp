@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "camera_link.h"
+#include "control_panel.h"
 #include "quorin_gui_dlg.h"
 
 namespace {
@@ -33,13 +34,16 @@ int main(int argc, char* argv[]) {
     const bool program = argc > 1 && std::strcmp(argv[1], "program") == 0;
     t9l53::Camera camera = t9l53::ProgramCamera();
     std::unique_ptr<QDialog> window;
+    std::unique_ptr<t9l53::ControlPanel> panel;
     if (program) {
-        auto dialog = std::make_unique<t9l53::CquoringuiT9L53Dlg>(camera);
-        dialog->OnInitDialog();
+        auto dialog = std::make_unique<t9l53::CquoringuiT9L53Dlg>();
+        panel = std::make_unique<t9l53::ControlPanel>(camera, *dialog);
+        dialog->Attach(*panel);
+        panel->Initialise();
         window = std::move(dialog);
     } else {
         window = std::make_unique<QDialog>();
-        window->setFixedSize(t9l53::CquoringuiT9L53Dlg(camera).size());
+        window->setFixedSize(t9l53::CquoringuiT9L53Dlg().size());
     }
     WaitUntilExposed(*window);
     const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -52,6 +56,7 @@ int main(int argc, char* argv[]) {
     std::printf("%s shown_ms=%.1f peak_rss_kb=%ld\n", program ? "program" : "bare", shownMs,
                 usage.ru_maxrss);
     window.reset();
+    panel.reset();
     if (program) {
         t9l53::CloseLink();
     }

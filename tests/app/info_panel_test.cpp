@@ -32,12 +32,12 @@ TEST_F(InfoPanelTest, FieldsDecodeTheIdentityRows) {
                                   IdentityCase{5, 255, 7, 10, "Unknown", "255 Hz", "10.7"},
                                   IdentityCase{1, 30, 0, 2, "TVI 30fps", "30 Hz", "2.0"},
                                   IdentityCase{4, 25, 1, 1, "AHD 25fps", "25 Hz", "1.1"}}) {
-        CameraParameterTable& table = dialog_->Table();
+        CameraParameterTable& table = panel_->Table();
         table.Store(CameraType, c.type);
         table.Store(FrameRate, c.frameRate);
         table.Store(FirmwareMinor, c.minor);
         table.Store(FirmwareMajor, c.major);
-        dialog_->ShowCameraInfo();
+        panel_->ShowCameraInfo();
         EXPECT_EQ(dialog_->Edit(kCameraTypeField)->text(), c.typeText);
         EXPECT_EQ(dialog_->Edit(kFramerateField)->text(), c.frameRateText);
         EXPECT_EQ(dialog_->Edit(kFirmwareVersionField)->text(), c.versionText);

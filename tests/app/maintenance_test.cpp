@@ -127,7 +127,7 @@ TEST_F(MaintenanceTest, NoticeDuringACommandTakesInput) {
 
 TEST_F(MaintenanceTest, EmptyItemDoesNothing) {
     OpenWindow();
-    dialog_->ShowRegisterValue(0x12, 0x34);
+    panel_->ShowRegisterValue(0x12, 0x34);
     Choose(kMaintenanceList, 0);
     EXPECT_THAT(Trace(), IsEmpty());
     EXPECT_THAT(sleeps_, IsEmpty());
@@ -137,7 +137,7 @@ TEST_F(MaintenanceTest, EmptyItemDoesNothing) {
 
 TEST_F(MaintenanceTest, SaveRegistersSendsTheStoreCommandAndNothingElse) {
     OpenWindow();
-    dialog_->ShowRegisterValue(0x12, 0x34);
+    panel_->ShowRegisterValue(0x12, 0x34);
     Button(kSaveRegistersButton)->click();
     EXPECT_THAT(Trace(), ElementsAre("W 70 30 F0 01"));
     EXPECT_EQ(Text(kRegisterField), "0x12");
@@ -166,7 +166,7 @@ TEST_F(MaintenanceTest, ResetRegistersWithASilentCameraSaysNothing) {
     emu::AdapterOptions options;
     options.bus.silent = true;
     OpenWindow(options);
-    dialog_->ShowRegisterValue(0x12, 0x34);
+    panel_->ShowRegisterValue(0x12, 0x34);
     Button(kResetRegistersButton)->click();
     ASSERT_FALSE(Trace().empty());
     EXPECT_THAT(Trace().front(), StartsWith("W 70 30 F0 00"));
@@ -180,7 +180,7 @@ TEST_F(MaintenanceTest, ReadRegistersWithASilentCameraReportsOnceAndShowsTheTabl
     emu::AdapterOptions options;
     options.bus.silent = true;
     OpenWindow(options);
-    dialog_->ShowRegisterValue(0x12, 0x34);
+    panel_->ShowRegisterValue(0x12, 0x34);
     TheParameterTable().Store(Brightness, 0x21);
     Button(kReadRegistersButton)->click();
     EXPECT_THAT(messages_, ElementsAre(ShownMessage{kBrightnessNotReadMessage, "ERROR"}));

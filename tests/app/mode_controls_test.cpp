@@ -251,7 +251,10 @@ TEST_F(ModeControlsTest, TableDigitGoesToTheHighNibbleAndReloadsTheMatrix) {
     }
     EXPECT_THAT(sleeps_, ElementsAre(50));
     EXPECT_EQ(Text(1071), "0x11");
-    EXPECT_TRUE(dialog_->MatrixEditsArmed());
+    // The reload's texts wrote nothing back; the user's own entry writes again.
+    ClearTrace();
+    TypeInto(Edit(1071), "0x12");
+    EXPECT_THAT(Writes(), ElementsAre(Write(0x2C, 0x12)));
 }
 
 TEST_F(ModeControlsTest, TableIgnoresACharacterThatIsNotADigit) {

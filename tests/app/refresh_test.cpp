@@ -77,17 +77,17 @@ TEST_F(RefreshTest, EveryControlShowsItsOwnRow) {
     ShowDialog();
     for (const FromEnd end : {FromEnd::Low, FromEnd::High}) {
         SCOPED_TRACE(end == FromEnd::Low ? "values from the low end" : "values from the high end");
-        const auto values = DistinctValues(dialog_->Table().Rows(), end);
+        const auto values = DistinctValues(panel_->Table().Rows(), end);
         for (std::size_t index = 0; index < kParameterCount; ++index) {
-            dialog_->Table().Store(dialog_->Table().Rows()[index].id, values[index]);
+            panel_->Table().Store(panel_->Table().Rows()[index].id, values[index]);
         }
         ClearTrace();
-        dialog_->RefreshControls(RefreshMode::Quick);
-        dialog_->DrawAllSliders();
+        panel_->RefreshControls(RefreshMode::Quick);
+        panel_->DrawAllSliders();
         // Every value is inside its range: showing them writes nothing.
         EXPECT_THAT(Writes(), IsEmpty());
 
-        const CameraParameterTable& table = dialog_->Table();
+        const CameraParameterTable& table = panel_->Table();
         for (const SliderBinding& binding : kSliderBindings) {
             const int position = binding.nineBit ? ((table.Value(binding.highRow) * 256) & 0x1FF) |
                                                        table.Value(binding.row)
@@ -129,10 +129,10 @@ TEST_F(RefreshTest, EveryControlShowsItsOwnRow) {
 
 TEST_F(RefreshTest, CameraValueAboveMaximumIsWrittenClampedOnceAtFirstShow) {
     Start({{0x03, 0x20}});  // Gamma1, maximum 0x11
-    EXPECT_EQ(dialog_->Table().Value(Gamma1), 0x20);
+    EXPECT_EQ(panel_->Table().Value(Gamma1), 0x20);
     ClearTrace();
     ShowDialog();
-    dialog_->DrawAllSliders();
+    panel_->DrawAllSliders();
     EXPECT_THAT(Trace(), ElementsAre("W 70 30 03 11"));
     EXPECT_EQ(dialog_->Slider(1007)->value(), 0x11);
     EXPECT_EQ(dialog_->Edit(1012)->text(), "0x11");
@@ -142,7 +142,7 @@ TEST_F(RefreshTest, NothingIsWrittenWhenEveryValueIsInRange) {
     Start();
     ClearTrace();
     ShowDialog();
-    dialog_->RefreshControls(RefreshMode::Quick);
+    panel_->RefreshControls(RefreshMode::Quick);
     EXPECT_THAT(Trace(), IsEmpty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(RefreshTest, ListsAreFilledOnceAndSelectTheRowValue) {
     EXPECT_EQ(dialog_->List(kShutterList)->currentText(), "1/60");
     EXPECT_EQ(dialog_->List(kAntiFlickerList)->currentText(), "1/60");
     EXPECT_EQ(dialog_->Edit(1150)->text(), "0x02");
-    dialog_->RefreshControls(RefreshMode::Reload);
+    panel_->RefreshControls(RefreshMode::Reload);
     EXPECT_EQ(dialog_->List(kShutterList)->count(), 38);
     EXPECT_EQ(dialog_->List(kAntiFlickerList)->count(), 7);
     EXPECT_EQ(dialog_->List(kMaintenanceList)->count(), 11);
@@ -169,16 +169,16 @@ TEST_F(RefreshTest, GainRowsCombineIntoNineBitPosition) {
     Start({{0x23, 0x01}, {0x22, 0x20}, {0x25, 0x03}});  // high 0x03: only bit 0 counts
     EXPECT_EQ(dialog_->Slider(1104)->value(), 0x120);
     EXPECT_EQ(dialog_->Edit(1023)->text(), "0x120");
-    EXPECT_EQ(dialog_->Slider(1105)->value(), 0x100 | dialog_->Table().Value(GreenGainLow));
+    EXPECT_EQ(dialog_->Slider(1105)->value(), 0x100 | panel_->Table().Value(GreenGainLow));
 }
 
 TEST_F(RefreshTest, QuickDoesNotReadTheSerialNumberAndReloadDoes) {
     Start();
     ShowDialog();
     ClearTrace();
-    dialog_->RefreshControls(RefreshMode::Quick);
+    panel_->RefreshControls(RefreshMode::Quick);
     EXPECT_THAT(Trace(), IsEmpty());
-    dialog_->RefreshControls(RefreshMode::Reload);
+    panel_->RefreshControls(RefreshMode::Reload);
     ASSERT_EQ(Trace().size(), 1U);
     EXPECT_TRUE(Trace().front().starts_with("R 70 25 : ")) << Trace().front();
 }
@@ -189,8 +189,8 @@ TEST_F(RefreshTest, BitBoxesFollowTheirBitsWithoutRunningHandlers) {
     QSignalSpy toggled(showEdges, &QCheckBox::toggled);
     QSignalSpy clicked(showEdges, &QCheckBox::clicked);
     QSignalSpy listChanged(dialog_->List(kShutterList), &QComboBox::currentIndexChanged);
-    dialog_->Table().Store(EdgeFlags, 0x07);
-    dialog_->RefreshControls(RefreshMode::Quick);
+    panel_->Table().Store(EdgeFlags, 0x07);
+    panel_->RefreshControls(RefreshMode::Quick);
     EXPECT_EQ(toggled.count(), 0);
     EXPECT_EQ(clicked.count(), 0);
     EXPECT_EQ(listChanged.count(), 0);

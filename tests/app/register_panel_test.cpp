@@ -119,7 +119,7 @@ TEST_F(RegisterPanelTest, BitBoxChangesTheDataFieldOnly) {
 
 TEST_F(RegisterPanelTest, BoxesFollowTheDataFieldOnlyWhenItIsComplete) {
     OpenWindow();
-    dialog_->ShowRegisterValue(0x00, 0x81);
+    panel_->ShowRegisterValue(0x00, 0x81);
     Edit(kDataField)->clear();
     Type(kDataField, "0x5");
     EXPECT_EQ(PanelBits(), 0x81);

@@ -57,8 +57,7 @@ TEST(ScreenFitTest, EveryControlIsReachableAndALargeScreenChangesNothing) {
     ASSERT_EQ(QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()),
               qEnvironmentVariable("T9L53_SCREEN_SIZE"));
 
-    Camera camera = ProgramCamera();
-    CquoringuiT9L53Dlg dialog(camera);
+    CquoringuiT9L53Dlg dialog;
     // The controls' area and, under it, the link status line.
     const QSize layoutSize = DialogUnits(dialog.font()).SizeInPixels(kMainWindowSize) +
                              QSize(0, dialog.fontMetrics().height() + 4);

@@ -58,7 +58,7 @@ TEST_F(StartupTest, TenFullRepaintsCostNoBusTransaction) {
     ShowDialog();
     ClearTrace();
     for (int repaint = 0; repaint < 10; ++repaint) {
-        dialog_->DrawAllSliders();
+        panel_->DrawAllSliders();
         dialog_->grab();
         QApplication::processEvents();
     }
@@ -147,7 +147,7 @@ TEST_F(StartupTest, FailedReadAtRowKeepsEarlierCameraValuesAndBuiltInLaterOnes) 
                     "Registers from 0x0A on were not read from the camera: they show the "
                     "program's defaults.",
                     "ERROR"}));
-    const CameraParameterTable& table = dialog_->Table();
+    const CameraParameterTable& table = panel_->Table();
     EXPECT_EQ(table.Value(AeTarget), 0x44);
     EXPECT_EQ(table.Value(AeDownSpeed), 0x03);
     EXPECT_EQ(table.Value(FirmwareMajor), 0x01);  // the probe's value

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <set>
 
+#include "control_catalogue.h"
 #include "dialog_units.h"
 #include "hex_text.h"
 #include "quorin_gui_dlg.h"
@@ -22,8 +23,7 @@ namespace t9l53 {
 namespace {
 
 TEST(WindowTest, EveryIdentifiedControlIsFoundByItsNumberAndNamed) {
-    Camera camera = ProgramCamera();
-    CquoringuiT9L53Dlg dialog(camera);
+    CquoringuiT9L53Dlg dialog;
     std::set<std::string> names;
     for (const LayoutItem& item : WindowLayout()) {
         if (item.name.empty()) {
@@ -50,8 +50,7 @@ TEST(WindowTest, EveryIdentifiedControlIsFoundByItsNumberAndNamed) {
 }
 
 TEST(WindowTest, CatalogueControlsExistWithTheirKinds) {
-    Camera camera = ProgramCamera();
-    CquoringuiT9L53Dlg dialog(camera);
+    CquoringuiT9L53Dlg dialog;
     for (const SliderBinding& binding : kSliderBindings) {
         QSlider* slider = dialog.Slider(binding.sliderId);
         ASSERT_NE(slider, nullptr) << binding.label;
@@ -85,8 +84,7 @@ TEST(WindowTest, CatalogueControlsExistWithTheirKinds) {
 }
 
 TEST(WindowTest, WindowIsSizedInDialogUnitsAndFixed) {
-    Camera camera = ProgramCamera();
-    CquoringuiT9L53Dlg dialog(camera);
+    CquoringuiT9L53Dlg dialog;
     const DialogUnits units(dialog.font());
     // The controls' area, and under it the link status line.
     const int statusLine = dialog.fontMetrics().height() + 4;
@@ -110,8 +108,7 @@ TEST(WindowTest, WindowIsSizedInDialogUnitsAndFixed) {
 }
 
 TEST(WindowTest, F1OpensTheAboutBox) {
-    Camera camera = ProgramCamera();
-    CquoringuiT9L53Dlg dialog(camera);
+    CquoringuiT9L53Dlg dialog;
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

@@ -51,4 +51,7 @@ struct LayoutItem {
 // Every control of the main window, group boxes before their contents.
 const std::vector<LayoutItem>& WindowLayout();
 
+// How many characters the user can enter into an edit; 0 for no limit.
+int TextLimit(const LayoutItem& item);
+
 }  // namespace t9l53

@@ -412,4 +412,20 @@ const std::vector<LayoutItem>& WindowLayout() {
     return layout;
 }
 
+int TextLimit(const LayoutItem& item) {
+    switch (item.kind) {
+        case ControlKind::HexEdit:
+            // Partner edits take their binding's text length; the register field is not
+            // limited; the data field and the matrix edits take four characters.
+            if (const SliderBinding* binding = FindSliderBinding(item.id)) {
+                return binding->TextLength();
+            }
+            return item.id == kRegisterField ? 0 : 4;
+        case ControlKind::DigitEdit:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace t9l53

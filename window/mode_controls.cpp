@@ -1,0 +1,303 @@
+// The mode and special controls. Each handler reacts to the user only (a click, a chosen entry,
+// text typed into an edit); the refresh sets the same controls without running them.
+#include "mode_controls.h"
+
+#include <array>
+
+#include "control_panel.h"
+#include "hex_text.h"
+#include "parameter_reads.h"
+
+namespace t9l53 {
+
+namespace {
+
+constexpr std::uint8_t kNoSelectionValue = 0xFF;
+
+constexpr int kPushWhiteAutoPolls = 100;
+constexpr unsigned kPushWhitePollMs = 100;
+constexpr unsigned kPushWhiteClearMs = 10;
+constexpr unsigned kPushWhiteManualSettleMs = 10;
+constexpr unsigned kMatrixSettleMs = 50;
+constexpr std::uint8_t kPushWhiteDone = 0x11;
+constexpr unsigned kNineBitMask = 0x1FF;
+constexpr std::size_t kMatrixTextLength = 4;
+
+constexpr ModeControls::PushWhiteKind kPushWhiteAuto = {0x10, 0, true};
+constexpr ModeControls::PushWhiteKind kPushWhiteManual = {0x90, kPushWhiteManualSettleMs, false};
+
+// The camera's measured gains, low and high row per colour, in the order they are cleared and
+// read back, beside the slider that shows each colour.
+struct PushWhiteGain {
+    ParameterId low;
+    ParameterId high;
+    int sliderId;
+};
+constexpr std::array<PushWhiteGain, 3> kPushWhiteGains = {{
+    {PushWhiteRedLow, PushWhiteRedHigh, 1104},
+    {PushWhiteGreenLow, PushWhiteGreenHigh, 1105},
+    {PushWhiteBlueLow, PushWhiteBlueHigh, 1106},
+}};
+
+std::uint8_t WithBit(std::uint8_t value, unsigned bit, bool set) {
+    const auto mask = static_cast<std::uint8_t>(1U << bit);
+    return set ? static_cast<std::uint8_t>(value | mask) : static_cast<std::uint8_t>(value & ~mask);
+}
+
+// The value display beside a row's controls.
+int DisplayOf(ParameterId row) {
+    for (const ValueDisplay& display : kValueDisplays) {
+        if (display.row == row) {
+            return display.id;
+        }
+    }
+    return 0;
+}
+
+void WriteRowUnguarded(Camera& camera, ParameterId id, std::uint8_t value) {
+    WriteParameterRow(camera, id, value);  // sequences ignore a failed write
+}
+
+}  // namespace
+
+bool ModeControls::BoxClicked(int boxId, bool checked) {
+    for (const BitCheckBox& box : kBitCheckBoxes) {
+        if (box.id == boxId) {
+            BitBoxClicked(box, checked);
+            return true;
+        }
+    }
+    using Handler = void (ModeControls::*)(bool);
+    struct ModeBox {
+        int id;
+        Handler handler;
+    };
+    static constexpr std::array<ModeBox, 5> kModeBoxes = {{
+        {kAeAutomaticBox, &ModeControls::AeAutomaticClicked},
+        {kAeFixedBox, &ModeControls::AeFixedClicked},
+        {kWbAutoBox, &ModeControls::WbAutoClicked},
+        {kRatioAutoBox, &ModeControls::RatioAutoClicked},
+        {kWbToggleBox, &ModeControls::WbToggleClicked},
+    }};
+    for (const ModeBox& box : kModeBoxes) {
+        if (box.id == boxId) {
+            (this->*box.handler)(checked);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ModeControls::EntryChosen(int listId, int index) {
+    for (const ListBinding& binding : kListBindings) {
+        if (binding.id == listId) {
+            ListActivated(binding, index);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ModeControls::ButtonClicked(std::string_view name) {
+    if (IsButton(name, kPushWhiteAutoButton)) {
+        PushToWhite(kPushWhiteAuto);
+    } else if (IsButton(name, kPushWhiteManualButton)) {
+        PushToWhite(kPushWhiteManual);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ModeControls::EditChanged(int editId, const std::string& text) {
+    if (editId == kMatrixTableEdit) {
+        TableEditChanged(text);
+        return true;
+    }
+    for (const MatrixEdit& matrixEdit : kMatrixEdits) {
+        if (matrixEdit.id == editId) {
+            MatrixEditChanged(matrixEdit, text);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint8_t ModeControls::ReadRow(ParameterId id) {
+    return ReadParameterRow(panel_.TheCamera(), id).value;
+}
+
+std::optional<std::uint8_t> ModeControls::ReadCcrModeFor(std::string_view sequence) {
+    const ParameterId rows[] = {CcrMode};
+    const SequenceReads read = ReadRowsForSequence(panel_.TheCamera(), rows, sequence);
+    if (!read.Succeeded()) {
+        ShowMessage(panel_.View().Owner(), read.statusText, "message");
+        return std::nullopt;
+    }
+    return read.values[0];
+}
+
+void ModeControls::BitBoxClicked(const BitCheckBox& box, bool checked) {
+    const std::uint8_t value =
+        WithBit(panel_.Table().Value(box.row), box.bit, checked != box.inverted);
+    panel_.ApplyParameter(box.row, value);
+    // The display shows what was meant even when the guard declines to write it.
+    panel_.SetDisplay(box.displayId, value);
+}
+
+void ModeControls::AeAutomaticClicked(bool checked) {
+    // Bit 0 set means manual exposure.
+    const std::uint8_t value = WithBit(panel_.Table().Value(AeMode), 0, !checked);
+    panel_.ApplyExposureEnabling();
+    panel_.View().SetEnabled(kAntiFlickerList, checked);
+    panel_.ApplyParameter(AeMode, value);
+    panel_.SetDisplay(DisplayOf(AeMode), value);
+}
+
+void ModeControls::AeFixedClicked(bool checked) {
+    const std::uint8_t value = WithBit(panel_.Table().Value(AeMode), 1, checked);
+    panel_.EnableSlider(kExposureSlider, !checked);
+    panel_.View().SetEnabled(kShutterList, checked);
+    panel_.ApplyParameter(AeMode, value);
+    panel_.SetDisplay(DisplayOf(AeMode), value);
+}
+
+void ModeControls::WbAutoClicked(bool checked) {
+    // The whole register is replaced: this also ends a Push to White mode (0x10, 0x11, 0x90).
+    const std::uint8_t value = checked ? 0x00 : 0x01;
+    panel_.ApplyWhiteBalanceEnabling();
+    panel_.ApplyParameter(WbMode, value);
+    panel_.SetDisplay(DisplayOf(WbMode), value);
+}
+
+void ModeControls::RatioAutoClicked(bool checked) {
+    const std::uint8_t value = WithBit(panel_.Table().Value(RatioMode), 0, !checked);
+    const bool manualRatios = (value & 1U) != 0;
+    for (const int slider : kRatioSliders) {
+        panel_.EnableSlider(slider, manualRatios);
+    }
+    panel_.ApplyParameter(RatioMode, value);
+    panel_.SetDisplay(DisplayOf(RatioMode), value);
+}
+
+void ModeControls::ListActivated(const ListBinding& binding, int index) {
+    const std::uint8_t value = index < 0 ? kNoSelectionValue : static_cast<std::uint8_t>(index);
+    panel_.ApplyParameter(binding.row, value);
+    panel_.SetDisplay(binding.displayId, value);
+}
+
+void ModeControls::PushToWhite(const PushWhiteKind& kind) {
+    const ControlPanel::Busy busy(panel_.View());
+    Camera& camera = panel_.TheCamera();
+    const CameraParameterTable& table = panel_.Table();
+    WriteRowUnguarded(camera, WbMode, kind.startMode);
+    if (kind.settleMs > 0) {
+        SleepMs(kind.settleMs);
+    }
+    panel_.View().SetChecked(kWbAutoBox, false);
+    panel_.SetDisplay(DisplayOf(WbMode), kind.startMode);
+    panel_.ShowRegisterValue(table.Register(WbMode), kind.startMode);
+    for (const int slider : kWhiteBalanceGainSliders) {
+        panel_.EnableSlider(slider, false);
+    }
+
+    std::uint8_t finalMode = kind.startMode;
+    if (kind.pollForDone) {
+        // The camera reports 0x11 when it has measured; after about 10 s we go on regardless.
+        for (int poll = 0; poll < kPushWhiteAutoPolls; ++poll) {
+            finalMode = ReadRow(WbMode);
+            SleepMs(kPushWhitePollMs);
+            if (finalMode == kPushWhiteDone) {
+                break;
+            }
+        }
+    }
+
+    for (const PushWhiteGain& gain : kPushWhiteGains) {
+        for (const ParameterId row : {gain.low, gain.high}) {
+            WriteRowUnguarded(camera, row, 0x00);
+            SleepMs(kPushWhiteClearMs);
+        }
+    }
+    std::array<ParameterId, 2 * kPushWhiteGains.size()> resultRows{};
+    for (std::size_t colour = 0; colour < kPushWhiteGains.size(); ++colour) {
+        resultRows[2 * colour] = kPushWhiteGains[colour].low;
+        resultRows[2 * colour + 1] = kPushWhiteGains[colour].high;
+    }
+    // A gain the camera did not give would be written as 0x1FF: no gain is written then.
+    const SequenceReads results = ReadRowsForSequence(camera, resultRows, "Push to White");
+    if (!results.Succeeded()) {
+        for (const int slider : kWhiteBalanceGainSliders) {
+            panel_.EnableSlider(slider, true);
+        }
+        ShowMessage(panel_.View().Owner(), results.statusText, "message");
+        return;
+    }
+    std::array<unsigned, kPushWhiteGains.size()> measured{};
+    for (std::size_t colour = 0; colour < kPushWhiteGains.size(); ++colour) {
+        const unsigned low = results.values[2 * colour];
+        const unsigned high = results.values[2 * colour + 1];
+        measured[colour] = ((high * 256U) | low) & kNineBitMask;
+    }
+    // The gain sliders' own draw writes the new positions to the gain registers.
+    for (std::size_t colour = 0; colour < kPushWhiteGains.size(); ++colour) {
+        const int sliderId = kPushWhiteGains[colour].sliderId;
+        panel_.SetSliderPosition(sliderId, static_cast<int>(measured[colour]));
+        panel_.View().SetText(FindSliderBinding(sliderId)->editId, FormatHex(measured[colour], 3));
+    }
+    for (const int slider : kWhiteBalanceGainSliders) {
+        panel_.EnableSlider(slider, true);
+    }
+    panel_.SetDisplay(DisplayOf(WbMode), finalMode);
+    panel_.ShowRegisterValue(table.Register(WbMode), finalMode);
+}
+
+void ModeControls::MatrixEditChanged(const MatrixEdit& matrixEdit, const std::string& text) {
+    if (text.size() != kMatrixTextLength) {
+        return;
+    }
+    // What the user typed stays as typed; only a well-formed number is written.
+    if (const std::optional<unsigned> number = ParseHex(text)) {
+        panel_.ApplyParameter(matrixEdit.row, *number);
+    }
+}
+
+void ModeControls::ReloadMatrix() {
+    for (const MatrixEdit& matrixEdit : kMatrixEdits) {
+        const std::uint8_t value = ReadRow(matrixEdit.row);
+        panel_.View().SetText(matrixEdit.id, FormatHex(value, 2));
+    }
+}
+
+void ModeControls::WbToggleClicked(bool checked) {
+    const ControlPanel::Busy busy(panel_.View());
+    const std::optional<std::uint8_t> mode = ReadCcrModeFor("Matrix toggle");
+    if (!mode) {
+        return;
+    }
+    const std::uint8_t value = WithBit(*mode, 1, checked);
+    panel_.ForceCcrMode(value);
+    panel_.SetDisplay(DisplayOf(CcrMode), value);
+    SleepMs(kMatrixSettleMs);
+    ReloadMatrix();
+}
+
+void ModeControls::TableEditChanged(const std::string& text) {
+    if (text.size() != 1 || text[0] < '0' || text[0] > '9') {
+        return;  // only a decimal digit selects a table
+    }
+    const ControlPanel::Busy busy(panel_.View());
+    const auto table = static_cast<unsigned>(text[0] - '0');
+    const std::optional<std::uint8_t> mode = ReadCcrModeFor("Table");
+    if (!mode) {
+        return;
+    }
+    const unsigned lowBits = *mode & 0x0FU;
+    const auto value = static_cast<std::uint8_t>(((table * 16U) % 256U) | lowBits);
+    panel_.ForceCcrMode(value);
+    panel_.SetDisplay(DisplayOf(CcrMode), value);
+    SleepMs(kMatrixSettleMs);
+    ReloadMatrix();
+}
+
+}  // namespace t9l53

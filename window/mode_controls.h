@@ -1,0 +1,57 @@
+// The check boxes, lists, push buttons and edits that change modes and single bits, Push to
+// White, and the colour-correction matrix with its "WB Toggle" and "Table".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "camera_parameter_table.h"
+#include "control_catalogue.h"
+
+namespace t9l53 {
+
+class ControlPanel;
+
+class ModeControls {
+  public:
+    explicit ModeControls(ControlPanel& panel) : panel_(panel) {}
+
+    // Each returns false when the control is not one of these.
+    bool BoxClicked(int boxId, bool checked);
+    bool EntryChosen(int listId, int index);
+    bool ButtonClicked(std::string_view name);
+    bool EditChanged(int editId, const std::string& text);
+
+    // The two Push to White buttons differ only in these.
+    struct PushWhiteKind {
+        std::uint8_t startMode;
+        unsigned settleMs;  // pause after the start write
+        bool pollForDone;
+    };
+
+  private:
+    void BitBoxClicked(const BitCheckBox& box, bool checked);
+    void AeAutomaticClicked(bool checked);
+    void AeFixedClicked(bool checked);
+    void WbAutoClicked(bool checked);
+    void RatioAutoClicked(bool checked);
+    void WbToggleClicked(bool checked);
+    void ListActivated(const ListBinding& binding, int index);
+    void PushToWhite(const PushWhiteKind& kind);
+    void MatrixEditChanged(const MatrixEdit& matrixEdit, const std::string& text);
+    void TableEditChanged(const std::string& text);
+    // Reads the nine matrix rows into their edits; the texts write nothing back.
+    void ReloadMatrix();
+
+    // Reads a row's register: the value read is stored; a failed read gives 0xFF, not stored.
+    std::uint8_t ReadRow(ParameterId id);
+    // The CCR mode register for a sequence that writes a mode derived from it; nothing when the
+    // read failed (said through the message seam).
+    std::optional<std::uint8_t> ReadCcrModeFor(std::string_view sequence);
+
+    ControlPanel& panel_;
+};
+
+}  // namespace t9l53
