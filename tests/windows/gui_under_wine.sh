@@ -4,12 +4,13 @@
 # case) and removed at its end ("prefix-cleanup"); each case has folders of its own: the program
 # folder with the exe and busbridge.dll (and the stand-in adapter DLLs), the working folder with
 # settings.cfg, the camera's state and the bus trace.
-#   gui_under_wine.sh WINE64 PREFIX SCRATCH GUI_EXE BUSBRIDGE_DLL FIXTURES CASE [SCREENSHOT]
+#   gui_under_wine.sh WINE64 PREFIX SCRATCH GUI_EXE BUSBRIDGE_DLL FIXTURES CASE [SCREENSHOT|TABLE]
 # FIXTURES holds standin/setupapi.dll and standin/winusb.dll. Exits 77 (skipped) when a tool is
 # missing; scripts/setup.sh installs them all.
 set -u
-wine=$1 prefix=$2 scratch=$3 gui=$4 bridge=$5 fixtures=$6 case=$7 screenshot=${8:-}
+wine=$1 prefix=$2 scratch=$3 gui=$4 bridge=$5 fixtures=$6 case=$7 screenshot=${8:-} table=${8:-}
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/virtual_display.sh"
 wineserver="$(dirname "$wine")/wineserver"
 command -v "$wineserver" >/dev/null 2>&1 || wineserver=wineserver
 
@@ -30,57 +31,23 @@ case "$case" in
     ;;
 esac
 
-for tool in Xvfb openbox xdotool xprop wmctrl import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
+missing=$(display_tools_missing) && {
+  echo "SKIPPED: $missing is not installed (scripts/setup.sh installs it)"
+  exit 77
+}
 [ -d "$prefix" ] || { echo "no wine prefix at $prefix (the prefix-setup case makes it)"; exit 1; }
 
 rm -rf "$scratch"
 mkdir -p "$scratch/bin" "$scratch/work"
-# A display of our own, at a number far from the ones other programs pick first (0 and up, 99
-# and up); Xvfb tells once it is ready, or ends at once when the number is taken.
-for _ in $(seq 10); do
-  : >"$scratch/display"
-  Xvfb ":$((300 + RANDOM % 600))" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
-    3>"$scratch/display" 2>"$scratch/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break 2
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$xvfb" 2>/dev/null
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
-# On a busy machine the new server may take a moment to accept its first client.
-for _ in $(seq 100); do
-  xprop -root >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_display || exit 1
 cp "$gui" "$bridge" "$scratch/bin/"
 export T9L53_STANDIN_STATE_DIR=camera T9L53_STANDIN_TRACE=bus.trace
 
 failures=0
 fail() { echo "FAIL ($case): $*"; failures=$((failures + 1)); }
+serial_read='R 70 25 : 54 39 4C 35 33 45 4D 55 30 30 30 30 30 30 30 31'
+no_adapter_cause='no adapter: no USB device 1209:0001 is connected, or its WinUSB driver is not installed'
 title_kestronel='GUI Controller for T9L53 camera, Version: 1.0.0.23, Using: Kestronel I2C Dongle at address: 0x70 (6kHz)'
-
-for _ in 1 2 3; do
-  openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-  wm=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break 2
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "openbox did not start, once more: $(cat "$scratch/openbox.log")"
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  echo "openbox did not start:"; cat "$scratch/openbox.log"; kill "$xvfb"; exit 1
-fi
 
 # with_standin: the stand-in setupapi.dll and winusb.dll beside the program, native first for
 # those two names (wine's own processes, started from the system folder, keep the builtins).
@@ -88,21 +55,12 @@ with_standin() {
   cp "$fixtures/standin/setupapi.dll" "$fixtures/standin/winusb.dll" "$scratch/bin/"
   export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winusb,setupapi=n,b"
 }
-# start_program [PROGRAM]: quorin_gui_T9L53.exe, or another program of the folder.
+# start_program [PROGRAM [ARGUMENT...]]: quorin_gui_T9L53.exe, or another program of the folder.
 start_program() {
-  (cd "$scratch/work" && exec "$wine" "../bin/${1:-quorin_gui_T9L53.exe}" >../out 2>../err) &
+  local program=${1:-quorin_gui_T9L53.exe}
+  shift
+  (cd "$scratch/work" && exec "$wine" "../bin/$program" "$@" >../out 2>../err) &
   app=$!
-}
-# await_window REGEX [SECONDS]: the id of the first visible window whose name matches. Polled:
-# a search fails as a whole when some window goes away while it runs.
-await_window() {
-  local found
-  for _ in $(seq $((${2:-60} * 5))); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.2
-  done
-  return 1
 }
 # window_title: the main window's, once it shows.
 main_window() {
@@ -110,24 +68,11 @@ main_window() {
   [ -n "$window" ] || { fail "no program window"; return 1; }
   title=$(xdotool getwindowname "$window")
 }
-# press WINDOW KEY...: the keys to that window once the window manager has made it active.
-press() {
-  local target=$1
-  shift
-  for _ in $(seq 100); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$target" ] && break
-    xdotool windowactivate "$target" 2>/dev/null
-    sleep 0.1
-  done
-  # wine takes the focus from the window manager's a moment later.
-  sleep 0.3
-  xdotool key --delay 50 "$@"
-}
 # end_with KEY|close-box: the key to the main window, or the window manager's close request
 # (what its close box sends); the program must end, with status 0.
 end_with() {
   if [ "$1" = close-box ]; then
-    wmctrl -i -c "$window"
+    close_window "$window"
   else
     press "$window" "$1"
   fi
@@ -147,16 +92,19 @@ about_round_trip() {
   about=$(await_window '^About$' 20)
   [ -n "$about" ] || { fail "F1 opened no About box"; return 1; }
   press "$about" Return
-  timeout 20 sh -c "while xdotool search --onlyvisible --name '^About\$' >/dev/null; do sleep 0.2; done" ||
+  await_no_window '^About$' ||
     { fail "the About box stayed open"; return 1; }
 }
 trace() { tr -d '\r' < "$scratch/work/bus.trace" 2>/dev/null; }
-# The start-up reads: the probe of register 0xFF, then every row of the table in row order.
+# The start-up reads: the probe of register 0xFF, every row of the table in row order, then the
+# serial number; nothing else (1 + 110 + 1 lines, as on Linux).
 expect_startup_reads() {
   local lines
   lines=$(trace)
   [ "$(printf '%s\n' "$lines" | head -n 1)" = "R 70 31 FF : 01" ] || fail "first access: $(printf '%s\n' "$lines" | head -n 1)"
-  [ "$(printf '%s\n' "$lines" | grep -c '^R 70 31 [0-9A-F][0-9A-F] : [0-9A-F][0-9A-F]$')" -eq 111 ] ||
+  [ "$(printf '%s\n' "$lines" | sed -n '2,111p' | grep -c '^R 70 31 [0-9A-F][0-9A-F] : [0-9A-F][0-9A-F]$')" -eq 110 ] &&
+    [ "$(printf '%s\n' "$lines" | sed -n '112p')" = "$serial_read" ] &&
+    [ "$(printf '%s\n' "$lines" | wc -l)" -eq 112 ] ||
     fail "start-up made $(printf '%s\n' "$lines" | wc -l) accesses: $lines"
 }
 
@@ -202,8 +150,9 @@ case "$case" in
     done
     ;;
   no-adapter)
-    # No adapter behind wine's own SetupAPI: the probe gives up, the message comes first and
-    # alone; once it is answered the window opens.
+    # No adapter behind wine's own SetupAPI: the probe gives up, the message (with its cause)
+    # comes first and alone; once it is answered the window opens. The cause stands on
+    # standard error too, once, as on Linux.
     printf 'dongle = I2CKESTRONEL\n' > "$scratch/work/settings.cfg"
     start_program
     box=$(await_window '^ERROR$')
@@ -219,6 +168,10 @@ case "$case" in
         await_window '^ERROR$' 1 >/dev/null || break
       done
       main_window && { [ "$title" = "$title_kestronel" ] || fail "title '$title'"; end_with Escape; }
+      # The message's cause, on standard error too, once.
+      causes=$(tr -d '\r' < "$scratch/err" | grep '^quorin_gui_T9L53: ')
+      [ "$causes" = "quorin_gui_T9L53: $no_adapter_cause" ] ||
+        fail "causes on standard error: '$causes'"
     fi
     ;;
   settings-from-appdata)
@@ -361,6 +314,119 @@ EOF
       end_with Escape
     fi
     ;;
+  actions)
+    # The table of actions (window_actions.txt), also run against the window core on Linux:
+    # each action by mouse and keys, and the bus trace lines it caused compared with the
+    # table's. Where the controls stand is noted by the events probe, the same view with the
+    # same layout, started once with "places".
+    with_standin
+    printf 'dongle = I2CKESTRONEL\n' > "$scratch/work/settings.cfg"
+    cp "$fixtures/window_events_probe.exe" "$scratch/bin/"
+    start_program window_events_probe.exe places
+    timeout 60 tail --pid="$app" -f /dev/null || fail "the probe did not end"
+    tr -d '\r' < "$scratch/work/events.log" | sed -n 's/^place //p' > "$scratch/places"
+    start_program
+    trace_lines() { trace | wc -l; }
+    # settle_trace: until the trace has not grown for a second (the window answers at once;
+    # a maintenance command waits for the camera first).
+    settle_trace() {
+      local count previous=-1 still=0
+      for _ in $(seq 150); do
+        count=$(trace_lines)
+        if [ "$count" -eq "$previous" ]; then
+          still=$((still + 1))
+          [ "$still" -ge 5 ] && return 0
+        else
+          still=0
+        fi
+        previous=$count
+        sleep 0.2
+      done
+    }
+    click() {
+      local x y
+      read -r x y <<<"$(sed -n "s/^$1 //p" "$scratch/places")"
+      [ -n "${y:-}" ] || { fail "no place for $1"; return 1; }
+      xdotool mousemove --window "$window" "$x" "$y" click 1
+      sleep 0.3
+    }
+    main_window || break_table=yes
+    # The start-up's row reads, values left open: what a re-read of the table reads.
+    settle_trace
+    reread=$(trace | sed -n '2,111p' | sed 's/: [0-9A-F][0-9A-F]$/: [0-9A-F][0-9A-F]/')
+    # run_step WORDS...: one step of an action.
+    run_step() {
+      case "$1" in
+        slider)
+          click "$3" && press "$window" shift+Tab "$4" ;;
+        type)
+          click "$2" && press "$window" Home shift+End && xdotool type --delay 80 "$3" ;;
+        box)
+          click "$2" ;;
+        choose)
+          click "$2" || return
+          # shellcheck disable=SC2046
+          press "$window" Home $(yes Down | head -n "$3") Return ;;
+        click)
+          click "$2" ;;
+        save)
+          click "$2" || return
+          local dialog
+          dialog=$(await_window '^Save Registers contents to File$' 20) ||
+            { fail "no save dialog"; return 1; }
+          press "$dialog" ctrl+a && xdotool type --delay 50 "$3" && xdotool key Return
+          await_no_window '^Save Registers contents to File$' || fail "the save dialog stayed open" ;;
+        answer)
+          local box
+          box=$(await_window "^$2\$" 30) || { fail "no message box '$2'"; return 1; }
+          for _ in 1 2 3; do
+            press "$box" Return
+            await_window "^$2\$" 1 >/dev/null || break
+          done ;;
+        file)
+          settle_trace  # the file is written once every register has been read
+          # Its own path and the time stand in the head, and Windows ends its lines with CR LF.
+          diff <(tr -d '\r' < "$scratch/work/$2" | grep -v '^// Settings file: \|^// Date & Time: ') \
+            "$(dirname "$table")/$3" || fail "$2 differs from $3" ;;
+        end)
+          end_with Escape ;;
+        *)
+          fail "unknown step '$*'" ;;
+      esac
+    }
+    # check_action NAME BEFORE EXPECTED: the lines the action added to the trace.
+    check_action() {
+      local got expected_lines
+      settle_trace
+      got=$(trace | tail -n +"$(($2 + 1))")
+      expected_lines=$(printf '%s\n' "$3" | sed '/^$/d' | while IFS= read -r line; do
+        if [ "$line" = reread ]; then printf '%s\n' "$reread"; else printf '%s\n' "$line"; fi
+      done)
+      if [ "$(printf '%s\n' "$got" | wc -l)" -ne "$(printf '%s\n' "$expected_lines" | wc -l)" ] ||
+        ! paste -d '\t' <(printf '%s\n' "$got") <(printf '%s\n' "$expected_lines") |
+          while IFS=$'\t' read -r line pattern; do [[ "$line" =~ ^$pattern$ ]] || exit 1; done; then
+        fail "[$1] traced:
+$got
+expected:
+$expected_lines"
+      fi
+    }
+    action= before=0 expected=
+    while [ -z "${break_table:-}" ] && IFS= read -r -u 3 line || [ -n "$line" ]; do
+      case "$line" in
+        '#'* | '') ;;
+        '['*']')
+          [ -n "$action" ] && check_action "$action" "$before" "$expected"
+          action=${line#[} action=${action%]} before=$(trace_lines) expected=
+          ;;
+        [RW]' '* | reread) expected+="$line"$'\n' ;;
+        *)
+          # shellcheck disable=SC2086
+          run_step $line ;;
+      esac
+    done 3< "$table"
+    [ -n "$action" ] && check_action "$action" "$before" "$expected"
+    ;;
   *)
     fail "unknown case"
     ;;
@@ -370,7 +436,7 @@ esac
 # display of its own, starts them afresh.
 "$wineserver" -k 2>/dev/null
 "$wineserver" -w 2>/dev/null
-kill "$wm" "$xvfb" 2>/dev/null
+stop_display
 if [ "$failures" -ne 0 ]; then
   echo "program's standard error:"; cat "$scratch/err" 2>/dev/null
   exit 1

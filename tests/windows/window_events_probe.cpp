@@ -1,7 +1,9 @@
 // The Win32 window with a recording in place of the window core: every event the window reports
 // is one line of events.log in the working folder, so that a test driving the window with keys
 // and clicks sees exactly which notifications became events. At the start it notes where the
-// controls the test clicks stand (client coordinates of their centres). Three buttons run
+// controls the test clicks stand (client coordinates of their centres). Started with "places",
+// it notes where every control with a name stands and ends: the program window is the same
+// view with the same layout, so a test finds its controls there. Four buttons run
 // checks of the view's side instead of a camera action:
 //   "Read" (1107): the setters, each followed by what the controls show, read back with the
 //     Win32 API ("shows ..."), and where the status line stands;
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control_catalogue.h"
@@ -44,9 +47,19 @@ std::string Number(LRESULT value) {
 
 class RecordingEvents : public t9l53::ControlEvents {
   public:
-    RecordingEvents(std::FILE* log, MainWindow& window) : log_(log), window_(window) {}
+    RecordingEvents(std::FILE* log, MainWindow& window, bool placesOnly)
+        : log_(log), window_(window), placesOnly_(placesOnly) {}
 
     void Initialise() override {
+        if (placesOnly_) {
+            for (const t9l53::win32::DialogControl& control : window_.Controls().All()) {
+                if (!control.item->name.empty()) {
+                    Place(control.item->name, control.handle);
+                }
+            }
+            PostMessageW(window_.Handle(), WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
         window_.SetTitle("T9L53 window events");
         window_.SetSliderRange(kSlider, 0, 0xFF);
         window_.SetSliderPosition(kSlider, 0x80);
@@ -109,7 +122,8 @@ class RecordingEvents : public t9l53::ControlEvents {
         GetWindowRect(control, &rect);
         MapWindowPoints(nullptr, window_.Handle(), reinterpret_cast<POINT*>(&rect), 2);
         // A drop-down list's window includes its open list; its closed part is one line.
-        if (name == std::to_string(t9l53::kShutterList)) {
+        if (window_.Controls().FromWindowId(GetDlgCtrlID(control))->item->kind ==
+            t9l53::ControlKind::DropDownList) {
             rect.bottom = rect.top + static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT,
                                                                    static_cast<WPARAM>(-1), 0));
         }
@@ -175,6 +189,7 @@ class RecordingEvents : public t9l53::ControlEvents {
 
     std::FILE* log_;
     MainWindow& window_;
+    bool placesOnly_;
 };
 
 RecordingEvents* recording = nullptr;
@@ -197,7 +212,7 @@ void RecordingEvents::StartBusy() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     INITCOMMONCONTROLSEX classes = {sizeof classes, 0xFF};
     InitCommonControlsEx(&classes);
     t9l53::win32::InstallMessageBoxes();
@@ -207,7 +222,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     MainWindow window;
     t9l53::win32::InstallPaintingSleep(window);
-    RecordingEvents events(log, window);
+    RecordingEvents events(log, window, std::wstring_view(commandLine) == L"places");
     recording = &events;
     window.Run(instance, events);
     std::fclose(log);
