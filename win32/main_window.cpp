@@ -404,6 +404,10 @@ void MainWindow::SetToolTip(int id, const std::string& text) {
     toolTips_.Set(window_, Control(id), Wide(text));
 }
 
+std::string MainWindow::ToolTip(int id) const {
+    return Narrow(toolTips_.Text(window_, Control(id)));
+}
+
 void MainWindow::SetEnabled(int id, bool enabled) {
     EnableWindow(Control(id), enabled ? TRUE : FALSE);
 }

@@ -40,6 +40,8 @@ class MainWindow : public ControlView {
     HWND Handle() const { return window_; }
     const DialogControls& Controls() const { return controls_; }
     HWND StatusLine() const { return statusLine_; }
+    // The tooltip SetToolTip gave the control; empty for none.
+    std::string ToolTip(int id) const;
     bool Busy() const { return busyDepth_ > 0; }
     void ShowAboutBox();
 

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+
 namespace t9l53::win32 {
 namespace {
 
@@ -34,6 +36,18 @@ void ToolTips::Set(HWND window, HWND control, const std::wstring& text) {
         tool.lpszText = const_cast<wchar_t*>(text.c_str());
         SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+}
+
+std::wstring ToolTips::Text(HWND window, HWND control) const {
+    if (tips_ == nullptr) {
+        return {};
+    }
+    // A control without a tool leaves the buffer as it is.
+    wchar_t text[512] = {};
+    TTTOOLINFOW tool = ToolOf(window, control);
+    tool.lpszText = text;
+    SendMessageW(tips_, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    return text;
 }
 
 }  // namespace t9l53::win32

@@ -16,6 +16,8 @@ class ToolTips {
 
     // `control`'s text from now on; an empty text takes its tool away.
     void Set(HWND window, HWND control, const std::wstring& text);
+    // The text `control` of `window` shows; empty for none.
+    std::wstring Text(HWND window, HWND control) const;
 
   private:
     HWND tips_ = nullptr;  // made with the first text; destroyed with its owner window

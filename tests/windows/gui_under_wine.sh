@@ -250,17 +250,17 @@ case "$case" in
       press "$window" Return           # Enter on the focused button
       settle 11
       click 1107                       # the setters
-      settle 20
+      settle 21
       click 1100                       # a task posted
-      settle 23
+      settle 24
       click 1108                       # busy until a timer ends it
-      settle 25
+      settle 26
       click 1176                       # dropped: the window is busy
       press "$window" Escape           # dropped
       wmctrl -i -c "$window"           # refused
-      settle 26
-      click 1176                       # taken: it reports the state the earlier click left
       settle 27
+      click 1176                       # taken: it reports the state the earlier click left
+      settle 28
       click 1103                       # a message box while busy
       box=$(await_window '^Busy message$' 20)
       if [ -z "$box" ]; then
@@ -268,7 +268,7 @@ case "$case" in
       else
         press "$box" Return            # it takes its answer
       fi
-      settle 30
+      settle 31
       got=$(events | grep -v '^status place ')
       expected="shown
 edit 1172 0x8
@@ -289,6 +289,7 @@ shows box 0 0
 shows selection 3 3
 shows enabled 0 0 1
 shows status Camera 0x70: answering
+shows tooltip Read failed: no answer / .
 button 1100
 handler returns
 posted

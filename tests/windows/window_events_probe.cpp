@@ -157,6 +157,11 @@ class RecordingEvents : public t9l53::ControlEvents {
              (window_.Enabled(kPartnerEdit) ? "1" : "0") + " " +
              Number(IsWindowEnabled(Handle(kBox))));
         Line("shows status " + WindowText(window_.StatusLine()));
+        // A tooltip shown, then taken away.
+        window_.SetToolTip(kPartnerEdit, "Read failed: no answer");
+        const std::string tip = window_.ToolTip(kPartnerEdit);
+        window_.SetToolTip(kPartnerEdit, "");
+        Line("shows tooltip " + tip + " / " + window_.ToolTip(kPartnerEdit) + ".");
         // Where the line stands: under the controls (the template's client area), inside the
         // client area, as wide as the controls less a margin either side.
         RECT controls = {0, 0, t9l53::kMainWindowSize.width, t9l53::kMainWindowSize.height};
