@@ -316,8 +316,8 @@ EOF
     fi
     ;;
   actions)
-    # The table of actions (window_actions.txt), also run against the window core on Linux:
-    # each action by mouse and keys, and the bus trace lines it caused compared with the
+    # The table of actions (window_actions.txt), also run against the window core on Linux
+    # (t9l53_window_actions_test): each action by mouse and keys, and the bus trace lines it caused compared with the
     # table's. Where the controls stand is noted by the events probe, the same view with the
     # same layout, started once with "places".
     with_standin
@@ -404,8 +404,8 @@ EOF
         if [ "$line" = reread ]; then printf '%s\n' "$reread"; else printf '%s\n' "$line"; fi
       done)
       if [ "$(printf '%s\n' "$got" | wc -l)" -ne "$(printf '%s\n' "$expected_lines" | wc -l)" ] ||
-        ! paste -d '\t' <(printf '%s\n' "$got") <(printf '%s\n' "$expected_lines") |
-          while IFS=$'\t' read -r line pattern; do [[ "$line" =~ ^$pattern$ ]] || exit 1; done; then
+        ! paste -d '|' <(printf '%s\n' "$got") <(printf '%s\n' "$expected_lines") |
+          while IFS='|' read -r line pattern; do [[ "$line" =~ ^$pattern$ ]] || exit 1; done; then
         fail "[$1] traced:
 $got
 expected:
