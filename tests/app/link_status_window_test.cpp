@@ -1,18 +1,11 @@
-// The window's link status line against the emulated camera: what it says after start-up, after
-// a failed slider write and after the next good access; the start-up messages' causes.
+// The Qt window's link status line: its place under the controls and its accessible name.
 #include <QLabel>
-#include <QSlider>
 #include <algorithm>
 
 #include "dialog_fixture.h"
 
 namespace t9l53::testing {
 namespace {
-
-using ::testing::HasSubstr;
-
-constexpr const char* kOpensWithDefaults =
-    "The window opens with the program's default values; nothing shown is from the camera.";
 
 class LinkStatusWindowTest : public DialogFixture {
   protected:
@@ -38,65 +31,6 @@ TEST_F(LinkStatusWindowTest, LineSitsUnderTheControlsWithItsAccessibleName) {
     EXPECT_LE(lowest, line->geometry().top());
     EXPECT_EQ(StatusText(), "Camera 0x70 on Kestronel I2C Dongle: answering");
 }
-
-TEST_F(LinkStatusWindowTest, FailedStartUpReadNamesTheRowsLeftAtDefaults) {
-    WriteSettings();
-    emu::AdapterOptions options;
-    options.bus.nackPrefixes = {{0x31, 0x0A}};
-    StartCamera(options);
-    OpenDialog();
-    EXPECT_EQ(StatusText(),
-              "Registers from 0x0A on were not read from the camera: they show the program's "
-              "defaults");
-}
-
-TEST_F(LinkStatusWindowTest, NoAdapterIsSaidInTheMessageTheLineAndOnceOnStandardError) {
-    WriteSettings();
-    emu::AdapterOptions options;
-    options.noAdapter = true;
-    StartCamera(options);
-    ::testing::internal::CaptureStderr();
-    OpenDialog();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    const std::string cause = "no adapter: no USB device 1209:0001 is connected";
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, std::string("Could not access Camera, continue anyway\n") + cause +
-                                     "\n" + kOpensWithDefaults);
-    EXPECT_EQ(messages_[0].caption, "ERROR");
-    EXPECT_EQ(err, "quorin_gui_T9L53: " + cause + "\n");
-    EXPECT_EQ(StatusText(), "No adapter: no USB device 1209:0001 is connected");
-}
-
-struct ConnectCase {
-    const char* settings;
-    const char* cause;
-};
-
-class ConnectCauseTest : public LinkStatusWindowTest,
-                         public ::testing::WithParamInterface<ConnectCase> {};
-
-// Adapter kinds whose library is not installed: the design's line, the cause, what happens now.
-TEST_P(ConnectCauseTest, ConnectionMessageCarriesTheCause) {
-    WriteSettings(GetParam().settings);
-    StartCamera();
-    OpenDialog();
-    ASSERT_FALSE(messages_.empty());
-    EXPECT_EQ(messages_[0].text, std::string("Could not connect to I2C Dongle!\n") +
-                                     GetParam().cause + "\n" + kOpensWithDefaults);
-    EXPECT_EQ(messages_[0].caption, "message");
-    // The probe's accesses come after the connection: the line never says "answering".
-    EXPECT_THAT(StatusText(), ::testing::Not(HasSubstr("answering")));
-    EXPECT_FALSE(StatusText().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ConnectCauseTest,
-    ::testing::Values(
-        ConnectCase{"dongle = I2CFT4222\n",
-                    "library not found: libft4222.so not found in the system's library path; "
-                    "install FTDI's LibFT4222"},
-        ConnectCase{"dongle = I2CBIRD\n",
-                    "library not found: libi2capi32.so not found in the system's library path"}));
 
 }  // namespace
 }  // namespace t9l53::testing

@@ -1,13 +1,9 @@
-// Start-up against the emulated camera: what crosses the bus, the title line, the messages.
+// The Qt window's start-up: repaints cost no bus transaction, and the whole program ends on
+// Escape and on Enter in an edit.
 #include <QApplication>
-#include <QLineEdit>
-#include <QSlider>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
-#include <cstdio>
 
-#include "bridge_link.h"
 #include "camera_link.h"
 #include "dialog_fixture.h"
 #include "quorin_gui_app.h"
@@ -15,41 +11,9 @@
 namespace t9l53::testing {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::SizeIs;
-
-std::string ReadLine(std::uint8_t registerNumber, std::uint8_t value) {
-    char line[32];
-    std::snprintf(line, sizeof line, "R 70 31 %02X : %02X", registerNumber, value);
-    return line;
-}
 
 class StartupTest : public DialogFixture {};
-
-TEST_F(StartupTest, ReadsProbeThenEveryRowInTableOrderThenSerialAndNothingElse) {
-    WriteSettings();
-    StartCamera();
-    SetCameraRegister(0x00, 0x5A);  // Brightness differs from its built-in value
-    OpenDialog();
-    ShowDialog();
-    for (int repaint = 0; repaint < 10; ++repaint) {
-        dialog_->repaint();
-        QApplication::processEvents();
-    }
-
-    std::vector<std::string> expected = {ReadLine(0xFF, 0x01)};
-    for (const ParameterEntry& row : kInitialParameterRows) {
-        expected.push_back(
-            ReadLine(row.registerNumber, adapter_->CameraRegister(row.registerNumber)));
-    }
-    expected.push_back("R 70 25 : 54 39 4C 35 33 45 4D 55 30 30 30 30 30 30 30 31");
-    const std::vector<std::string> trace = Trace();
-    EXPECT_THAT(trace, SizeIs(1 + 110 + 1));
-    EXPECT_EQ(trace, expected);
-    EXPECT_THAT(messages_, IsEmpty());
-    EXPECT_EQ(dialog_->Edit(1010)->text(), "0x5A");
-}
 
 TEST_F(StartupTest, TenFullRepaintsCostNoBusTransaction) {
     WriteSettings();
@@ -63,129 +27,6 @@ TEST_F(StartupTest, TenFullRepaintsCostNoBusTransaction) {
         QApplication::processEvents();
     }
     EXPECT_THAT(Trace(), IsEmpty());
-}
-
-struct TitleCase {
-    const char* settings;  // null: no settings file
-    const char* titleEnd;
-};
-
-class StartupTitleTest : public StartupTest, public ::testing::WithParamInterface<TitleCase> {};
-
-TEST_P(StartupTitleTest, TitleLineNamesAdapterAddressAndSpeed) {
-    if (GetParam().settings != nullptr) {
-        WriteSettings(GetParam().settings);
-    }
-    StartCamera();
-    OpenDialog();
-    const std::string title = dialog_->windowTitle().toStdString();
-    EXPECT_TRUE(title.starts_with("GUI Controller for T9L53 camera, Version: 1.0.0.23, Using: "))
-        << title;
-    EXPECT_TRUE(title.ends_with(GetParam().titleEnd)) << title;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Settings, StartupTitleTest,
-    ::testing::Values(
-        TitleCase{nullptr, "Using: Kestronel I2C Dongle at address: 0x70 (6kHz)"},
-        TitleCase{"dongle = I2CFT4222\nspeed = 100000\ndevice = 0x70\n",
-                  "Using: I2C FT4442 Dongle at address: 0x70 (100kHz)"},
-        TitleCase{"dongle = I2CKESTRONEL\nspeed = 6400\n", "Dongle at address: 0x70 (6kHz)"},
-        TitleCase{"dongle = I2CKESTRONEL\nspeed = 6401\n", "Dongle at address: 0x70 (6kHz)"},
-        TitleCase{"dongle = I2CKESTRONEL\nspeed = 999\n", "Dongle at address: 0x70 (0kHz)"}));
-
-TEST_F(StartupTest, NoSettingsFileIsReportedAndStartUpGoesOn) {
-    StartCamera();
-    OpenDialog();
-    ASSERT_FALSE(messages_.empty());
-    EXPECT_EQ(messages_.front().caption, "message");
-    EXPECT_EQ(dialog_->Edit(kFirmwareVersionField)->text(), "1.23");
-}
-
-TEST_F(StartupTest, SilentCameraIsProbed35TimesAndTheWindowShowsBuiltInValues) {
-    WriteSettings();
-    emu::AdapterOptions options;
-    options.bus.silent = true;
-    StartCamera(options);
-    OpenDialog();
-
-    const std::vector<std::string> trace = Trace();
-    const auto probes = std::count(trace.begin(), trace.end(), "R 70 31 FF : NACK");
-    EXPECT_EQ(probes, 35);
-    EXPECT_EQ(std::count(sleeps_.begin(), sleeps_.end(), 100U), 35);
-    EXPECT_THAT(messages_,
-                ElementsAre(CapturedMessage{"Could not access Camera, continue anyway\n"
-                                            "the camera did not acknowledge (NACK at address "
-                                            "0x70)\n"
-                                            "The window opens with the program's default "
-                                            "values; nothing shown is from the camera.",
-                                            "ERROR"}));
-    // Nothing was read: no register read besides the probes.
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
-                            [](const std::string& l) { return l.starts_with("R 70 31"); }),
-              35);
-    ShowDialog();
-    EXPECT_EQ(dialog_->Slider(1005)->value(), 0x80);
-    EXPECT_EQ(dialog_->Edit(1010)->text(), "0x80");
-    EXPECT_EQ(dialog_->Edit(kFirmwareVersionField)->text(), "0.0");
-}
-
-TEST_F(StartupTest, FailedReadAtRowKeepsEarlierCameraValuesAndBuiltInLaterOnes) {
-    WriteSettings();
-    emu::AdapterOptions options;
-    options.bus.nackPrefixes = {{0x31, 0x0A}};  // AeUpSpeed, row 10
-    StartCamera(options);
-    SetCameraRegister(0x09, 0x44);  // AeTarget, row 9, read before the failure
-    SetCameraRegister(0x0B, 0x55);  // AeDownSpeed, row 11, never read
-    OpenDialog();
-
-    EXPECT_THAT(messages_,
-                ElementsAre(CapturedMessage{
-                    "Could not read registers from Camera\n"
-                    "Reading register 0x0A (AeUpSpeed) failed: the camera did not acknowledge "
-                    "(NACK at address 0x70)\n"
-                    "Registers from 0x0A on were not read from the camera: they show the "
-                    "program's defaults.",
-                    "ERROR"}));
-    const CameraParameterTable& table = panel_->Table();
-    EXPECT_EQ(table.Value(AeTarget), 0x44);
-    EXPECT_EQ(table.Value(AeDownSpeed), 0x03);
-    EXPECT_EQ(table.Value(FirmwareMajor), 0x01);  // the probe's value
-    const std::vector<std::string> trace = Trace();
-    EXPECT_EQ(trace.size(), 1 + 11 + 1U);  // probe, rows 0 to 10, serial
-}
-
-// A bridge whose transfers all report -1 (the adapter gone): the probe gives up at once.
-int gProbeReads = 0;
-std::int16_t ReceiveGone(std::uint32_t, std::uint8_t, std::uint16_t subAddress, std::uint8_t*,
-                         std::int32_t, std::uint8_t) {
-    gProbeReads += subAddress == 0x31FF ? 1 : 0;
-    return -1;
-}
-
-TEST_F(StartupTest, ProbeStatusMinusOneGivesUpAtOnce) {
-    static const BridgeFunctions gone = {
-        [](std::uint8_t, std::int32_t, std::int32_t) -> std::int32_t { return 0; },
-        [](std::uint32_t, std::uint8_t) {},
-        [](std::uint32_t, std::uint8_t, std::uint16_t, const std::uint8_t*, std::int32_t,
-           std::uint8_t) -> std::int16_t { return -1; },
-        ReceiveGone,
-        [](std::uint32_t) {},
-    };
-    WriteSettings();
-    gProbeReads = 0;
-    const BridgeFunctions* previous = SetBridgeFunctions(&gone);
-    OpenDialog();
-    SetBridgeFunctions(previous);
-    EXPECT_EQ(gProbeReads, 1);
-    EXPECT_THAT(sleeps_, IsEmpty());
-    EXPECT_THAT(messages_,
-                ElementsAre(CapturedMessage{"Could not access Camera, continue anyway\n"
-                                            "no adapter: the adapter went away during the "
-                                            "access (status -1)\n"
-                                            "The window opens with the program's default "
-                                            "values; nothing shown is from the camera.",
-                                            "ERROR"}));
 }
 
 // Runs the whole program (start, modal window, end) and presses `key` in the window.

@@ -192,41 +192,6 @@ TEST_F(WindowBehaviourTest, FixedAndTableShowTheValueTheyWrite) {
     EXPECT_EQ(Text(1148), "0x31");
 }
 
-TEST_F(WindowBehaviourTest, EveryRefreshSetsAntiFlickerFromTheExposureMode) {
-    OpenWindow();
-    for (const auto& [aeMode, automatic] : {std::pair{0x01, false}, std::pair{0x00, true},
-                                            std::pair{0x03, false}, std::pair{0x02, true}}) {
-        adapter_->WithBus([aeMode](emu::I2cBus& bus) { SetRegister(bus, 0x0F, aeMode); });
-        Button(kReadRegistersButton)->click();
-        EXPECT_EQ(Box(kAeAutomaticBox)->isChecked(), automatic) << aeMode;
-        EXPECT_EQ(List(kAntiFlickerList)->isEnabled(), automatic) << aeMode;
-    }
-}
-
-TEST_F(WindowBehaviourTest, ClampedWritesComeAfterTheRefreshReadsAndTheSerialNumber) {
-    OpenWindow();
-    adapter_->WithBus([](emu::I2cBus& bus) {
-        SetRegister(bus, 0x03, 0x20);  // Gamma 1, maximum 0x11
-        SetRegister(bus, 0x07, 0x7F);  // Hue, in range
-    });
-    Forget();
-    Button(kReadRegistersButton)->click();
-    std::vector<std::string> trace = Trace();
-    ASSERT_THAT(trace, SizeIs(kParameterCount + 1)) << "the refresh only reads";
-    EXPECT_THAT(trace.back(), StartsWith("R 70 25 : "));
-    EXPECT_EQ(Text(kRegisterField), "0x00");
-
-    QApplication::processEvents();  // the next turn of the event loop
-    trace = Trace();
-    ASSERT_THAT(trace, SizeIs(kParameterCount + 2));
-    EXPECT_EQ(trace.back(), "W 70 30 03 11");
-    EXPECT_EQ(Text(kRegisterField), "0x03");
-    EXPECT_EQ(Text(kDataField), "0x11");
-    EXPECT_EQ(Text(1012), "0x11");
-    QApplication::processEvents();
-    EXPECT_THAT(Trace(), SizeIs(kParameterCount + 2)) << "written once";
-}
-
 // Tab goes group by group, line by line, left to right; disabled value displays stay in the
 // chain (Qt passes over them).
 TEST_F(WindowBehaviourTest, TabWalksTheGroupsInOrder) {
@@ -263,28 +228,62 @@ TEST_F(WindowBehaviourTest, TabWalksTheGroupsInOrder) {
     EXPECT_EQ(first->objectName().toStdString(), "1176");
 }
 
-// Every focusable control is in the chain exactly once, each group's controls together.
-TEST(TabOrderTest, CoversEveryControlOnceGroupByGroup) {
-    const std::vector<LayoutItem>& layout = WindowLayout();
-    const std::vector<std::size_t> order = TabOrder(layout);
-    std::vector<std::size_t> sorted = order;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-    const auto focusable = std::count_if(layout.begin(), layout.end(), [](const LayoutItem& item) {
-        return item.kind != ControlKind::GroupBox && item.kind != ControlKind::Label;
+// What only real widgets show: keys on a closed list, signals of the controls the refresh sets,
+// and the wait cursor and input blocking of a busy window.
+using ModeControlsTest = WindowTest;
+using MaintenanceTest = WindowTest;
+using RefreshTest = WindowTest;
+
+TEST_F(ModeControlsTest, ListsReactToTheUserNotToTheRefresh) {
+    OpenWindow();
+    EXPECT_FALSE(List(kAntiFlickerList)->isEditable());
+    EXPECT_FALSE(List(kShutterList)->isEditable());
+    List(kAntiFlickerList)->setCurrentIndex(3);  // as the refresh selects
+    EXPECT_THAT(Trace(), IsEmpty());
+    // A key on the closed list is not a choice; Enter on an entry of the open list is.
+    QTest::keyClick(List(kAntiFlickerList), Qt::Key_Down);
+    EXPECT_THAT(Trace(), IsEmpty());
+    List(kAntiFlickerList)->showPopup();
+    QTest::keyClick(List(kAntiFlickerList)->view(), Qt::Key_Down);
+    QTest::keyClick(List(kAntiFlickerList)->view(), Qt::Key_Return);
+    EXPECT_THAT(Trace(), ElementsAre(WriteLine(0x13, 0x04)));
+}
+
+// A notice at the end of a command must take its OK: the window is not held while it is up.
+TEST_F(MaintenanceTest, NoticeDuringACommandTakesInput) {
+    OpenWindow();
+    QLineEdit elsewhere;
+    bool cursorBusy = true;
+    SetMessageFunction([&](MessageOwner, const std::string& text, const std::string&) {
+        cursorBusy = QApplication::overrideCursor() != nullptr;
+        QTest::keyClicks(&elsewhere, "ok");
+        messages_.push_back({text, ""});
     });
-    EXPECT_EQ(order.size(), static_cast<std::size_t>(focusable));
-    std::vector<std::string> groupsSeen;
-    for (const std::size_t index : order) {
-        const std::string& group = layout[index].group;
-        if (groupsSeen.empty() || groupsSeen.back() != group) {
-            EXPECT_EQ(std::find(groupsSeen.begin(), groupsSeen.end(), group), groupsSeen.end())
-                << "group \"" << group << "\" comes back";
-            groupsSeen.push_back(group);
-        }
-    }
-    EXPECT_EQ(groupsSeen.front(), "Analog Controls");
-    EXPECT_EQ(groupsSeen.back(), "Info");
+    Choose(kMaintenanceList, 3);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_FALSE(cursorBusy);
+    EXPECT_EQ(elsewhere.text().toStdString(), "ok");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(RefreshTest, BitBoxesFollowTheirBitsWithoutRunningHandlers) {
+    OpenDialogOnCamera({}, {{0x3D, 0x86}, {0x02, 0x02}, {0x1A, 0x01}, {0x28, 0x10}});
+    QCheckBox* showEdges = dialog_->CheckBox(1117);
+    QSignalSpy toggled(showEdges, &QCheckBox::toggled);
+    QSignalSpy clicked(showEdges, &QCheckBox::clicked);
+    QSignalSpy listChanged(dialog_->List(kShutterList), &QComboBox::currentIndexChanged);
+    panel_->Table().Store(EdgeFlags, 0x07);
+    panel_->RefreshControls(RefreshMode::Quick);
+    EXPECT_EQ(toggled.count(), 0);
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(listChanged.count(), 0);
+    EXPECT_FALSE(showEdges->isChecked());
+    EXPECT_TRUE(Box(1116)->isChecked());
+    EXPECT_EQ(Text(1153), "0x07");
+    EXPECT_TRUE(Box(1021)->isChecked());         // Mirror Horizontal, bit 1
+    EXPECT_FALSE(Box(1022)->isChecked());        // Mirror Vertical, bit 0
+    EXPECT_FALSE(Box(kWbAutoBox)->isChecked());  // WbMode bit 0 set: manual
+    EXPECT_FALSE(Box(1089)->isChecked());        // Normalization: inverted bit 4
 }
 
 }  // namespace

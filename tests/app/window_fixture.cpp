@@ -45,28 +45,10 @@ void WindowTest::SetRegister(emu::I2cBus& bus, std::uint8_t registerNumber, std:
     ASSERT_TRUE(bus.Camera().Write(bytes));
 }
 
-std::vector<std::uint8_t> WindowTest::TableValues() {
-    std::vector<std::uint8_t> values;
-    for (const ParameterEntry& row : TheParameterTable().Rows()) {
-        values.push_back(row.value);
-    }
-    return values;
-}
-
 void WindowTest::Choose(int listId, int index) {
     QComboBox* list = List(listId);
     list->setCurrentIndex(index);
     emit list->activated(index);
-}
-
-std::uint8_t WindowTest::PanelBits() const {
-    unsigned bits = 0;
-    for (unsigned bit = 0; bit < kValueBitBoxes.size(); ++bit) {
-        if (Box(kValueBitBoxes[bit])->isChecked()) {
-            bits |= 1U << bit;
-        }
-    }
-    return static_cast<std::uint8_t>(bits);
 }
 
 void WindowTest::Type(int editId, const std::string& text) {

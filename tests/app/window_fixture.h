@@ -36,8 +36,6 @@ class WindowTest : public testing::DialogFixture {
     // A register set behind the program's back: no trace, no faults.
     static void SetRegister(emu::I2cBus& bus, std::uint8_t registerNumber, std::uint8_t value);
 
-    static std::vector<std::uint8_t> TableValues();
-
     QCheckBox* Box(int id) const { return dialog_->CheckBox(id); }
     QLineEdit* Edit(int id) const { return dialog_->Edit(id); }
     QComboBox* List(int id) const { return dialog_->List(id); }
@@ -47,8 +45,6 @@ class WindowTest : public testing::DialogFixture {
 
     // What a user's choice in a drop-down list does: the selection moves, then `activated`.
     void Choose(int listId, int index);
-    // The register panel's eight boxes as a byte (bit k from its box).
-    std::uint8_t PanelBits() const;
     // Keys `text` into an edit after what it holds, one character at a time.
     void Type(int editId, const std::string& text);
 

@@ -1,5 +1,6 @@
 #include "panel_fixture.h"
 
+#include "camera_parameter_table.h"
 #include "control_catalogue.h"
 
 namespace t9l53::testing {
@@ -61,6 +62,14 @@ void PanelFixture::Forget() {
 void PanelFixture::SetRegister(emu::I2cBus& bus, std::uint8_t registerNumber, std::uint8_t value) {
     const std::vector<std::uint8_t> bytes = {0x30, registerNumber, value};
     ASSERT_TRUE(bus.Camera().Write(bytes));
+}
+
+std::vector<std::uint8_t> PanelFixture::TableValues() {
+    std::vector<std::uint8_t> values;
+    for (const ParameterEntry& row : TheParameterTable().Rows()) {
+        values.push_back(row.value);
+    }
+    return values;
 }
 
 std::uint8_t PanelFixture::PanelBits() const {

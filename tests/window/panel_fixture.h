@@ -35,8 +35,15 @@ class PanelFixture : public EmulatedCameraFixture {
 
     // A register set behind the program's back: no trace, no faults.
     static void SetRegister(emu::I2cBus& bus, std::uint8_t registerNumber, std::uint8_t value);
+    // Every row's value in the parameter table.
+    static std::vector<std::uint8_t> TableValues();
     // The register panel's eight boxes as a byte (bit k from its box).
     std::uint8_t PanelBits() const;
+    std::string Text(int id) const { return view_->Text(id); }
+    // The user's choice of an entry in a drop-down list.
+    void Choose(int listId, int index) { view_->Choose(listId, index); }
+    // Keys `text` into an edit after what it holds, one character at a time.
+    void Type(int editId, const std::string& text) { view_->Type(editId, text); }
 
     std::unique_ptr<RecordingView> view_;
     std::unique_ptr<ControlPanel> panel_;
@@ -45,3 +52,7 @@ class PanelFixture : public EmulatedCameraFixture {
 };
 
 }  // namespace t9l53::testing
+
+namespace t9l53 {
+using ShownMessage = testing::CapturedMessage;
+}  // namespace t9l53

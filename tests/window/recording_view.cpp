@@ -224,6 +224,15 @@ bool RecordingView::Retype(int editId, const std::string& text) {
     return true;
 }
 
+bool RecordingView::Replace(int editId, const std::string& text) {
+    if (!Attached() || texts_.at(editId) == text) {
+        return false;
+    }
+    texts_.at(editId) = text;
+    events_->EditChanged(editId, text);
+    return true;
+}
+
 bool RecordingView::Leave(int editId) {
     if (!Attached()) {
         return false;
@@ -243,7 +252,8 @@ bool RecordingView::Click(int boxId) {
 }
 
 bool RecordingView::Choose(int listId, int index) {
-    if (!Attached() || index < 0 || index >= static_cast<int>(entries_.at(listId).size())) {
+    // -1: the list's selection cleared, as a program can report it.
+    if (!Attached() || index < -1 || index >= static_cast<int>(entries_.at(listId).size())) {
         return false;
     }
     selections_[listId] = index;

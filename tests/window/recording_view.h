@@ -51,6 +51,8 @@ class RecordingView : public ControlView {
     bool Type(int editId, const std::string& text);
     // Selects everything in the edit, deletes it and keys `text`.
     bool Retype(int editId, const std::string& text);
+    // Puts `text` into the edit in one change, as a paste over everything does.
+    bool Replace(int editId, const std::string& text);
     bool Leave(int editId);
     bool Click(int boxId);
     bool Choose(int listId, int index);

@@ -1,8 +1,7 @@
 // The maintenance commands against the emulated camera.
-#include <QTest>
 
 #include "control_catalogue.h"
-#include "window_fixture.h"
+#include "panel_fixture.h"
 
 namespace t9l53 {
 namespace {
@@ -31,7 +30,8 @@ void PrintTo(const ItemCase& item, std::ostream* out) {
     *out << "item " << item.item;
 }
 
-class MaintenanceItem : public WindowTest, public ::testing::WithParamInterface<ItemCase> {};
+class MaintenanceItem : public testing::PanelFixture,
+                        public ::testing::WithParamInterface<ItemCase> {};
 
 TEST_P(MaintenanceItem, GivesItsCommandThenWaitsRereadsAndTells) {
     const ItemCase& item = GetParam();
@@ -54,7 +54,7 @@ TEST_P(MaintenanceItem, GivesItsCommandThenWaitsRereadsAndTells) {
     std::snprintf(data, sizeof data, "0x%02X", code);
     EXPECT_EQ(Text(kDataField), data);
     EXPECT_EQ(PanelBits(), code);
-    EXPECT_EQ(List(kMaintenanceList)->currentIndex(), item.item) << "the list keeps the choice";
+    EXPECT_EQ(view_->Selection(kMaintenanceList), item.item) << "the list keeps the choice";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,16 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{9, "W 70 30 F0 99", {2000}, true, {}},
         ItemCase{10, "W 70 30 F0 A5", {}, false, {{kBootloaderWarning, "Warning"}}}));
 
-using MaintenanceTest = WindowTest;
+using MaintenanceTest = testing::PanelFixture;
 
 TEST_F(MaintenanceTest, RebootShowsTheCodeAndItsBits) {
     OpenWindow();
     Choose(kMaintenanceList, 9);
     EXPECT_EQ(PanelBits(), 0x99);
-    EXPECT_TRUE(Box(1113)->isChecked());
-    EXPECT_TRUE(Box(1121)->isChecked());
-    EXPECT_TRUE(Box(1124)->isChecked());
-    EXPECT_TRUE(Box(1132)->isChecked());
+    EXPECT_TRUE(view_->Checked(1113));
+    EXPECT_TRUE(view_->Checked(1121));
+    EXPECT_TRUE(view_->Checked(1124));
+    EXPECT_TRUE(view_->Checked(1132));
 }
 
 // "Read Registers" with a camera that acknowledges nothing: the first row's read fails.
@@ -103,26 +103,9 @@ TEST_F(MaintenanceTest, AfterTheBootloaderTheCameraAnswersNothing) {
     OpenWindow();
     Choose(kMaintenanceList, 10);
     Forget();
-    Button(kReadRegistersButton)->click();
+    view_->Press(kReadRegistersButton);
     EXPECT_THAT(messages_, ElementsAre(ShownMessage{kBrightnessNotReadMessage, "ERROR"}));
     EXPECT_THAT(Trace().front(), EndsWith("NACK"));
-}
-
-// A notice at the end of a command must take its OK: the window is not held while it is up.
-TEST_F(MaintenanceTest, NoticeDuringACommandTakesInput) {
-    OpenWindow();
-    QLineEdit elsewhere;
-    bool cursorBusy = true;
-    SetMessageFunction([&](MessageOwner, const std::string& text, const std::string&) {
-        cursorBusy = QApplication::overrideCursor() != nullptr;
-        QTest::keyClicks(&elsewhere, "ok");
-        messages_.push_back({text, ""});
-    });
-    Choose(kMaintenanceList, 3);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_FALSE(cursorBusy);
-    EXPECT_EQ(elsewhere.text().toStdString(), "ok");
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MaintenanceTest, EmptyItemDoesNothing) {
@@ -138,7 +121,7 @@ TEST_F(MaintenanceTest, EmptyItemDoesNothing) {
 TEST_F(MaintenanceTest, SaveRegistersSendsTheStoreCommandAndNothingElse) {
     OpenWindow();
     panel_->ShowRegisterValue(0x12, 0x34);
-    Button(kSaveRegistersButton)->click();
+    view_->Press(kSaveRegistersButton);
     EXPECT_THAT(Trace(), ElementsAre("W 70 30 F0 01"));
     EXPECT_EQ(Text(kRegisterField), "0x12");
     EXPECT_EQ(Text(kDataField), "0x34");
@@ -153,7 +136,7 @@ TEST_F(MaintenanceTest, SaveRegistersSendsTheStoreCommandAndNothingElse) {
 
 TEST_F(MaintenanceTest, ResetRegistersWaitsRereadsAndShowsTheCommandRegister) {
     OpenWindow();
-    Button(kResetRegistersButton)->click();
+    view_->Press(kResetRegistersButton);
     const std::vector<std::string> trace = Trace();
     ASSERT_EQ(trace.size(), 1 + kRereadTransactions);
     EXPECT_EQ(trace[0], "W 70 30 F0 00");
@@ -167,7 +150,7 @@ TEST_F(MaintenanceTest, ResetRegistersWithASilentCameraSaysNothing) {
     options.bus.silent = true;
     OpenWindow(options);
     panel_->ShowRegisterValue(0x12, 0x34);
-    Button(kResetRegistersButton)->click();
+    view_->Press(kResetRegistersButton);
     ASSERT_FALSE(Trace().empty());
     EXPECT_THAT(Trace().front(), StartsWith("W 70 30 F0 00"));
     EXPECT_THAT(sleeps_, ElementsAre(1000));
@@ -182,9 +165,9 @@ TEST_F(MaintenanceTest, ReadRegistersWithASilentCameraReportsOnceAndShowsTheTabl
     OpenWindow(options);
     panel_->ShowRegisterValue(0x12, 0x34);
     TheParameterTable().Store(Brightness, 0x21);
-    Button(kReadRegistersButton)->click();
+    view_->Press(kReadRegistersButton);
     EXPECT_THAT(messages_, ElementsAre(ShownMessage{kBrightnessNotReadMessage, "ERROR"}));
-    EXPECT_EQ(Slider(1005)->value(), 0x21);
+    EXPECT_EQ(view_->SliderPosition(1005), 0x21);
     EXPECT_EQ(Text(kRegisterField), "0x00");
     EXPECT_EQ(Text(kDataField), "0x00");
     EXPECT_EQ(PanelBits(), 0x00);
@@ -194,9 +177,9 @@ TEST_F(MaintenanceTest, ReadRegistersTakesTheCameraValues) {
     OpenWindow();
     adapter_->WithBus([](emu::I2cBus& bus) { SetRegister(bus, 0x00, 0x21); });
     Forget();
-    Button(kReadRegistersButton)->click();
+    view_->Press(kReadRegistersButton);
     EXPECT_EQ(Trace().size(), kRereadTransactions);
-    EXPECT_EQ(Slider(1005)->value(), 0x21);
+    EXPECT_EQ(view_->SliderPosition(1005), 0x21);
     EXPECT_THAT(messages_, IsEmpty());
 }
 

@@ -1,13 +1,12 @@
 // The info panel's fields, from the table and from the camera's serial number.
-#include <QLineEdit>
 #include <fstream>
 
-#include "dialog_fixture.h"
+#include "panel_fixture.h"
 
 namespace t9l53::testing {
 namespace {
 
-class InfoPanelTest : public DialogFixture {};
+class InfoPanelTest : public PanelFixture {};
 
 struct IdentityCase {
     std::uint8_t type;
@@ -22,11 +21,11 @@ struct IdentityCase {
 TEST_F(InfoPanelTest, FieldsDecodeTheIdentityRows) {
     WriteSettings();
     StartCamera();
-    OpenDialog();
+    OpenPanel();
     // The emulated camera's own identity first.
-    EXPECT_EQ(dialog_->Edit(kCameraTypeField)->text(), "AHD 30fps");
-    EXPECT_EQ(dialog_->Edit(kFramerateField)->text(), "30 Hz");
-    EXPECT_EQ(dialog_->Edit(kFirmwareVersionField)->text(), "1.23");
+    EXPECT_EQ(view_->Text(kCameraTypeField), "AHD 30fps");
+    EXPECT_EQ(view_->Text(kFramerateField), "30 Hz");
+    EXPECT_EQ(view_->Text(kFirmwareVersionField), "1.23");
     for (const IdentityCase& c : {IdentityCase{2, 25, 23, 1, "TVI 25fps", "25 Hz", "1.23"},
                                   IdentityCase{0, 0, 0, 0, "Unknown", "0 Hz", "0.0"},
                                   IdentityCase{5, 255, 7, 10, "Unknown", "255 Hz", "10.7"},
@@ -38,9 +37,9 @@ TEST_F(InfoPanelTest, FieldsDecodeTheIdentityRows) {
         table.Store(FirmwareMinor, c.minor);
         table.Store(FirmwareMajor, c.major);
         panel_->ShowCameraInfo();
-        EXPECT_EQ(dialog_->Edit(kCameraTypeField)->text(), c.typeText);
-        EXPECT_EQ(dialog_->Edit(kFramerateField)->text(), c.frameRateText);
-        EXPECT_EQ(dialog_->Edit(kFirmwareVersionField)->text(), c.versionText);
+        EXPECT_EQ(view_->Text(kCameraTypeField), c.typeText);
+        EXPECT_EQ(view_->Text(kFramerateField), c.frameRateText);
+        EXPECT_EQ(view_->Text(kFirmwareVersionField), c.versionText);
     }
 }
 
@@ -56,11 +55,9 @@ TEST_F(InfoPanelTest, SerialNumberShowsByteFifteenFirst) {
     emu::AdapterOptions options;
     options.stateDir = state.string();
     StartCamera(options);
-    OpenDialog();
-    QLineEdit* field = dialog_->Edit(kSerialNumberField);
-    EXPECT_EQ(field->text(), "0x0F0E0D0C0B0A09080706050403020100");
-    EXPECT_TRUE(field->toolTip().isEmpty());
-    EXPECT_TRUE(field->isReadOnly());
+    OpenPanel();
+    EXPECT_EQ(view_->Text(kSerialNumberField), "0x0F0E0D0C0B0A09080706050403020100");
+    EXPECT_TRUE(view_->ToolTip(kSerialNumberField).empty());
 }
 
 TEST_F(InfoPanelTest, FailedSerialReadShowsZerosAndTheStatusInTheTooltip) {
@@ -68,10 +65,9 @@ TEST_F(InfoPanelTest, FailedSerialReadShowsZerosAndTheStatusInTheTooltip) {
     emu::AdapterOptions options;
     options.bus.nackPrefixes = {{0x25}};
     StartCamera(options);
-    OpenDialog();
-    QLineEdit* field = dialog_->Edit(kSerialNumberField);
-    EXPECT_EQ(field->text(), "0x" + QString(32, '0'));
-    EXPECT_EQ(field->toolTip(), "Reading serial number failed 0x1005");
+    OpenPanel();
+    EXPECT_EQ(view_->Text(kSerialNumberField), "0x" + std::string(32, '0'));
+    EXPECT_EQ(view_->ToolTip(kSerialNumberField), "Reading serial number failed 0x1005");
     EXPECT_TRUE(messages_.empty());
 }
 

@@ -2,12 +2,12 @@
 // endless device. Each is refused at once and the window opens on the defaults.
 #include <sys/stat.h>
 
-#include "dialog_fixture.h"
+#include "panel_fixture.h"
 
 namespace t9l53::testing {
 namespace {
 
-class SettingsFileWindowTest : public DialogFixture,
+class SettingsFileWindowTest : public PanelFixture,
                                public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SettingsFileWindowTest, IsRefusedWithAccessDeniedAndTheDefaultsServe) {
@@ -18,13 +18,12 @@ TEST_P(SettingsFileWindowTest, IsRefusedWithAccessDeniedAndTheDefaultsServe) {
         std::filesystem::create_symlink(kind, workDir_ / "settings.cfg");
     }
     StartCamera();
-    OpenDialog();
+    OpenPanel();
     ASSERT_FALSE(messages_.empty());
     EXPECT_EQ(messages_.front(),
               (CapturedMessage{"Can't open file ./settings.cfg, error = 5\n", "message"}));
-    EXPECT_TRUE(
-        dialog_->windowTitle().endsWith("Using: Kestronel I2C Dongle at address: 0x70 (6kHz)"))
-        << dialog_->windowTitle().toStdString();
+    EXPECT_TRUE(view_->Title().ends_with("Using: Kestronel I2C Dongle at address: 0x70 (6kHz)"))
+        << view_->Title();
     EXPECT_FALSE(Trace().empty()) << "the camera is reached on the defaults";
 }
 

@@ -1,15 +1,10 @@
 // Setting the window from the table: at start-up and on the later refreshes.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QSignalSpy>
-#include <QSlider>
 #include <algorithm>
 #include <array>
 #include <bitset>
 
-#include "dialog_fixture.h"
 #include "hex_text.h"
+#include "panel_fixture.h"
 
 namespace t9l53::testing {
 namespace {
@@ -17,9 +12,13 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class RefreshTest : public DialogFixture {
+class RefreshTest : public PanelFixture {
   protected:
-    void Start(const CameraValues& cameraValues = {}) { OpenDialogOnCamera({}, cameraValues); }
+    void Start(const CameraValues& cameraValues = {}) { OpenPanelOnCamera({}, cameraValues); }
+    std::string SelectedText(int listId) const {
+        const int index = view_->Selection(listId);
+        return index < 0 ? std::string() : view_->Entries(listId)[static_cast<std::size_t>(index)];
+    }
 };
 
 // Every row a value inside its range, as far as the ranges allow no two rows alike: rows with the
@@ -74,7 +73,7 @@ constexpr ModeBox kModeBoxes[] = {
 
 TEST_F(RefreshTest, EveryControlShowsItsOwnRow) {
     Start();
-    ShowDialog();
+    ShowPanel();
     for (const FromEnd end : {FromEnd::Low, FromEnd::High}) {
         SCOPED_TRACE(end == FromEnd::Low ? "values from the low end" : "values from the high end");
         const auto values = DistinctValues(panel_->Table().Rows(), end);
@@ -92,36 +91,34 @@ TEST_F(RefreshTest, EveryControlShowsItsOwnRow) {
             const int position = binding.nineBit ? ((table.Value(binding.highRow) * 256) & 0x1FF) |
                                                        table.Value(binding.row)
                                                  : table.Value(binding.row);
-            EXPECT_EQ(dialog_->Slider(binding.sliderId)->value(), position)
+            EXPECT_EQ(view_->SliderPosition(binding.sliderId), position)
                 << binding.group << ": " << binding.label;
-            EXPECT_EQ(dialog_->Edit(binding.editId)->text().toStdString(),
+            EXPECT_EQ(view_->Text(binding.editId),
                       Hex(static_cast<unsigned>(position), binding.nineBit ? 3 : 2))
                 << binding.group << ": " << binding.label;
         }
         for (const ValueDisplay& display : kValueDisplays) {
-            EXPECT_EQ(dialog_->Edit(display.id)->text().toStdString(),
-                      Hex(table.Value(display.row)))
+            EXPECT_EQ(view_->Text(display.id), Hex(table.Value(display.row)))
                 << "display " << display.id;
         }
         for (const BitCheckBox& box : kBitCheckBoxes) {
-            EXPECT_EQ(dialog_->CheckBox(box.id)->isChecked(),
-                      Bit(table.Value(box.row), box.bit) != box.inverted)
+            EXPECT_EQ(view_->Checked(box.id), Bit(table.Value(box.row), box.bit) != box.inverted)
                 << "check box " << box.id;
         }
         for (const ModeBox& box : kModeBoxes) {
-            EXPECT_EQ(dialog_->CheckBox(box.id)->isChecked(),
+            EXPECT_EQ(view_->Checked(box.id),
                       Bit(table.Value(box.row), box.bit) == box.checkedWhenSet)
                 << "mode box " << box.id;
         }
         for (const ListBinding& list : kListBindings) {
             // A value past the list's texts selects nothing.
             const int value = table.Value(list.row);
-            EXPECT_EQ(dialog_->List(list.id)->currentIndex(),
+            EXPECT_EQ(view_->Selection(list.id),
                       value < static_cast<int>(list.texts.size()) ? value : -1)
                 << "list " << list.id;
         }
         for (const MatrixEdit& edit : kMatrixEdits) {
-            EXPECT_EQ(dialog_->Edit(edit.id)->text().toStdString(), Hex(table.Value(edit.row)))
+            EXPECT_EQ(view_->Text(edit.id), Hex(table.Value(edit.row)))
                 << "matrix edit " << edit.id;
         }
     }
@@ -131,50 +128,50 @@ TEST_F(RefreshTest, CameraValueAboveMaximumIsWrittenClampedOnceAtFirstShow) {
     Start({{0x03, 0x20}});  // Gamma1, maximum 0x11
     EXPECT_EQ(panel_->Table().Value(Gamma1), 0x20);
     ClearTrace();
-    ShowDialog();
+    ShowPanel();
     panel_->DrawAllSliders();
     EXPECT_THAT(Trace(), ElementsAre("W 70 30 03 11"));
-    EXPECT_EQ(dialog_->Slider(1007)->value(), 0x11);
-    EXPECT_EQ(dialog_->Edit(1012)->text(), "0x11");
+    EXPECT_EQ(view_->SliderPosition(1007), 0x11);
+    EXPECT_EQ(view_->Text(1012), "0x11");
 }
 
 TEST_F(RefreshTest, NothingIsWrittenWhenEveryValueIsInRange) {
     Start();
     ClearTrace();
-    ShowDialog();
+    ShowPanel();
     panel_->RefreshControls(RefreshMode::Quick);
     EXPECT_THAT(Trace(), IsEmpty());
 }
 
 TEST_F(RefreshTest, ShutterValueOutsideTheListSelectsNothing) {
     Start({{0x12, 0x30}});
-    EXPECT_EQ(dialog_->List(kShutterList)->count(), 38);
-    EXPECT_EQ(dialog_->List(kShutterList)->currentIndex(), -1);
-    EXPECT_EQ(dialog_->Edit(1159)->text(), "0x30");
+    EXPECT_EQ(static_cast<int>(view_->Entries(kShutterList).size()), 38);
+    EXPECT_EQ(view_->Selection(kShutterList), -1);
+    EXPECT_EQ(view_->Text(1159), "0x30");
 }
 
 TEST_F(RefreshTest, ListsAreFilledOnceAndSelectTheRowValue) {
     Start({{0x12, 0x05}, {0x13, 0x02}});
-    EXPECT_EQ(dialog_->List(kShutterList)->currentText(), "1/60");
-    EXPECT_EQ(dialog_->List(kAntiFlickerList)->currentText(), "1/60");
-    EXPECT_EQ(dialog_->Edit(1150)->text(), "0x02");
+    EXPECT_EQ(SelectedText(kShutterList), "1/60");
+    EXPECT_EQ(SelectedText(kAntiFlickerList), "1/60");
+    EXPECT_EQ(view_->Text(1150), "0x02");
     panel_->RefreshControls(RefreshMode::Reload);
-    EXPECT_EQ(dialog_->List(kShutterList)->count(), 38);
-    EXPECT_EQ(dialog_->List(kAntiFlickerList)->count(), 7);
-    EXPECT_EQ(dialog_->List(kMaintenanceList)->count(), 11);
-    EXPECT_EQ(dialog_->List(kMaintenanceList)->currentIndex(), 0);
+    EXPECT_EQ(static_cast<int>(view_->Entries(kShutterList).size()), 38);
+    EXPECT_EQ(static_cast<int>(view_->Entries(kAntiFlickerList).size()), 7);
+    EXPECT_EQ(static_cast<int>(view_->Entries(kMaintenanceList).size()), 11);
+    EXPECT_EQ(view_->Selection(kMaintenanceList), 0);
 }
 
 TEST_F(RefreshTest, GainRowsCombineIntoNineBitPosition) {
     Start({{0x23, 0x01}, {0x22, 0x20}, {0x25, 0x03}});  // high 0x03: only bit 0 counts
-    EXPECT_EQ(dialog_->Slider(1104)->value(), 0x120);
-    EXPECT_EQ(dialog_->Edit(1023)->text(), "0x120");
-    EXPECT_EQ(dialog_->Slider(1105)->value(), 0x100 | panel_->Table().Value(GreenGainLow));
+    EXPECT_EQ(view_->SliderPosition(1104), 0x120);
+    EXPECT_EQ(view_->Text(1023), "0x120");
+    EXPECT_EQ(view_->SliderPosition(1105), 0x100 | panel_->Table().Value(GreenGainLow));
 }
 
 TEST_F(RefreshTest, QuickDoesNotReadTheSerialNumberAndReloadDoes) {
     Start();
-    ShowDialog();
+    ShowPanel();
     ClearTrace();
     panel_->RefreshControls(RefreshMode::Quick);
     EXPECT_THAT(Trace(), IsEmpty());
@@ -183,58 +180,38 @@ TEST_F(RefreshTest, QuickDoesNotReadTheSerialNumberAndReloadDoes) {
     EXPECT_TRUE(Trace().front().starts_with("R 70 25 : ")) << Trace().front();
 }
 
-TEST_F(RefreshTest, BitBoxesFollowTheirBitsWithoutRunningHandlers) {
-    Start({{0x3D, 0x86}, {0x02, 0x02}, {0x1A, 0x01}, {0x28, 0x10}});
-    QCheckBox* showEdges = dialog_->CheckBox(1117);
-    QSignalSpy toggled(showEdges, &QCheckBox::toggled);
-    QSignalSpy clicked(showEdges, &QCheckBox::clicked);
-    QSignalSpy listChanged(dialog_->List(kShutterList), &QComboBox::currentIndexChanged);
-    panel_->Table().Store(EdgeFlags, 0x07);
-    panel_->RefreshControls(RefreshMode::Quick);
-    EXPECT_EQ(toggled.count(), 0);
-    EXPECT_EQ(clicked.count(), 0);
-    EXPECT_EQ(listChanged.count(), 0);
-    EXPECT_FALSE(showEdges->isChecked());
-    EXPECT_TRUE(dialog_->CheckBox(1116)->isChecked());
-    EXPECT_EQ(dialog_->Edit(1153)->text(), "0x07");
-    EXPECT_TRUE(dialog_->CheckBox(1021)->isChecked());         // Mirror Horizontal, bit 1
-    EXPECT_FALSE(dialog_->CheckBox(1022)->isChecked());        // Mirror Vertical, bit 0
-    EXPECT_FALSE(dialog_->CheckBox(kWbAutoBox)->isChecked());  // WbMode bit 0 set: manual
-    EXPECT_FALSE(dialog_->CheckBox(1089)->isChecked());        // Normalization: inverted bit 4
-}
-
 TEST_F(RefreshTest, ModesSetTheEnabledStates) {
     // Manual exposure with a fixed shutter; manual white balance; manual ratios.
     Start({{0x0F, 0x03}, {0x1A, 0x01}, {0x28, 0x01}});
-    EXPECT_FALSE(dialog_->CheckBox(kAeAutomaticBox)->isChecked());
-    EXPECT_TRUE(dialog_->CheckBox(kAeFixedBox)->isChecked());
-    EXPECT_TRUE(dialog_->List(kShutterList)->isEnabled());
-    EXPECT_FALSE(dialog_->Slider(kExposureSlider)->isEnabled());
-    EXPECT_TRUE(dialog_->Slider(kGainSlider)->isEnabled());
-    EXPECT_FALSE(dialog_->Edit(1088)->isEnabled());    // Target edit
-    EXPECT_TRUE(dialog_->Slider(1104)->isEnabled());   // Red Gain
-    EXPECT_FALSE(dialog_->Slider(1065)->isEnabled());  // AWB Speed
-    EXPECT_TRUE(dialog_->Slider(1110)->isEnabled());   // Red / Green
+    EXPECT_FALSE(view_->Checked(kAeAutomaticBox));
+    EXPECT_TRUE(view_->Checked(kAeFixedBox));
+    EXPECT_TRUE(view_->Enabled(kShutterList));
+    EXPECT_FALSE(view_->Enabled(kExposureSlider));
+    EXPECT_TRUE(view_->Enabled(kGainSlider));
+    EXPECT_FALSE(view_->Enabled(1088));  // Target edit
+    EXPECT_TRUE(view_->Enabled(1104));   // Red Gain
+    EXPECT_FALSE(view_->Enabled(1065));  // AWB Speed
+    EXPECT_TRUE(view_->Enabled(1110));   // Red / Green
 }
 
 TEST_F(RefreshTest, AutomaticModesAtBuiltInValues) {
     Start();
-    EXPECT_TRUE(dialog_->CheckBox(kAeAutomaticBox)->isChecked());
-    EXPECT_FALSE(dialog_->CheckBox(kAeFixedBox)->isEnabled());
-    EXPECT_FALSE(dialog_->List(kShutterList)->isEnabled());
-    EXPECT_FALSE(dialog_->Slider(kExposureSlider)->isEnabled());
-    EXPECT_FALSE(dialog_->Edit(1095)->isEnabled());  // Gain edit
-    EXPECT_TRUE(dialog_->Slider(1024)->isEnabled());
-    EXPECT_FALSE(dialog_->Edit(1023)->isEnabled());  // Red Gain edit
-    EXPECT_TRUE(dialog_->Slider(1066)->isEnabled());
-    EXPECT_EQ(dialog_->Edit(kRegisterField)->text(), "0x00");
-    EXPECT_EQ(dialog_->Edit(kDataField)->text(), "0x00");
+    EXPECT_TRUE(view_->Checked(kAeAutomaticBox));
+    EXPECT_FALSE(view_->Enabled(kAeFixedBox));
+    EXPECT_FALSE(view_->Enabled(kShutterList));
+    EXPECT_FALSE(view_->Enabled(kExposureSlider));
+    EXPECT_FALSE(view_->Enabled(1095));  // Gain edit
+    EXPECT_TRUE(view_->Enabled(1024));
+    EXPECT_FALSE(view_->Enabled(1023));  // Red Gain edit
+    EXPECT_TRUE(view_->Enabled(1066));
+    EXPECT_EQ(view_->Text(kRegisterField), "0x00");
+    EXPECT_EQ(view_->Text(kDataField), "0x00");
 }
 
 TEST_F(RefreshTest, MatrixEditsShowTheirRows) {
     Start({{0x2C, 0x9A}});
-    EXPECT_EQ(dialog_->Edit(1071)->text(), "0x9A");  // ColorMatrixRR
-    EXPECT_EQ(dialog_->Edit(1148)->text(), "0x00");
+    EXPECT_EQ(view_->Text(1071), "0x9A");  // ColorMatrixRR
+    EXPECT_EQ(view_->Text(1148), "0x00");
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // The mode and special controls against the emulated camera.
-#include <QAbstractItemView>
-#include <QTest>
 
 #include "control_catalogue.h"
-#include "window_fixture.h"
+#include "panel_fixture.h"
 
 namespace t9l53 {
 namespace {
@@ -23,12 +21,12 @@ std::string Read(unsigned registerNumber, unsigned value) {
     return text;
 }
 
-using ModeControlsTest = WindowTest;
+using ModeControlsTest = testing::PanelFixture;
 
 TEST_F(ModeControlsTest, ShowEdgesSetsBitSevenOfTheEdgeFlags) {
     OpenWindow({}, [](emu::I2cBus& bus) { SetRegister(bus, 0x3D, 0x07); });
-    ASSERT_FALSE(Box(1117)->isChecked());
-    Box(1117)->click();
+    ASSERT_FALSE(view_->Checked(1117));
+    view_->Click(1117);
     EXPECT_THAT(Trace(), ElementsAre(Write(0x3D, 0x87)));
     EXPECT_EQ(Text(1153), "0x87");
     EXPECT_EQ(Text(kRegisterField), "0x3D");
@@ -37,7 +35,7 @@ TEST_F(ModeControlsTest, ShowEdgesSetsBitSevenOfTheEdgeFlags) {
 
 TEST_F(ModeControlsTest, HorizontalAboveTheMirrorMaximumShowsTheValueAndWritesNothing) {
     OpenWindow({}, [](emu::I2cBus& bus) { SetRegister(bus, 0x02, 0x05); });
-    Box(1021)->click();
+    view_->Click(1021);
     EXPECT_THAT(Trace(), IsEmpty());
     EXPECT_EQ(Text(1145), "0x07");
 }
@@ -49,24 +47,24 @@ TEST_F(ModeControlsTest, EveryBitBoxTogglesItsBit) {
     for (const BitCheckBox& box : kBitCheckBoxes) {
         SCOPED_TRACE(box.id);
         const std::uint8_t before = TheParameterTable().Value(box.row);
-        const bool wasChecked = Box(box.id)->isChecked();
+        const bool wasChecked = view_->Checked(box.id);
         ASSERT_EQ(wasChecked, (((before >> box.bit) & 1U) != 0) != box.inverted);
         Forget();
-        Box(box.id)->click();
+        view_->Click(box.id);
         const auto expected = static_cast<std::uint8_t>(before ^ (1U << box.bit));
         EXPECT_EQ(TheParameterTable().Value(box.row), expected);
         EXPECT_THAT(Trace(), ElementsAre(Write(TheParameterTable().Register(box.row), expected)));
         char display[8];
         std::snprintf(display, sizeof display, "0x%02X", expected);
         EXPECT_EQ(Text(box.displayId), display);
-        Box(box.id)->click();  // and back
+        view_->Click(box.id);  // and back
         EXPECT_EQ(TheParameterTable().Value(box.row), before);
     }
 }
 
 TEST_F(ModeControlsTest, AntiFlickerOneSixtiethWritesTwo) {
     OpenWindow();
-    ASSERT_EQ(List(kAntiFlickerList)->itemText(2).toStdString(), "1/60");
+    ASSERT_EQ(view_->Entries(kAntiFlickerList)[2], "1/60");
     Choose(kAntiFlickerList, 2);
     EXPECT_THAT(Trace(), ElementsAre(Write(0x13, 0x02)));
     EXPECT_EQ(Text(1150), "0x02");
@@ -83,68 +81,53 @@ TEST_F(ModeControlsTest, ShutterListWithoutSelectionIsShownButNotWritten) {
     EXPECT_EQ(Text(1159), "0xFF");
 }
 
-TEST_F(ModeControlsTest, ListsReactToTheUserNotToTheRefresh) {
-    OpenWindow();
-    EXPECT_FALSE(List(kAntiFlickerList)->isEditable());
-    EXPECT_FALSE(List(kShutterList)->isEditable());
-    List(kAntiFlickerList)->setCurrentIndex(3);  // as the refresh selects
-    EXPECT_THAT(Trace(), IsEmpty());
-    // A key on the closed list is not a choice; Enter on an entry of the open list is.
-    QTest::keyClick(List(kAntiFlickerList), Qt::Key_Down);
-    EXPECT_THAT(Trace(), IsEmpty());
-    List(kAntiFlickerList)->showPopup();
-    QTest::keyClick(List(kAntiFlickerList)->view(), Qt::Key_Down);
-    QTest::keyClick(List(kAntiFlickerList)->view(), Qt::Key_Return);
-    EXPECT_THAT(Trace(), ElementsAre(Write(0x13, 0x04)));
-}
-
 TEST_F(ModeControlsTest, ManualExposureWithFixedShutter) {
     OpenWindow({}, [](emu::I2cBus& bus) { SetRegister(bus, 0x0F, 0x02); });
-    ASSERT_TRUE(Box(kAeAutomaticBox)->isChecked());
-    ASSERT_TRUE(Box(kAeFixedBox)->isChecked());
+    ASSERT_TRUE(view_->Checked(kAeAutomaticBox));
+    ASSERT_TRUE(view_->Checked(kAeFixedBox));
 
-    Box(kAeAutomaticBox)->click();
+    view_->Click(kAeAutomaticBox);
 
     EXPECT_THAT(Trace(), ElementsAre(Write(0x0F, 0x03)));
     EXPECT_EQ(Text(1149), "0x03");
-    EXPECT_TRUE(List(kShutterList)->isEnabled());
-    EXPECT_TRUE(Slider(kGainSlider)->isEnabled());
-    EXPECT_TRUE(Edit(1095)->isEnabled());
-    EXPECT_TRUE(Box(kAeFixedBox)->isEnabled());
-    EXPECT_FALSE(Slider(kExposureSlider)->isEnabled());
-    EXPECT_FALSE(Edit(1097)->isEnabled());
-    EXPECT_FALSE(List(kAntiFlickerList)->isEnabled());
+    EXPECT_TRUE(view_->Enabled(kShutterList));
+    EXPECT_TRUE(view_->Enabled(kGainSlider));
+    EXPECT_TRUE(view_->Enabled(1095));
+    EXPECT_TRUE(view_->Enabled(kAeFixedBox));
+    EXPECT_FALSE(view_->Enabled(kExposureSlider));
+    EXPECT_FALSE(view_->Enabled(1097));
+    EXPECT_FALSE(view_->Enabled(kAntiFlickerList));
     for (const int slider : kAutomaticExposureSliders) {
-        EXPECT_FALSE(Slider(slider)->isEnabled()) << slider;
-        EXPECT_FALSE(Edit(FindSliderBinding(slider)->editId)->isEnabled()) << slider;
+        EXPECT_FALSE(view_->Enabled(slider)) << slider;
+        EXPECT_FALSE(view_->Enabled(FindSliderBinding(slider)->editId)) << slider;
     }
 
-    Box(kAeFixedBox)->click();  // manual exposure without the fixed shutter
+    view_->Click(kAeFixedBox);  // manual exposure without the fixed shutter
     EXPECT_THAT(Trace(), ElementsAre(Write(0x0F, 0x03), Write(0x0F, 0x01)));
-    EXPECT_TRUE(Slider(kExposureSlider)->isEnabled());
-    EXPECT_FALSE(List(kShutterList)->isEnabled());
+    EXPECT_TRUE(view_->Enabled(kExposureSlider));
+    EXPECT_FALSE(view_->Enabled(kShutterList));
 
-    Box(kAeAutomaticBox)->click();
+    view_->Click(kAeAutomaticBox);
     EXPECT_EQ(Trace().back(), Write(0x0F, 0x00));
-    EXPECT_TRUE(List(kAntiFlickerList)->isEnabled());
-    EXPECT_FALSE(Box(kAeFixedBox)->isEnabled());
-    EXPECT_FALSE(Slider(kExposureSlider)->isEnabled());
-    EXPECT_FALSE(Slider(kGainSlider)->isEnabled());
+    EXPECT_TRUE(view_->Enabled(kAntiFlickerList));
+    EXPECT_FALSE(view_->Enabled(kAeFixedBox));
+    EXPECT_FALSE(view_->Enabled(kExposureSlider));
+    EXPECT_FALSE(view_->Enabled(kGainSlider));
 }
 
 TEST_F(ModeControlsTest, RatioModeEnablesTheRatioSliders) {
     OpenWindow();
-    ASSERT_TRUE(Box(kRatioAutoBox)->isChecked());
-    Box(kRatioAutoBox)->click();
+    ASSERT_TRUE(view_->Checked(kRatioAutoBox));
+    view_->Click(kRatioAutoBox);
     EXPECT_THAT(Trace(), ElementsAre(Write(0x28, 0x01)));
     EXPECT_EQ(Text(1147), "0x01");
     for (const int slider : kRatioSliders) {
-        EXPECT_TRUE(Slider(slider)->isEnabled());
+        EXPECT_TRUE(view_->Enabled(slider));
     }
-    Box(kRatioAutoBox)->click();
+    view_->Click(kRatioAutoBox);
     EXPECT_EQ(Trace().back(), Write(0x28, 0x00));
     for (const int slider : kRatioSliders) {
-        EXPECT_FALSE(Slider(slider)->isEnabled());
+        EXPECT_FALSE(view_->Enabled(slider));
     }
 }
 
@@ -153,7 +136,7 @@ TEST_F(ModeControlsTest, RatioModeEnablesTheRatioSliders) {
 // sliders (high row first) where they differ.
 TEST_F(ModeControlsTest, PushToWhiteAutoPollsUntilTheCameraReportsDone) {
     OpenWindow();
-    Button(kPushWhiteAutoButton)->click();
+    view_->Press(kPushWhiteAutoButton);
     const std::vector<std::string> trace = Trace();
     ASSERT_GE(trace.size(), 16u);
     const std::vector<std::string> sequence(trace.begin(), trace.begin() + 16);
@@ -170,13 +153,13 @@ TEST_F(ModeControlsTest, PushToWhiteAutoPollsUntilTheCameraReportsDone) {
     EXPECT_EQ(Text(1146), "0x11");
     EXPECT_EQ(Text(kRegisterField), "0x1A");
     EXPECT_EQ(Text(kDataField), "0x11");
-    EXPECT_EQ(Slider(1104)->value(), 0x17A);
+    EXPECT_EQ(view_->SliderPosition(1104), 0x17A);
     EXPECT_EQ(Text(1023), "0x17A");
     EXPECT_EQ(Text(1025), "0x100");
     EXPECT_EQ(Text(1028), "0x1C3");
-    EXPECT_FALSE(Box(kWbAutoBox)->isChecked());
+    EXPECT_FALSE(view_->Checked(kWbAutoBox));
     for (const int slider : kWhiteBalanceGainSliders) {
-        EXPECT_TRUE(Slider(slider)->isEnabled());
+        EXPECT_TRUE(view_->Enabled(slider));
     }
 }
 
@@ -184,7 +167,7 @@ TEST_F(ModeControlsTest, PushToWhiteAutoGivesUpAfterOneHundredPolls) {
     emu::AdapterOptions options;
     options.bus.nackPrefixes = {{0x31, 0x1A}};  // the mode never reads back
     OpenWindow(options);
-    Button(kPushWhiteAutoButton)->click();
+    view_->Press(kPushWhiteAutoButton);
     EXPECT_EQ(std::count(sleeps_.begin(), sleeps_.end(), 100u), 100);
     EXPECT_EQ(Text(1146), "0xFF");
     EXPECT_THAT(messages_, IsEmpty());
@@ -192,7 +175,7 @@ TEST_F(ModeControlsTest, PushToWhiteAutoGivesUpAfterOneHundredPolls) {
 
 TEST_F(ModeControlsTest, PushToWhiteManualWritesNinetyWithoutPolling) {
     OpenWindow();
-    Button(kPushWhiteManualButton)->click();
+    view_->Press(kPushWhiteManualButton);
     const std::vector<std::string> trace = Trace();
     ASSERT_GE(trace.size(), 13u);
     EXPECT_EQ(trace[0], Write(0x1A, 0x90));
@@ -214,20 +197,20 @@ void PrintTo(const WbAutoCase& wbCase, std::ostream* out) {
     *out << "after button " << wbCase.pushButton;
 }
 
-class WbAutoAfterPushToWhite : public WindowTest,
+class WbAutoAfterPushToWhite : public testing::PanelFixture,
                                public ::testing::WithParamInterface<WbAutoCase> {};
 
 TEST_P(WbAutoAfterPushToWhite, ReplacesTheWholeMode) {
     OpenWindow();
-    Button(GetParam().pushButton)->click();
+    view_->Press(GetParam().pushButton);
     for (const std::uint8_t value : GetParam().expectedWrites) {
         Forget();
-        Box(kWbAutoBox)->click();
+        view_->Click(kWbAutoBox);
         EXPECT_THAT(Trace(), ElementsAre(Write(0x1A, value)));
         EXPECT_EQ(TheParameterTable().Value(WbMode), value);
         const bool automatic = value == 0x00;
-        EXPECT_EQ(Slider(1104)->isEnabled(), !automatic);
-        EXPECT_EQ(Slider(1065)->isEnabled(), automatic);
+        EXPECT_EQ(view_->Enabled(1104), !automatic);
+        EXPECT_EQ(view_->Enabled(1065), automatic);
     }
 }
 
@@ -253,7 +236,7 @@ TEST_F(ModeControlsTest, TableDigitGoesToTheHighNibbleAndReloadsTheMatrix) {
     EXPECT_EQ(Text(1071), "0x11");
     // The reload's texts wrote nothing back; the user's own entry writes again.
     ClearTrace();
-    TypeInto(Edit(1071), "0x12");
+    view_->Retype(1071, "0x12");
     EXPECT_THAT(Writes(), ElementsAre(Write(0x2C, 0x12)));
 }
 
@@ -266,8 +249,8 @@ TEST_F(ModeControlsTest, TableIgnoresACharacterThatIsNotADigit) {
 TEST_F(ModeControlsTest, WbToggleWritesEvenWhenTheCacheAlreadyHoldsTheValue) {
     OpenWindow({}, [](emu::I2cBus& bus) { SetRegister(bus, 0x2B, 0x01); });
     TheParameterTable().Store(CcrMode, 0x03);
-    ASSERT_FALSE(Box(kWbToggleBox)->isChecked());
-    Box(kWbToggleBox)->click();
+    ASSERT_FALSE(view_->Checked(kWbToggleBox));
+    view_->Click(kWbToggleBox);
     const std::vector<std::string> trace = Trace();
     ASSERT_EQ(trace.size(), 11u);
     EXPECT_EQ(trace[0], Read(0x2B, 0x01));
@@ -281,7 +264,7 @@ TEST_F(ModeControlsTest, MatrixReloadWithAFailedReadShowsFFAndWritesNothingBack)
     options.bus.nackPrefixes = {{0x31, 0x30}};  // reads of the GG entry
     OpenWindow(options);
     const std::uint8_t cachedGG = TheParameterTable().Value(ColorMatrixGG);
-    Box(kWbToggleBox)->click();
+    view_->Click(kWbToggleBox);
     EXPECT_EQ(Text(1075), "0xFF");
     EXPECT_EQ(TheParameterTable().Value(ColorMatrixGG), cachedGG);
     for (const std::string& line : Trace()) {
@@ -291,7 +274,7 @@ TEST_F(ModeControlsTest, MatrixReloadWithAFailedReadShowsFFAndWritesNothingBack)
 
 TEST_F(ModeControlsTest, MatrixEditWritesFourCharactersAsTyped) {
     OpenWindow();
-    Edit(1071)->clear();
+    view_->Replace(1071, "");
     Forget();
     Type(1071, "0x4a");
     EXPECT_THAT(Trace(), ElementsAre(Write(0x2C, 0x4A)));
@@ -314,7 +297,7 @@ void PrintTo(const FailedSequenceRead& read, std::ostream* out) {
     *out << read.name;
 }
 
-class FailedSequenceReadTest : public WindowTest,
+class FailedSequenceReadTest : public testing::PanelFixture,
                                public ::testing::WithParamInterface<FailedSequenceRead> {};
 
 TEST_P(FailedSequenceReadTest, EndsTheSequenceBeforeAnythingDerivedIsWritten) {
@@ -324,16 +307,16 @@ TEST_P(FailedSequenceReadTest, EndsTheSequenceBeforeAnythingDerivedIsWritten) {
     Forget();
     switch (GetParam().start) {
         case SequenceStart::PushAuto:
-            Button(kPushWhiteAutoButton)->click();
+            view_->Press(kPushWhiteAutoButton);
             break;
         case SequenceStart::PushManual:
-            Button(kPushWhiteManualButton)->click();
+            view_->Press(kPushWhiteManualButton);
             break;
         case SequenceStart::TableDigit:
             Type(kMatrixTableEdit, "3");
             break;
         case SequenceStart::MatrixToggle:
-            Box(kWbToggleBox)->click();
+            view_->Click(kWbToggleBox);
             break;
     }
     for (const std::string& line : Trace()) {

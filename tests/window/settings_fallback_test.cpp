@@ -6,17 +6,17 @@
 #include <fstream>
 #include <string>
 
-#include "dialog_fixture.h"
+#include "panel_fixture.h"
 
 namespace t9l53::testing {
 namespace {
 
 using ::testing::IsEmpty;
 
-class SettingsFallbackTest : public DialogFixture {
+class SettingsFallbackTest : public PanelFixture {
   protected:
     void SetUp() override {
-        DialogFixture::SetUp();
+        PanelFixture::SetUp();
         if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
             previousConfig_ = old;
         }
@@ -27,7 +27,7 @@ class SettingsFallbackTest : public DialogFixture {
     }
     void TearDown() override {
         ::setenv("XDG_CONFIG_HOME", previousConfig_.c_str(), 1);
-        DialogFixture::TearDown();
+        PanelFixture::TearDown();
     }
 
     std::filesystem::path userFile_;
@@ -40,9 +40,9 @@ TEST_F(SettingsFallbackTest, UserFileIsReadWhenTheWorkingFolderHasNoneAndTheTitl
     emu::AdapterOptions options;
     options.bus.cameraAddress = 0x72;
     StartCamera(options);
-    OpenDialog();
+    OpenPanel();
     EXPECT_THAT(messages_, IsEmpty());
-    EXPECT_EQ(dialog_->windowTitle().toStdString(),
+    EXPECT_EQ(view_->Title(),
               "GUI Controller for T9L53 camera, Version: 1.0.0.23, Using: Kestronel I2C Dongle at "
               "address: 0x72 (5kHz), Settings: " +
                   userFile_.string());
@@ -54,9 +54,9 @@ TEST_F(SettingsFallbackTest, UserFileIsReadWhenTheWorkingFolderHasNoneAndTheTitl
 TEST_F(SettingsFallbackTest, TheWorkingFolderFileWins) {
     WriteSettings("dongle = I2CKESTRONEL\nspeed = 3000\n");
     StartCamera();
-    OpenDialog();
+    OpenPanel();
     EXPECT_THAT(messages_, IsEmpty());
-    EXPECT_EQ(dialog_->windowTitle().toStdString(),
+    EXPECT_EQ(view_->Title(),
               "GUI Controller for T9L53 camera, Version: 1.0.0.23, Using: Kestronel I2C Dongle at "
               "address: 0x70 (3kHz)");
 }
