@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds, and runs every test through ctest:
 # the normal build, the AddressSanitizer + UBSan build, the fuzzers and, where the cross
-# compilers are present, the Windows bridge, t9l53ctl.exe and the installer under wine.
+# compilers are present, the Windows bridge, t9l53ctl.exe, the window and the installer under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -42,9 +42,10 @@ fi
 for arch in x86_64 i686; do
   toolchain=cmake/mingw-$arch.cmake
   if [ -f "$toolchain" ] && command -v "$arch-w64-mingw32-g++-posix" >/dev/null 2>&1; then
-    # busbridge.dll, t9l53ctl.exe and the installer with their tests (the DLL's own tests among
-    # them; the installer is installed, upgraded and removed under wine on x86_64).
-    stage "Windows bridge library, t9l53ctl.exe and installer ($arch)"
+    # busbridge.dll, t9l53ctl.exe, quorin_gui_T9L53.exe and the installer with their tests (the
+    # DLL's own tests among them; the installer is installed, upgraded and removed under wine on
+    # x86_64).
+    stage "Windows bridge library, t9l53ctl.exe, the window and installer ($arch)"
     run_build "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DT9L53_GUI=OFF \
       -DT9L53_BENCHMARKS=OFF
     ctest --test-dir "build-win-$arch" --output-on-failure

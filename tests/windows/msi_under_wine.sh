@@ -1,12 +1,15 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The installer under wine64, in one throw-away wine prefix: install (all features), run the
 # installed t9l53ctl.exe through PATH from another folder with its settings in
-# %APPDATA%\t9l53\ over the stand-in adapter, install a newer package over it, remove it.
+# %APPDATA%\t9l53\ over the stand-in adapter, start the installed window from its Start-menu
+# shortcut on a virtual display and check its title line, install a newer package over it,
+# remove it.
 # msi_under_wine.sh WINE64 SCRATCH MSI MSI_INPUTS BUILD_MSI_SCRIPT STANDIN_DIR WITH_WINDOW
 set -u
 . "$(dirname "$0")/stop_wine.sh"
 wine=$1 scratch=$2 msi=$3 inputs=$4 build_msi=$5 standins=$6 with_window=$7
 . "$(dirname "$0")/msi_expected.sh"
+. "$(dirname "$0")/virtual_display.sh"
 newer_version=1.1.0.0
 
 rm -rf "$scratch"
@@ -72,6 +75,44 @@ ctl write-eeprom camera.rgf
 [ "$status" -eq 0 ] || fail "write-eeprom exited with $status: $err"
 backups=$(find "$local/t9l53/eeprom-backups" -name '*.rgf' 2>/dev/null | wc -l)
 [ "$backups" -eq 1 ] || fail "$backups backups in %LOCALAPPDATA%\\t9l53\\eeprom-backups: $err"
+
+# The window as the Start-menu shortcut starts it (wine's start opens the link: its target in
+# its working folder), over the stand-in adapter, with the settings of %APPDATA%\t9l53\.
+if [ "$with_window" = yes ]; then
+  if missing=$(display_tools_missing); then
+    echo "the installed window is not started: $missing is not installed"
+  else
+    # The prefix's wine server was started without a display; the window's starts afresh.
+    stop_wine "$wine"
+    if start_display; then
+      # The maker's adapter shows its own fixed speed, whatever the settings ask.
+      version=$(basename "$msi" | sed 's/^t9l53-\([0-9.]*\)-.*/\1/')
+      settings_file="C:\\users\\$(basename "$user_dir")\\AppData\\Roaming\\t9l53\\settings.cfg"
+      expected_title="GUI Controller for T9L53 camera, Version: $version, Using: Kestronel I2C Dongle at address: 0x70 (6kHz), Settings: $settings_file"
+      link=$(find "$WINEPREFIX/drive_c" -name 'T9L53 Camera Control.lnk' | head -n 1)
+      "$wine" start /wait /unix "$link" >"$scratch/window.out" 2>"$scratch/window.err" &
+      app=$!
+      if window=$(await_window '^GUI Controller for T9L53 camera' 60); then
+        title=$(xdotool getwindowname "$window")
+        [ "$title" = "$expected_title" ] || fail "window title '$title', expected '$expected_title'"
+        press "$window" Escape
+      else
+        fail "the installed window did not open: $(cat "$scratch/window.err")"
+      fi
+      if timeout 30 tail --pid="$app" -f /dev/null; then
+        wait "$app" || fail "the installed window ended with status $?"
+      else
+        fail "the installed window did not end on Escape"
+        kill "$app" 2>/dev/null
+      fi
+      stop_wine "$wine"
+      stop_display
+    else
+      fail "no virtual display for the installed window"
+    fi
+    unset DISPLAY
+  fi
+fi
 rm -f "$program_dir/setupapi.dll" "$program_dir/winusb.dll"
 
 # The newer package replaces the older: one product, one set of files, one PATH entry. (wine

@@ -1,0 +1,89 @@
+# A virtual display (Xvfb) with a real window manager (openbox) for programs under wine, and
+# the xdotool steps the window tests share. Sourced by bash scripts that have set $scratch (a
+# folder of their own); start_display sets DISPLAY, stop_display ends both servers.
+
+# display_tools_missing: names the first tool that is not installed (scripts/setup.sh installs
+# them all); nothing when all are there.
+display_tools_missing() {
+  local tool
+  for tool in Xvfb openbox xdotool xprop wmctrl import; do
+    command -v "$tool" >/dev/null || { echo "$tool"; return 0; }
+  done
+  return 1
+}
+
+start_display() {
+  # A display of our own, at a number far from the ones other programs pick first (0 and up,
+  # 99 and up); Xvfb tells once it is ready, or ends at once when the number is taken.
+  for _ in $(seq 10); do
+    : >"$scratch/display"
+    Xvfb ":$((300 + RANDOM % 600))" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+      3>"$scratch/display" 2>"$scratch/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do
+      [ -s "$scratch/display" ] && break 2
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb" 2>/dev/null
+  done
+  [ -s "$scratch/display" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; return 1; }
+  export DISPLAY=":$(head -n 1 "$scratch/display")"
+  # On a busy machine the new server may take a moment to accept its first client.
+  for _ in $(seq 100); do
+    xprop -root >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  for _ in 1 2 3; do
+    openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    echo "openbox did not start, once more: $(cat "$scratch/openbox.log")"
+  done
+  echo "openbox did not start:"; cat "$scratch/openbox.log"; kill "$xvfb"
+  return 1
+}
+
+stop_display() {
+  kill "$wm" "$xvfb" 2>/dev/null
+}
+
+# await_window REGEX [SECONDS]: the id of the first visible window whose name matches. Polled:
+# a search fails as a whole when some window goes away while it runs.
+await_window() {
+  local found
+  for _ in $(seq $((${2:-60} * 5))); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# await_no_window REGEX [SECONDS]: until no visible window's name matches.
+await_no_window() {
+  timeout "${2:-20}" sh -c "while xdotool search --onlyvisible --name '$1' >/dev/null; do sleep 0.2; done"
+}
+
+# press WINDOW KEY...: the keys to that window once the window manager has made it active.
+press() {
+  local target=$1
+  shift
+  for _ in $(seq 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$target" ] && break
+    xdotool windowactivate "$target" 2>/dev/null
+    sleep 0.1
+  done
+  # wine takes the focus from the window manager's a moment later.
+  sleep 0.3
+  xdotool key --delay 50 "$@"
+}
+
+# close_window WINDOW: the window manager's close request (what the close box sends).
+close_window() {
+  wmctrl -i -c "$1"
+}
