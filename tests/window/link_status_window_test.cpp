@@ -43,6 +43,30 @@ TEST_F(LinkStatusWindowTest, NoAdapterIsSaidInTheMessageTheLineAndOnceOnStandard
     EXPECT_EQ(StatusText(), "No adapter: no USB device 1209:0001 is connected");
 }
 
+// One write the camera refuses, then a good access: the line says the failure with the register
+// and its consequence, and answering again after the good one; neither costs a transaction.
+TEST_F(LinkStatusWindowTest, AFailedSliderWriteIsSaidUntilAGoodAccess) {
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = {{0x30, 0x00}};  // writes to Brightness
+    OpenPanelOnCamera(options, {});
+    ShowPanel();
+    EXPECT_EQ(StatusText(), "Camera 0x70 on Kestronel I2C Dongle: answering");
+    ClearTrace();
+
+    view_->MoveSlider(1005, 0x1F);  // Brightness
+    ASSERT_THAT(Trace(), ::testing::ElementsAre(::testing::StartsWith("W 70 30 00 1F")));
+    EXPECT_THAT(Trace()[0], HasSubstr("NACK"));
+    EXPECT_THAT(messages_, ::testing::IsEmpty());
+    EXPECT_EQ(StatusText(),
+              "Last write to register 0x00 (Brightness) failed: the camera did not acknowledge; "
+              "the window may show values the camera does not have");
+
+    ClearTrace();
+    view_->MoveSlider(1006, 0x2A);  // Contrast
+    EXPECT_THAT(Writes(), ::testing::ElementsAre("W 70 30 01 2A"));
+    EXPECT_EQ(StatusText(), "Camera 0x70 on Kestronel I2C Dongle: answering");
+}
+
 struct ConnectCase {
     const char* settings;
     const char* cause;
