@@ -257,6 +257,26 @@ TEST_F(CtlI2cDev, ATraceTargetThatIsNoFileIsRefusedAtOnce) {
     }
 }
 
+// In a sticky folder anyone may write to, the bus log never follows a link: another user could
+// have planted it there to have the tool append to a file of their choosing.
+TEST_F(CtlI2cDev, ABusLogLinkInAStickyFolderIsNotFollowed) {
+    ASSERT_EQ(::mkdir(Path("shared").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(Path("shared").c_str(), 01777), 0);
+    WriteText("victim.txt", "precious\n");
+    ASSERT_EQ(::symlink(Path("victim.txt").c_str(), Path("shared/bus.log").c_str()), 0);
+    const CtlOutcome outcome = Run({"--trace", "shared/bus.log", "get", "brightness"}, kBus3);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_THAT(outcome.err, HasSubstr("Can't open bus log shared/bus.log"));
+    EXPECT_THAT(outcome.trace, ::testing::IsEmpty());
+    EXPECT_EQ(ReadText("victim.txt"), "precious\n");
+
+    // The same link in a folder of the user's own is followed.
+    ASSERT_EQ(::symlink(Path("victim.txt").c_str(), Path("own.log").c_str()), 0);
+    const CtlOutcome own = Run({"--trace", "own.log", "get", "brightness"}, kBus3);
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(ReadText("victim.txt"), "precious\nR 70 31 00 : 80\n");
+}
+
 TEST_F(CtlI2cDev, AFifoWithAReaderTakesTheBusLog) {
     ASSERT_EQ(::mkfifo(Path("read.fifo").c_str(), 0600), 0);
     const int reader = ::open(Path("read.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
