@@ -58,8 +58,9 @@ void LinkStatus::TableReadCompleted() {
     Update();
 }
 
-void LinkStatus::RegistersNotSaved(unsigned unread) {
+void LinkStatus::RegistersNotSaved(unsigned unread, bool fileKept) {
     unsaved_ = unread;
+    unsavedFileKept_ = fileKept;
     Update();
 }
 
@@ -73,8 +74,11 @@ void LinkStatus::Update() {
         text_ = stoppedSequence_;
     } else if (unsaved_ > 0) {
         text_ = std::to_string(unsaved_) + (unsaved_ == 1 ? " register" : " registers") +
-                " could not be read from the camera: the saved file holds FF for " +
-                (unsaved_ == 1 ? "it" : "them");
+                " could not be read from the camera: " +
+                (unsavedFileKept_ ? std::string("the file was not replaced and keeps its earlier "
+                                                "contents")
+                                  : std::string("the saved file holds FF for ") +
+                                        (unsaved_ == 1 ? "it" : "them"));
     } else if (!failureText_.empty()) {
         text_ = failureText_;
     } else if (unreadFrom_) {

@@ -27,8 +27,9 @@ class LinkStatus {
     // program's values. A full read that succeeded clears it.
     void TableReadStopped(std::uint8_t registerNumber);
     void TableReadCompleted();
-    // Saving the registers to a file found `unread` registers it could not read.
-    void RegistersNotSaved(unsigned unread);
+    // Saving the registers to a file found `unread` registers it could not read; the file
+    // holds FF for them, or, when one was there already, was not replaced (`fileKept`).
+    void RegistersNotSaved(unsigned unread, bool fileKept);
     // A sequence (Push to White, "Table") ended at a failed read before writing anything derived
     // from it; `text` says which. It stands until the next access.
     void SequenceStopped(std::string text);
@@ -48,6 +49,7 @@ class LinkStatus {
     std::string failureText_;    // the newest access failed: why
     std::optional<std::uint8_t> unreadFrom_;
     unsigned unsaved_ = 0;
+    bool unsavedFileKept_ = false;
     std::string stoppedSequence_;
     bool answering_ = false;
     std::string text_;

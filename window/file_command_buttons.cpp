@@ -26,7 +26,8 @@ constexpr std::array<FileButton, 3> kFileButtons = {{
              SaveRegistersToFile(panel.TheCamera(), panel.View().Owner(), path);
          // The design leaves failed reads unreported: the status line says them.
          if (saved.failedReads > 0) {
-             panel.Status().RegistersNotSaved(static_cast<unsigned>(saved.failedReads));
+             panel.Status().RegistersNotSaved(static_cast<unsigned>(saved.failedReads),
+                                              saved.keptExistingFile);
              panel.ShowLinkStatus();
          }
      }},

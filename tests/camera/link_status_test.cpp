@@ -63,9 +63,13 @@ TEST(LinkStatus, UnreadRowsAndUnsavedRegistersUntilCleared) {
     status.TableReadCompleted();
     EXPECT_EQ(status.Text(), kAnswering);
 
-    status.RegistersNotSaved(3);
+    status.RegistersNotSaved(3, false);
     EXPECT_EQ(status.Text(),
               "3 registers could not be read from the camera: the saved file holds FF for them");
+    status.RegistersNotSaved(1, true);
+    EXPECT_EQ(status.Text(),
+              "1 register could not be read from the camera: the file was not replaced and keeps "
+              "its earlier contents");
     status.AccessDone(RegisterRead(0xFF, value), kAccessOk, {}, settings);
     EXPECT_EQ(status.Text(), kAnswering);
 }

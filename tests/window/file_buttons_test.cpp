@@ -224,6 +224,10 @@ TEST_F(FileButtonsTest, FailedRegisterSaveKeepsAnExistingFile) {
     ASSERT_THAT(messages_, SizeIs(1));
     EXPECT_EQ(messages_[0].caption, "message");
     EXPECT_THAT(messages_[0].text, ::testing::HasSubstr(*answer + " was not replaced"));
+    EXPECT_THAT(view_->StatusLine(),
+                ::testing::EndsWith(
+                    "could not be read from the camera: the file was not replaced and keeps "
+                    "its earlier contents"));
     EXPECT_THAT(std::vector(std::filesystem::directory_iterator(folder_),
                             std::filesystem::directory_iterator()),
                 SizeIs(1))
@@ -234,6 +238,9 @@ TEST_F(FileButtonsTest, FailedRegisterSaveKeepsAnExistingFile) {
     view_->Press(kSaveRegistersToFileButton);
     EXPECT_TRUE(std::filesystem::exists(*answer));
     EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_THAT(view_->StatusLine(),
+                ::testing::EndsWith("could not be read from the camera: the saved file holds FF "
+                                    "for them"));
 }
 
 }  // namespace
