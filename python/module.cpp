@@ -205,8 +205,9 @@ PYBIND11_MODULE(t9l53, module) {
         .def("write_eeprom", WithPath(&ScriptCamera::WriteEeprom), py::arg("path"), py::kw_only(),
              py::arg("backup") = true, py::arg("verify") = true,
              "Write a dump file into the EEPROM: the file is checked (DumpFileError names its "
-             "first bad line), the EEPROM backed up, written chunk by chunk and read back "
-             "(VerifyError). Returns the backup's path (\"\" with backup=False).")
+             "first bad line; a register file, page 0 only, is refused), the EEPROM backed up, "
+             "written chunk by chunk and read back (VerifyError). Returns the backup's path "
+             "(\"\" with backup=False).")
         .def("save_registers", WithPath(&ScriptCamera::SaveRegisters), py::arg("path"),
              "Save registers 0x00 to 0xFF to a register dump file.")
         .def(

@@ -410,7 +410,12 @@ std::string ScriptCamera::WriteEeprom(const std::string& path, bool backup, bool
     // The file's first bad line, for the exception; the write checks the file again itself.
     EepromImage image{};
     CheckedDump(path, image);
-    const FileCommandResult result = WriteFileToEeprom(*camera_, this, path, {}, {backup, verify});
+    EepromWriteSteps steps;
+    steps.backup = backup;
+    steps.verify = verify;
+    // A script has nobody to ask: a register-form file would set pages 1 to 3 to zero.
+    steps.registerForm = RegisterFormChoice::Refuse;
+    const FileCommandResult result = WriteFileToEeprom(*camera_, this, path, {}, steps);
     switch (result.outcome) {
         case FileCommandOutcome::Done:
             return result.backupPath;
@@ -422,6 +427,15 @@ std::string ScriptCamera::WriteEeprom(const std::string& path, bool backup, bool
             FailSequence(Messages("EEPROM write failed " + Hex(result.status)), result.status);
         case FileCommandOutcome::BackupFailed:
             throw Error(Messages("the EEPROM backup could not be saved; nothing was written"));
+        case FileCommandOutcome::AdapterBusy:
+            throw AdapterError(Messages(result.statusText));
+        case FileCommandOutcome::Interrupted:
+            throw Error(Messages(result.statusText));
+        case FileCommandOutcome::RegisterFormRefused:
+            throw DumpFileError(
+                Messages(result.statusText + " (page 0); writing it would set EEPROM pages 1 to 3 "
+                                             "to zero"),
+                path, 0);
         case FileCommandOutcome::FileFailed:
         case FileCommandOutcome::FileRefused:
             break;

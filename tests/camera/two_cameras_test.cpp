@@ -27,6 +27,8 @@ using ::testing::SizeIs;
 
 // One camera on its bus, with the bus's own trace.
 struct CameraOnBus {
+    CameraOnBus(unsigned number, std::uint8_t value) : busNumber(number), brightness(value) {}
+
     unsigned busNumber;
     std::uint8_t brightness;  // what the camera holds in register 0x00
     std::shared_ptr<emu::MemoryTrace> trace = std::make_shared<emu::MemoryTrace>();

@@ -118,3 +118,14 @@ def test_a_value_above_a_rows_maximum_refuses_the_whole_register_file(cam, bus3,
     with pytest.raises(t9l53.DumpFileError, match="nothing written"):
         cam.load_registers(path)
     assert bus3.new_lines() == []
+
+
+def test_a_register_file_is_never_written_into_the_eeprom(cam, bus3, tmp_path):
+    """Page 0 only: writing it would zero pages 1 to 3, and a script has nobody to ask."""
+    path = tmp_path / "registers.rgf"
+    cam.save_registers(path)
+    bus3.new_lines()
+    with pytest.raises(t9l53.DumpFileError, match="holds register values only") as refused:
+        cam.write_eeprom(path)
+    assert refused.value.file == str(path)
+    assert bus3.new_lines() == []
