@@ -4,6 +4,7 @@
 # Exits 77 (skipped) when a tool it needs is missing; scripts/setup.sh installs them all.
 set -euo pipefail
 test_program=$1
+here=$(cd "$(dirname "$0")" && pwd)
 for tool in xvfb-run openbox xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"
@@ -16,21 +17,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 for size in 1366x768 1920x1080; do
   echo "=== screen $size"
-  xvfb-run -a -s "-screen 0 ${size}x24" env QT_QPA_PLATFORM=xcb T9L53_SCREEN_SIZE="$size" bash -c '
-    set -u
-    openbox --sm-disable >"$2/openbox.log" 2>&1 &
-    wm=$!
-    for _ in $(seq 300); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-      sleep 0.1
-    done
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; then
-      echo "openbox did not start:" >&2; cat "$2/openbox.log" >&2; kill "$wm"; exit 1
-    fi
-    "$1"
-    result=$?
-    kill "$wm" 2>/dev/null
-    exit "$result"
-  ' _ "$test_program" "$work" || status=1
+  xvfb-run -a -s "-screen 0 ${size}x24" env QT_QPA_PLATFORM=xcb T9L53_SCREEN_SIZE="$size" \
+    "$here/with_openbox.sh" "$work" "$test_program" || status=1
 done
 exit "$status"

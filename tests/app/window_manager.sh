@@ -7,6 +7,7 @@
 set -euo pipefail
 emulate=$1
 program=$2
+here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in xvfb-run openbox xdotool xprop xwininfo wmctrl; do
   if ! command -v "$tool" >/dev/null; then
@@ -21,28 +22,18 @@ printf 'dongle = I2CKESTRONEL\n' >"$work/settings.cfg"
 cd "$work"
 
 # The test environment selects Qt's offscreen platform; this test needs a real X window.
-xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb bash -c '
+xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
+  "$here/with_openbox.sh" "$work" bash -c '
   set -u
   emulate=$1 work=$2 program=$3
   failures=0
   fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm=$!
-  # The window manager is up once it has announced itself on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; then
-    echo "openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1
-  fi
-
   "$emulate" --state "$work/camera" -- "$program" &
   app=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --name "^GUI Controller for T9L53 camera" | head -n 1) || true
   if [ -z "$window" ]; then
-    echo "no program window" >&2; kill "$app" "$wm" 2>/dev/null; exit 1
+    echo "no program window" >&2; kill "$app" 2>/dev/null; exit 1
   fi
   echo "window $window: $(xdotool getwindowname "$window")"
   # Openbox publishes the allowed actions once it manages the window.
@@ -100,7 +91,6 @@ xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb bash -c '
 
   xdotool windowactivate --sync "$window" key Escape
   timeout 20 tail --pid="$app" -f /dev/null || fail "program did not end on Escape"
-  kill "$wm" 2>/dev/null
   wait "$app" || fail "program exit status $?"
   [ "$failures" -eq 0 ] || exit 1
   echo "window manager checks passed"
