@@ -4,9 +4,8 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdio>
-
 #include "camera_fixture.h"
+#include "register_trace_lines.h"
 
 namespace t9l53 {
 namespace {
@@ -16,11 +15,7 @@ using ::testing::EndsWith;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-std::string ReadLine(std::uint8_t registerNumber, std::uint8_t value) {
-    char line[32];
-    std::snprintf(line, sizeof line, "R 70 31 %02X : %02X", registerNumber, value);
-    return line;
-}
+const auto ReadLine = trace::RegisterRead;
 
 using ParameterReadsTest = CameraTest;
 

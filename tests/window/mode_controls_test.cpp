@@ -2,6 +2,7 @@
 
 #include "control_catalogue.h"
 #include "panel_fixture.h"
+#include "register_trace_lines.h"
 
 namespace t9l53 {
 namespace {
@@ -9,17 +10,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::string Write(unsigned registerNumber, unsigned value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "W 70 30 %02X %02X", registerNumber, value);
-    return text;
-}
-
-std::string Read(unsigned registerNumber, unsigned value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "R 70 31 %02X : %02X", registerNumber, value);
-    return text;
-}
+const auto Write = trace::RegisterWrite;
+const auto Read = trace::RegisterRead;
 
 using ModeControlsTest = testing::PanelFixture;
 

@@ -1,10 +1,10 @@
 // Start-up against the emulated camera: what crosses the bus, the title line, the messages.
 #include <algorithm>
-#include <cstdio>
 
 #include "bridge_link.h"
 #include "camera_link.h"
 #include "panel_fixture.h"
+#include "register_trace_lines.h"
 
 namespace t9l53::testing {
 namespace {
@@ -13,11 +13,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-std::string ReadLine(std::uint8_t registerNumber, std::uint8_t value) {
-    char line[32];
-    std::snprintf(line, sizeof line, "R 70 31 %02X : %02X", registerNumber, value);
-    return line;
-}
+const auto ReadLine = trace::RegisterRead;
 
 class StartupTest : public PanelFixture {};
 
