@@ -6,6 +6,7 @@
 #include <csignal>
 #include <optional>
 
+#include "adapter_protocol.h"
 #include "hex_bytes.h"
 #include "program_version.h"
 
@@ -20,6 +21,9 @@ constexpr char kDescription[] =
 constexpr unsigned kMaxI2cDevBus = 255;
 // More transactions than any sequence of the tool makes.
 constexpr std::uint64_t kMaxOccurrence = 1'000'000;
+
+// The adapter's four bulk pipes, the only ones a fault can stick.
+constexpr std::uint8_t kAdapterPipes[] = {kCommandPipe, kWritePipe, kReadPipe, kStatusPipe};
 
 // A decimal count, all of the text.
 std::optional<std::uint64_t> ParseCount(const std::string& text) {
@@ -42,6 +46,21 @@ bool ParsePrefixes(const char* option, const std::vector<std::string>& texts,
             return false;
         }
         prefixes.push_back(std::move(*bytes));
+    }
+    return true;
+}
+
+// The pipes of --stuck-pipe, each one of the adapter's four.
+bool ParsePipes(const std::vector<std::string>& texts, std::vector<std::uint8_t>& pipes,
+                std::string& error) {
+    for (const std::string& text : texts) {
+        const std::optional<std::uint8_t> pipe = ParseHexByte(text);
+        if (!pipe || std::find(std::begin(kAdapterPipes), std::end(kAdapterPipes), *pipe) ==
+                         std::end(kAdapterPipes)) {
+            error = "--stuck-pipe: not one of the adapter's pipes 02, 04, 86, 88: " + text;
+            return false;
+        }
+        pipes.push_back(*pipe);
     }
     return true;
 }
@@ -149,6 +168,11 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         app.add_option("--late-status", lateStatus,
                        "the adapter withholds the status byte of its N-th command (from 1) until "
                        "the host gives up waiting for it, then sends it late");
+    std::vector<std::string> stuckPipes;
+    app.add_option("--stuck-pipe", stuckPipes,
+                   "pipe (02, 04, 86 or 88): the adapter never completes a transfer on it, so "
+                   "every transfer there ends in the host's time-out; repeatable")
+        ->allow_extra_args(false);
     struct SignalOption {
         const char* name;
         int signal;
@@ -199,7 +223,8 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         adapter.bus.cameraAddress = *value;
     }
     if (!ParsePrefixes("--nack", nacks, adapter.bus.nackPrefixes, parsed.text) ||
-        !ParsePrefixes("--ignore", ignores, adapter.bus.ignorePrefixes, parsed.text)) {
+        !ParsePrefixes("--ignore", ignores, adapter.bus.ignorePrefixes, parsed.text) ||
+        !ParsePipes(stuckPipes, adapter.stuckPipes, parsed.text)) {
         return parsed;
     }
     for (const SignalOption& option : signalOptions) {

@@ -130,6 +130,14 @@ TEST_F(EmulateCommand, LateStatusComesAfterTheClientGaveUp) {
     EXPECT_EQ(inTime.out, "data: FF\nstatus: 5\nlate status: LIBUSB_ERROR_TIMEOUT\n");
 }
 
+// A stuck status pipe keeps the status for good, where a late one arrives after the time-out.
+TEST_F(EmulateCommand, StuckPipeNeverCompletesATransfer) {
+    const Outcome stuck = Probe({"--stuck-pipe", "0x88"}, {"late", "08 00 01 38 00 31"});
+    EXPECT_EQ(stuck.out,
+              "transfer failed: LIBUSB_ERROR_TIMEOUT\nlate status: LIBUSB_ERROR_TIMEOUT\n")
+        << stuck.err;
+}
+
 TEST_F(EmulateCommand, StateSurvivesARestart) {
     const std::string state = (dir_ / "camera").string();
     const std::string probe = Quote(T9L53_USB_PROBE);
@@ -252,6 +260,8 @@ const BadCall kBadCalls[] = {
     {"NackAfterNotANumber", {"--nack-after", "many"}, {"true"}},
     {"LateStatusZero", {"--late-status", "0"}, {"true"}},
     {"LateStatusNotANumber", {"--late-status", "2x"}, {"true"}},
+    {"StuckPipeNotAPipe", {"--stuck-pipe", "03"}, {"true"}},
+    {"StuckPipeNotHexadecimal", {"--stuck-pipe", "status"}, {"true"}},
     {"SignalAtNotHex", {"--interrupt-at", "A3 3Z"}, {"true"}},
     {"SignalAtZerothTime", {"--terminate-at", "A3 30@0"}, {"true"}},
     {"SignalAtTimeNotANumber", {"--terminate-at", "A3 30@2x"}, {"true"}},
@@ -274,7 +284,7 @@ TEST_F(EmulateCommand, HelpListsTheOptions) {
     EXPECT_EQ(outcome.status, 0);
     for (const char* option :
          {"--state", "--trace", "--address", "--silent", "--no-adapter", "--nack", "--ignore",
-          "--nack-after", "--late-status", "--i2c-dev"}) {
+          "--nack-after", "--late-status", "--stuck-pipe", "--i2c-dev"}) {
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
 }
