@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "access_cause.h"
 #include "seams.h"
 
 namespace t9l53 {
@@ -11,6 +12,13 @@ namespace {
 constexpr int kProbeIntervalMs = 100;
 constexpr int kProbeLimitMs = 3500;
 constexpr AccessStatus kAdapterGone = -1;
+
+// A stuck adapter is not a camera still starting up: each further try would cost the adapter's
+// whole time-out (2 s on the maker's dongle) before the window could open.
+bool AdapterTimedOut(const LinkState& link, AccessStatus status) {
+    return ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind ==
+           CauseKind::AdapterTimeout;
+}
 
 }  // namespace
 
@@ -40,7 +48,8 @@ AccessStatus WaitForCamera(Camera& camera, std::uint8_t& probeValue) {
             return kAccessFailed;
         }
         status = ReadCameraRegister(camera.Link(), firmware->registerNumber, probeValue);
-        if (status == kAccessOk || status == kAdapterGone) {
+        if (status == kAccessOk || status == kAdapterGone ||
+            AdapterTimedOut(camera.Link(), status)) {
             return status;
         }
         SleepMs(kProbeIntervalMs);

@@ -54,10 +54,10 @@ constexpr std::array kBridgeCodes = {
     BridgeCode{8, CauseKind::BusError, "could not generate a STOP condition (code 8)"},
     BridgeCode{9, CauseKind::AdapterMissing, "the adapter is not available any more (code 9)"},
     BridgeCode{11, CauseKind::AdapterTimeout,
-               "the adapter did not take the command within 2 s (code 11)"},
+               "the adapter did not take the command in time (code 11)"},
     BridgeCode{12, CauseKind::AdapterTimeout,
-               "the adapter did not take the data within 2 s (code 12)"},
-    BridgeCode{13, CauseKind::AdapterTimeout, "the adapter did not answer within 2 s (code 13)"},
+               "the adapter did not take the data in time (code 12)"},
+    BridgeCode{13, CauseKind::AdapterTimeout, "the adapter did not answer in time (code 13)"},
     BridgeCode{33, CauseKind::BusError, "more than 64 bytes in one transfer (code 33)"},
 };
 
@@ -90,10 +90,7 @@ AccessCause BridgeStatusCause(AccessStatus status) {
 }
 
 std::string CauseSummary(AccessStatus status, DongleKind kind, const AccessCause& cause) {
-    const bool nack = cause.kind == CauseKind::CameraNack ||
-                      (!cause.Known() && kind == I2CKESTRONEL &&
-                       BridgeStatusCause(status).kind == CauseKind::CameraNack);
-    if (nack) {
+    if (ResolvedCause(status, kind, cause).kind == CauseKind::CameraNack) {
         return std::string(RowOf(CauseKind::CameraNack)->summary);
     }
     return CauseText(status, kind, cause, 0);
@@ -117,16 +114,19 @@ std::string CauseText(DongleKind kind, const AccessCause& cause, std::uint8_t de
     return CauseText(kAccessFailed, kind, cause, device);
 }
 
+AccessCause ResolvedCause(AccessStatus status, DongleKind kind, const AccessCause& cause) {
+    if (cause.Known() || status == kAccessOk) {
+        return cause;
+    }
+    return kind == I2CKESTRONEL ? BridgeStatusCause(status) : AccessCause{CauseKind::BusError, {}};
+}
+
 std::string CauseText(AccessStatus status, DongleKind kind, const AccessCause& cause,
                       std::uint8_t device) {
     if (status == kAccessOk && !cause.Known()) {
         return {};
     }
-    AccessCause known = cause;
-    if (!known.Known()) {
-        known =
-            kind == I2CKESTRONEL ? BridgeStatusCause(status) : AccessCause{CauseKind::BusError, {}};
-    }
+    const AccessCause known = ResolvedCause(status, kind, cause);
     const CauseRow* row = RowOf(known.kind);
     if (row == nullptr) {
         return {};

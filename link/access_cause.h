@@ -49,6 +49,10 @@ std::string CauseSummary(AccessStatus status, DongleKind kind, const AccessCause
 // rather than one transfer's.
 bool IsAdapterCause(CauseKind kind);
 
+// The cause a failed access is told by: the one the back-end recorded, else what the status
+// alone says (the maker's dongle) or a bus error. None for a success without a cause.
+AccessCause ResolvedCause(AccessStatus status, DongleKind kind, const AccessCause& cause);
+
 // What a status of the maker's dongle says by itself (the bridge's code in its low bits).
 AccessCause BridgeStatusCause(AccessStatus status);
 

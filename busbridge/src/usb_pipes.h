@@ -20,8 +20,14 @@ enum Pipe : std::uint8_t {
 // Every transfer gives up after this long; a stuck adapter then fails its step.
 inline constexpr unsigned kTransferTimeoutMs = 2000;
 
-// The time-out the pipes apply to each transfer (kTransferTimeoutMs unless changed); tests of a
-// stuck adapter shorten it rather than wait.
+// Whole milliseconds from 1 to 60000 here replace kTransferTimeoutMs: a slow hub may need
+// longer, and tests of a stuck adapter run in other processes shorten it rather than wait.
+inline constexpr const char* kTimeoutVariable = "BUSBRIDGE_TIMEOUT_MS";
+// The variable's time-out; kTransferTimeoutMs when it is unset or not such a number.
+unsigned TimeoutFromEnvironment(const char* text);
+
+// The time-out the pipes apply to each transfer: the one set last, else the environment's; tests
+// of a stuck adapter shorten it rather than wait.
 unsigned TransferTimeoutMs();
 void SetTransferTimeoutMs(unsigned milliseconds);
 

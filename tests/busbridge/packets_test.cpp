@@ -398,5 +398,28 @@ TEST(BridgeClosedDevice, TransfersAndBusQueriesReport9) {
     EXPECT_THAT(driver, ElementsAre(0xFFFF, 0xFFFF, 0xFFFF));
 }
 
+// BUSBRIDGE_TIMEOUT_MS: a whole number of milliseconds up to a minute, else the usual 2 s.
+TEST(BridgeTimeoutVariable, OnlyAWholeNumberInRangeReplacesTheDefault) {
+    const struct {
+        const char* text;
+        unsigned milliseconds;
+    } cases[] = {
+        {nullptr, kTransferTimeoutMs},
+        {"", kTransferTimeoutMs},
+        {"50", 50},
+        {"60000", 60000},
+        {"60001", kTransferTimeoutMs},
+        {"0", kTransferTimeoutMs},
+        {"-5", kTransferTimeoutMs},
+        {"50ms", kTransferTimeoutMs},
+        {" 50", kTransferTimeoutMs},
+        {"99999999999999999999", kTransferTimeoutMs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TimeoutFromEnvironment(c.text), c.milliseconds)
+            << (c.text == nullptr ? "(unset)" : c.text);
+    }
+}
+
 }  // namespace
 }  // namespace busbridge

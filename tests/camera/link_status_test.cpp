@@ -37,7 +37,7 @@ TEST(LinkStatus, FollowsTheNewestAccess) {
     status.AccessDone(RegisterRead(0x0A, value), 0x100D, {}, settings);
     EXPECT_EQ(status.Text(),
               "Last read of register 0x0A (AeUpSpeed) failed: adapter time-out: the adapter did "
-              "not answer within 2 s (code 13)");
+              "not answer in time (code 13)");
 
     status.AccessDone(RegisterRead(0x00, value), 0x1000,
                       {CauseKind::AdapterMissing, "no USB device 1209:0001 is connected"},

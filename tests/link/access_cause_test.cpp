@@ -24,7 +24,7 @@ TEST(AccessCause, TableGivesTheWords) {
         {0x100D,
          I2CKESTRONEL,
          {},
-         "adapter time-out: the adapter did not answer within 2 s (code 13)"},
+         "adapter time-out: the adapter did not answer in time (code 13)"},
         {0x1006,
          I2CKESTRONEL,
          {},

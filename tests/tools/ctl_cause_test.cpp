@@ -57,6 +57,21 @@ TEST_F(CtlCause, EachFaultSaysItsCauseOnce) {
          {"dump"},
          "the camera did not acknowledge (NACK at address 0x70)",
          1},
+        {nullptr,
+         {"--stuck-pipe", "02"},
+         {"get", "Brightness"},
+         "adapter time-out: the adapter did not take the command in time (code 11)",
+         1},
+        {nullptr,
+         {"--stuck-pipe", "02"},
+         {"scan"},
+         "adapter time-out: the adapter did not take the command in time (code 11)",
+         1},
+        {nullptr,
+         {"--stuck-pipe", "88"},
+         {"set", "Brightness", "0x10"},
+         "adapter time-out: the adapter did not answer in time (code 13)",
+         1},
         {"dongle = I2CFT4222\n",
          {},
          {"info"},
@@ -69,6 +84,8 @@ TEST_F(CtlCause, EachFaultSaysItsCauseOnce) {
          "library not found: libi2capi32.so not found in the system's library path",
          1},
     };
+    // A stuck pipe fails its step when the bridge's time-out ends; a short one keeps this quick.
+    environment_.push_back("BUSBRIDGE_TIMEOUT_MS=50");
     for (const FaultCase& c : cases) {
         std::filesystem::remove(Path("settings.cfg"));
         if (c.settings != nullptr) {

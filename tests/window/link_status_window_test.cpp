@@ -1,5 +1,7 @@
 // The window's link status line against the emulated camera: what it says after a failed start-up
 // read and after failed connections; the start-up messages' causes.
+#include <algorithm>
+
 #include "panel_fixture.h"
 
 namespace t9l53::testing {
@@ -26,22 +28,75 @@ TEST_F(LinkStatusWindowTest, FailedStartUpReadNamesTheRowsLeftAtDefaults) {
               "defaults");
 }
 
-TEST_F(LinkStatusWindowTest, NoAdapterIsSaidInTheMessageTheLineAndOnceOnStandardError) {
+struct AccessFaultCase {
+    const char* name;
+    bool noAdapter;
+    std::vector<std::uint8_t> stuckPipes;
+    const char* cause;
+    const char* statusLine;
+    long probePauses;  // 100 ms pauses between probes: a stuck adapter is probed once
+};
+
+void PrintTo(const AccessFaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AccessFaultWindowTest : public LinkStatusWindowTest,
+                              public ::testing::WithParamInterface<AccessFaultCase> {
+  protected:
+    void TearDown() override {
+        unsetenv("BUSBRIDGE_TIMEOUT_MS");
+        LinkStatusWindowTest::TearDown();
+    }
+};
+
+// The first access fails: the design's message, then the cause and what happens now; the cause
+// once on standard error; the status line says it too.
+TEST_P(AccessFaultWindowTest, IsSaidInTheMessageTheLineAndOnceOnStandardError) {
+    const AccessFaultCase& c = GetParam();
     WriteSettings();
     emu::AdapterOptions options;
-    options.noAdapter = true;
+    options.noAdapter = c.noAdapter;
+    options.stuckPipes = c.stuckPipes;
     StartCamera(options);
+    // A stuck pipe fails its step when the bridge's time-out ends; a short one keeps this quick.
+    setenv("BUSBRIDGE_TIMEOUT_MS", "20", 1);
     ::testing::internal::CaptureStderr();
     OpenPanel();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    const std::string cause = "no adapter: no USB device 1209:0001 is connected";
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, std::string("Could not access Camera, continue anyway\n") + cause +
-                                     "\n" + kOpensWithDefaults);
+    EXPECT_EQ(messages_[0].text, std::string("Could not access Camera, continue anyway\n") +
+                                     c.cause + "\n" + kOpensWithDefaults);
     EXPECT_EQ(messages_[0].caption, "ERROR");
-    EXPECT_EQ(err, "quorin_gui_T9L53: " + cause + "\n");
-    EXPECT_EQ(StatusText(), "No adapter: no USB device 1209:0001 is connected");
+    EXPECT_EQ(err, std::string("quorin_gui_T9L53: ") + c.cause + "\n");
+    EXPECT_EQ(StatusText(), c.statusLine);
+    EXPECT_EQ(std::count(sleeps_.begin(), sleeps_.end(), 100U), c.probePauses);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AccessFaultWindowTest,
+    ::testing::Values(
+        AccessFaultCase{"NoAdapter",
+                        true,
+                        {},
+                        "no adapter: no USB device 1209:0001 is connected",
+                        "No adapter: no USB device 1209:0001 is connected",
+                        35},
+        AccessFaultCase{"StuckCommandPipe",
+                        false,
+                        {0x02},
+                        "adapter time-out: the adapter did not take the command in time (code 11)",
+                        "Last read of the camera failed: adapter time-out: the adapter did not "
+                        "take the command in time (code 11)",
+                        0},
+        AccessFaultCase{"StuckStatusPipe",
+                        false,
+                        {0x88},
+                        "adapter time-out: the adapter did not answer in time (code 13)",
+                        "Last read of the camera failed: adapter time-out: the adapter did not "
+                        "answer in time (code 13)",
+                        0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // One write the camera refuses, then a good access: the line says the failure with the register
 // and its consequence, and answering again after the good one; neither costs a transaction.
