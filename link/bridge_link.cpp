@@ -87,8 +87,10 @@ AccessStatus ScanBridgeBus(LinkState& link, BusScanResult& result) {
     }
     IICClose(bridge);
     if (status != 0) {
+        // The scan stops when the adapter fails: said in words, as a failed access is.
+        const AccessCause cause = BridgeStatusCause(status);
+        link.SetCause(cause.kind, cause.detail);
         result.failedStep = "Scanning the bus";
-        result.reason = BridgeErrorText();
         return status;
     }
     return kAccessOk;

@@ -5,6 +5,16 @@
 #include "transfer_kind.h"
 
 namespace busbridge {
+namespace {
+
+// A probe that failed in the adapter rather than on the bus: the adapter gone, or a transfer
+// that timed out. Every later probe would fail the same way, each after the whole time-out.
+bool IsAdapterFailure(std::int16_t code) {
+    return code == kDeviceNotAvailable || code == kUsbCommandError || code == kUsbWriteError ||
+           code == kUsbReadError;
+}
+
+}  // namespace
 
 std::int16_t IIC::BusScan(std::uint8_t& numberFound) {
     const std::uint8_t rememberedAddress = deviceAddress;
@@ -15,11 +25,14 @@ std::int16_t IIC::BusScan(std::uint8_t& numberFound) {
     // device that acknowledges it, unlike a read, which would clock bytes out of the device.
     std::uint8_t answered[128];
     std::size_t count = 0;
-    for (unsigned address = 0; address <= 0xFE; address += 2) {
+    std::int16_t adapterFailure = kNoError;
+    for (unsigned address = 0; address <= 0xFE && adapterFailure == kNoError; address += 2) {
         deviceAddress = static_cast<std::uint8_t>(address);
         SendData(kPlain, 0, nullptr, 0);
         if (LastErrorCode <= 0) {
             answered[count++] = deviceAddress;
+        } else if (IsAdapterFailure(LastErrorCode)) {
+            adapterFailure = LastErrorCode;
         }
     }
 
@@ -31,8 +44,9 @@ std::int16_t IIC::BusScan(std::uint8_t& numberFound) {
     }
     foundCount = static_cast<std::uint8_t>(count);
     numberFound = foundCount;
-    // The probes' statuses were the scan's own business: a scan that ran leaves no error.
-    return SetLastErrorCode(kNoError);
+    // The probes' statuses were the scan's own business: a scan that ran leaves no error. One
+    // the adapter stopped is a failure, with the code of the step that failed.
+    return SetLastErrorCode(adapterFailure);
 }
 
 std::int16_t IIC::GetFoundAddress(std::uint8_t index, std::uint8_t& address) const {

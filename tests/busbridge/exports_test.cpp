@@ -482,6 +482,34 @@ TEST_F(BridgeExportTest, BusScanProbesEveryWriteAddressWithAZeroLengthWrite) {
     EXPECT_EQ(GetDeviceAddress(handle, 0, &address), 15);
 }
 
+// An adapter that fails a probe's transfer would fail every later one too, each after the whole
+// time-out: the scan stops there and reports the step's code instead of "nothing found".
+TEST_F(BridgeExportTest, BusScanStopsAtTheFirstProbeTheAdapterFails) {
+    const struct {
+        std::uint8_t pipe;
+        std::int16_t code;
+    } cases[] = {{kCommandPipe, 11}, {kStatusPipe, 13}};
+    for (const auto& c : cases) {
+        const BusBridgeHandle handle = Open(0x70);
+        adapter.calls.clear();
+        adapter.fault = testing::PipeFault{c.pipe, false, 0};
+        std::uint8_t found = 0x5A;
+        EXPECT_EQ(BusScan(handle, &found), c.code);
+        EXPECT_EQ(LastErrorCode, c.code);
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(adapter.Headers().size(), 1u);
+        std::uint8_t address = 0;
+        EXPECT_EQ(GetDeviceAddress(handle, 0, &address), 15);
+        // The handle's own address is back.
+        adapter.fault.reset();
+        adapter.calls.clear();
+        std::uint8_t data[1] = {0};
+        Receive(handle, data, 0, 1);
+        EXPECT_EQ(adapter.Headers()[0][3], 0x38);
+        IICClose(handle);
+    }
+}
+
 TEST_F(BridgeExportTest, ParallelPortIsAnsweredWithNoLptDevice) {
     const BusBridgeHandle handle = Open();
     LastErrorCode = 0;
