@@ -24,9 +24,6 @@ constexpr const char* kI2cDevClassFolder = "/sys/class/i2c-dev";
 // would.
 struct I2cDevState : KindState {
     int descriptor = -1;
-    // Why the last connection left the bus unopened: each access until the next connection or
-    // CloseLink says that, not merely that the bus is not open.
-    AccessCause unopened;
 
     I2cDevState() = default;
     I2cDevState(const I2cDevState&) = delete;
@@ -38,16 +35,11 @@ struct I2cDevState : KindState {
             ::close(descriptor);
             descriptor = -1;
         }
-        unopened = {};
     }
 };
 
-I2cDevState& State(LinkState& link) {
-    return link.StateOf<I2cDevState>(I2CDEV);
-}
-
 int& Descriptor(LinkState& link) {
-    return State(link).descriptor;
+    return link.StateOf<I2cDevState>(I2CDEV).descriptor;
 }
 
 std::uint16_t KernelAddress(const LinkSettings& settings) {
@@ -132,8 +124,11 @@ void SetTransferCause(LinkState& link, int error) {
     }
 }
 
-bool OpenBus(LinkState& link, std::string& reason) {
+}  // namespace
+
+bool ConnectI2cDev(LinkState& link, std::string& reason) {
     const LinkSettings& settings = link.Settings();
+    CloseI2cDev(link);
     if (settings.bus.empty()) {
         link.SetCause(CauseKind::AdapterMissing, "the settings name no I2C bus");
         reason =
@@ -184,27 +179,12 @@ bool OpenBus(LinkState& link, std::string& reason) {
     return true;
 }
 
-}  // namespace
-
-bool ConnectI2cDev(LinkState& link, std::string& reason) {
-    CloseI2cDev(link);
-    if (OpenBus(link, reason)) {
-        return true;
-    }
-    State(link).unopened = link.LastCause();
-    return false;
-}
-
 AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
     const int descriptor = Descriptor(link);
     if (descriptor < 0) {
-        if (const AccessCause& unopened = State(link).unopened; unopened.Known()) {
-            link.SetCause(unopened.kind, unopened.detail);
-        } else {
-            link.SetCause(
-                CauseKind::AdapterMissing,
-                "the I2C bus " + link.Settings().bus + " is not open (see the connection message)");
-        }
+        link.SetNotOpenCause(
+            CauseKind::AdapterMissing,
+            "the I2C bus " + link.Settings().bus + " is not open (see the connection message)");
         return kAccessFailed;
     }
     const std::uint16_t address = KernelAddress(link.Settings());
@@ -231,7 +211,7 @@ AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
 }
 
 void CloseI2cDev(LinkState& link) {
-    State(link).Close();
+    link.StateOf<I2cDevState>(I2CDEV).Close();
 }
 
 int I2cDevDescriptor(LinkState& link) {

@@ -129,6 +129,29 @@ TEST_F(I2cDevEmulatedTest, TheBusLogHasTheEmulatorsLinesAndTheStatusOfFailures) 
     EXPECT_THAT(Trace(), ElementsAre("R 70 31 00 : 80", "R 70 31 0A : NACK", "W 70 30 01 41"));
 }
 
+// Every access after a connection refused by the node fails for that reason, with its fix;
+// after CloseLink, because nothing is open.
+TEST_F(I2cDevEmulatedTest, AccessesAfterADeniedConnectionSayItsCauseUntilCloseLink) {
+    emu::I2cDevOptions options;
+    options.noAccess = true;
+    Attach(options);
+    {
+        testing::AsOrdinaryUser user;
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(Connect(kBus3), 0);
+    }
+    std::uint8_t value = 0;
+    EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
+    EXPECT_EQ(LastLinkCauseText(),
+              "access denied: no permission to open /dev/i2c-3; add the user to the i2c group "
+              "(\"sudo usermod -aG i2c $USER\") and log in again");
+    CloseLink();
+    EXPECT_EQ(WriteCameraRegister(0x00, 1), kAccessFailed);
+    EXPECT_EQ(LastLinkCauseText(),
+              "no adapter: the I2C bus /dev/i2c-3 is not open (see the connection message)");
+    EXPECT_THAT(Trace(), IsEmpty());
+}
+
 struct FailureCase {
     const char* name;
     const char* settings;
