@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
             bus.bus = options.bus;
             bus.busNumber = *camera.i2cDevBus;
             bus.stateDir = options.stateDir;
+            bus.noAccess = options.noAccess;
             buses.push_back(
                 EmulatedI2cDev::Start(bus, error, buses.empty() ? nullptr : buses.front().get()));
             if (!buses.back()) {

@@ -152,6 +152,9 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
     app.add_option("--address", address, "the camera's 8-bit I2C address (default 0x70)");
     app.add_flag("--silent", adapter.bus.silent, "no camera answers");
     app.add_flag("--no-adapter", adapter.noAdapter, "no USB adapter is present");
+    app.add_flag("--no-access", adapter.noAccess,
+                 "the adapter's device node (or each /dev/i2c-N) has no access rights (mode "
+                 "0000): a user without the privilege to override file permissions is refused");
     app.add_option("--nack", nacks,
                    "bytes (\"31 0A\"): the camera does not acknowledge transactions whose "
                    "written bytes begin with them; repeatable")

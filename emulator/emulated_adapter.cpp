@@ -41,7 +41,8 @@ std::unique_ptr<EmulatedAdapter> EmulatedAdapter::Start(const AdapterOptions& op
     if (!device.Add(AdapterDeviceRecord(), "cannot add the emulated adapter", error) ||
         !device.Serve(
             kAdapterDeviceNode, [&](UMockdevIoctlBase* handler) { parts->server->Attach(handler); },
-            "cannot serve the emulated adapter", error)) {
+            "cannot serve the emulated adapter", error) ||
+        (options.noAccess && !device.TakeAccessRights(error))) {
         return nullptr;
     }
     return std::unique_ptr<EmulatedAdapter>(new EmulatedAdapter(std::move(parts)));

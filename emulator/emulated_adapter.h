@@ -38,6 +38,9 @@ struct AdapterOptions {
     BusOptions bus;          // camera address, faults, trace sink
     bool noAdapter = false;  // an empty USB bus
     std::string stateDir;    // where the camera keeps what survives; empty: factory, in memory
+    // The adapter's node without access rights for anyone (mode 0000): refused to every user
+    // who lacks the privilege to override file permissions. On --i2c-dev, each bus's node.
+    bool noAccess = false;
     // Pipes (0x02, 0x04, 0x86, 0x88) whose transfers never complete, for tests of time-outs.
     std::vector<std::uint8_t> stuckPipes;
     // The command (counted from 1) whose status byte arrives only after the host gave up

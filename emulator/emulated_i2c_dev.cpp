@@ -1,10 +1,7 @@
 #include "emulated_i2c_dev.h"
 
-#include <sys/stat.h>
 #include <umockdev.h>
 
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -45,14 +42,8 @@ std::unique_ptr<EmulatedI2cDev> EmulatedI2cDev::Start(const I2cDevOptions& optio
             "cannot serve the emulated I2C bus", error)) {
         return nullptr;
     }
-    if (options.noAccess) {
-        gchar* root = umockdev_testbed_get_root_dir(device.Testbed());
-        const std::string file = root + parts->node;
-        g_free(root);
-        if (::chmod(file.c_str(), 0) != 0) {
-            error = "cannot take the access rights of " + file + ": " + std::strerror(errno);
-            return nullptr;
-        }
+    if (options.noAccess && !device.TakeAccessRights(error)) {
+        return nullptr;
     }
     return std::unique_ptr<EmulatedI2cDev>(new EmulatedI2cDev(std::move(parts)));
 }

@@ -1,5 +1,10 @@
 #include "served_device.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace t9l53::emu {
 namespace {
 
@@ -41,6 +46,17 @@ bool ServedDevice::Serve(const std::string& node,
     GError* gerror = nullptr;
     umockdev_testbed_attach_ioctl(testbed_, node_.c_str(), handler_, &gerror);
     return !Failed(gerror, error, what);
+}
+
+bool ServedDevice::TakeAccessRights(std::string& error) {
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    const std::string file = root + node_;
+    g_free(root);
+    if (::chmod(file.c_str(), 0) != 0) {
+        error = "cannot take the access rights of " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace t9l53::emu

@@ -24,6 +24,9 @@ class ServedDevice {
     // Answers the ioctls on `node` through a new handler that `connect` wires to a server.
     bool Serve(const std::string& node, const std::function<void(UMockdevIoctlBase*)>& connect,
                const char* what, std::string& error);
+    // Takes every access right from the served node (mode 0000): refused to every user who
+    // lacks the privilege to override file permissions, as a node the udev rule never reached.
+    bool TakeAccessRights(std::string& error);
 
     UMockdevTestbed* Testbed() const { return testbed_; }
 

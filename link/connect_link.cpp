@@ -24,6 +24,7 @@ ConnectResult LinkState::Connect(MessageOwner owner, const char* path) {
     if (path == nullptr) {
         path = kSettingsPath;
     }
+    connectionCause_ = {};
     if (std::string logError; !busLog_.StartFromEnvironment(logError)) {
         ShowMessage(owner, logError, kMessageCaption);
     }
@@ -46,6 +47,7 @@ ConnectResult LinkState::Connect(MessageOwner owner, const char* path) {
         return {};
     }
     lastStatus_ = kAccessFailed;
+    connectionCause_ = lastCause_;
     // The design's line first, then the cause in words, what the kind has to add, and what
     // happens now.
     ConnectResult result{ConnectOutcome::AdapterNotConnected, kConnectionFailed, {}};
@@ -65,6 +67,7 @@ void LinkState::SetConnectionConsequence(std::string text) {
 }
 
 void LinkState::Close() {
+    connectionCause_ = {};
     if (const AdapterBackEnd& backEnd = BackEnd(); backEnd.close != nullptr) {
         backEnd.close(*this);
     }

@@ -170,9 +170,8 @@ AccessStatus I2cBirdAccess(LinkState& link, const CameraTransfer& transfer) {
     // No adapter open (a failed connection, or after CloseLink): the library has no handle to
     // be called with.
     if (state.handle == 0) {
-        link.SetCause(CauseKind::AdapterMissing,
-                      "no i2capi32 adapter is open (see the "
-                      "connection message)");
+        link.SetNotOpenCause(CauseKind::AdapterMissing,
+                             "no i2capi32 adapter is open (see the connection message)");
         return kAccessFailed;
     }
     const auto subAddress = transfer.SubAddressBytes();

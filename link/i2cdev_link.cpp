@@ -182,8 +182,9 @@ bool ConnectI2cDev(LinkState& link, std::string& reason) {
 AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
     const int descriptor = Descriptor(link);
     if (descriptor < 0) {
-        link.SetCause(CauseKind::AdapterMissing, "the I2C bus " + link.Settings().bus +
-                                                     " is not open (see the connection message)");
+        link.SetNotOpenCause(
+            CauseKind::AdapterMissing,
+            "the I2C bus " + link.Settings().bus + " is not open (see the connection message)");
         return kAccessFailed;
     }
     const std::uint16_t address = KernelAddress(link.Settings());

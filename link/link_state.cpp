@@ -102,6 +102,14 @@ void LinkState::SetCause(CauseKind kind, std::string detail) {
     }
 }
 
+void LinkState::SetNotOpenCause(CauseKind kind, std::string detail) {
+    if (connectionCause_.Known()) {
+        SetCause(connectionCause_.kind, connectionCause_.detail);
+    } else {
+        SetCause(kind, std::move(detail));
+    }
+}
+
 AccessObserver LinkState::SetAccessObserver(AccessObserver observer) {
     return std::exchange(observer_, std::move(observer));
 }

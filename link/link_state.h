@@ -85,6 +85,10 @@ class LinkState {
     std::string WithLastCause(const std::string& firstLine) const;
     // Back-ends record what they know of a failure here, during the access or the connection.
     void SetCause(CauseKind kind, std::string detail = {});
+    // An access that finds nothing open: after a failed connection it fails for the reason the
+    // connection found (once said, that cause stays the only one said); otherwise (none found,
+    // or after Close) with `kind` and `detail`.
+    void SetNotOpenCause(CauseKind kind, std::string detail);
     // Replaces the observer of accesses (null: none) and returns the one it replaced.
     AccessObserver SetAccessObserver(AccessObserver observer);
     // The row of the adapter table for the kind the settings name.
@@ -113,6 +117,7 @@ class LinkState {
     int holds_ = 0;
     std::optional<long> busyHolder_;
     AccessCause lastCause_;
+    AccessCause connectionCause_;  // why the newest connection failed; None after success, Close
     AccessStatus lastStatus_ = kAccessOk;
     AccessObserver observer_;
     std::string consequence_;

@@ -283,8 +283,8 @@ TEST_F(EmulateCommand, HelpListsTheOptions) {
     const Outcome outcome = Emulate({"--help"}, {});
     EXPECT_EQ(outcome.status, 0);
     for (const char* option :
-         {"--state", "--trace", "--address", "--silent", "--no-adapter", "--nack", "--ignore",
-          "--nack-after", "--late-status", "--stuck-pipe", "--i2c-dev"}) {
+         {"--state", "--trace", "--address", "--silent", "--no-adapter", "--no-access", "--nack",
+          "--ignore", "--nack-after", "--late-status", "--stuck-pipe", "--i2c-dev"}) {
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
 }

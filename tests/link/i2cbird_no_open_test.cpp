@@ -29,6 +29,9 @@ TEST_F(I2cBirdWithoutOpenTest, WithoutI2cOpenNothingIsCalledAndTheConnectionFail
     std::uint8_t value = 0;
     EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
     EXPECT_EQ(WriteCameraRegister(0x00, 1), kAccessFailed);
+    // The accesses fail for the connection's reason, not for a second one.
+    EXPECT_EQ(LastLinkCauseText(),
+              "library not found: libi2capi32.so has no I2cOpen: it is not an i2capi32 library");
     CloseLink();
     EXPECT_THAT(Calls(), IsEmpty());
 }

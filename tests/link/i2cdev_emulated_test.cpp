@@ -3,9 +3,6 @@
 // messages of a connection that cannot be made.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +16,7 @@
 #include "emulated_i2c_dev.h"
 #include "i2cdev_link.h"
 #include "link_session.h"
+#include "ordinary_user.h"
 
 namespace t9l53 {
 namespace {
@@ -28,35 +26,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 constexpr const char* kBus3 = "dongle = I2CDEV\nbus = 3\n";
-
-// While it lives, this thread may not override file permissions, as a user outside the node's
-// group; the emulator's thread keeps its rights. Nothing to drop when not running as root.
-class WithoutPermissionOverride {
-  public:
-    WithoutPermissionOverride() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &header_, saved_) != 0) {
-            return;
-        }
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-            reduced[capability / 32].effective &= ~(1u << (capability % 32));
-        }
-        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~WithoutPermissionOverride() {
-        if (dropped_) {
-            ::syscall(SYS_capset, &header_, saved_);
-        }
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-
-  private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
-};
 
 class I2cDevEmulatedTest : public testing::LinkSession {
   protected:
@@ -160,6 +129,29 @@ TEST_F(I2cDevEmulatedTest, TheBusLogHasTheEmulatorsLinesAndTheStatusOfFailures) 
     EXPECT_THAT(Trace(), ElementsAre("R 70 31 00 : 80", "R 70 31 0A : NACK", "W 70 30 01 41"));
 }
 
+// Every access after a connection refused by the node fails for that reason, with its fix;
+// after CloseLink, because nothing is open.
+TEST_F(I2cDevEmulatedTest, AccessesAfterADeniedConnectionSayItsCauseUntilCloseLink) {
+    emu::I2cDevOptions options;
+    options.noAccess = true;
+    Attach(options);
+    {
+        testing::AsOrdinaryUser user;
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(Connect(kBus3), 0);
+    }
+    std::uint8_t value = 0;
+    EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
+    EXPECT_EQ(LastLinkCauseText(),
+              "access denied: no permission to open /dev/i2c-3; add the user to the i2c group "
+              "(\"sudo usermod -aG i2c $USER\") and log in again");
+    CloseLink();
+    EXPECT_EQ(WriteCameraRegister(0x00, 1), kAccessFailed);
+    EXPECT_EQ(LastLinkCauseText(),
+              "no adapter: the I2C bus /dev/i2c-3 is not open (see the connection message)");
+    EXPECT_THAT(Trace(), IsEmpty());
+}
+
 struct FailureCase {
     const char* name;
     const char* settings;
@@ -181,7 +173,8 @@ TEST_P(I2cDevConnectionFailure, IsOneMessageAndNoAccessReachesTheBus) {
     options.noAccess = GetParam().noAccess;
     Attach(options);
     {
-        WithoutPermissionOverride user;
+        testing::AsOrdinaryUser user;
+        ASSERT_TRUE(user.Ready());
         EXPECT_EQ(Connect(GetParam().settings), 0);
     }
     ASSERT_EQ(messages.size(), 1u);
