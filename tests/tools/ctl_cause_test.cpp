@@ -23,14 +23,6 @@ struct FaultCase {
     int status;
 };
 
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 TEST_F(CtlCause, EachFaultSaysItsCauseOnce) {
     // The bridge's faults are found at the first access: the cause follows the failed step.
     EXPECT_THAT(Run({"info"}, {"--no-adapter"}).err,
@@ -93,7 +85,7 @@ TEST_F(CtlCause, EachFaultSaysItsCauseOnce) {
         }
         const CtlOutcome outcome = Run(c.args, c.emulate);
         EXPECT_EQ(outcome.status, c.status) << c.cause;
-        EXPECT_EQ(Count(outcome.err, std::string(c.cause) + "\n"), 1u) << outcome.err;
+        EXPECT_EQ(CountOf(outcome.err, std::string(c.cause) + "\n"), 1u) << outcome.err;
     }
 }
 
@@ -130,7 +122,7 @@ TEST_F(CtlCause, EepromWriteStoppingAtChunk21SaysHowFarAndWhereTheBackupIs) {
                                        "written.\n"
                                        "The backup taken before the write: " +
                                        backups[0].string() + "\n"));
-    EXPECT_EQ(Count(outcome.err, "the camera did not acknowledge"), 1u) << outcome.err;
+    EXPECT_EQ(CountOf(outcome.err, "the camera did not acknowledge"), 1u) << outcome.err;
 }
 
 TEST_F(CtlCause, FailedBackupReadSaysTheEepromWasNotTouched) {

@@ -19,14 +19,6 @@ std::string AsOrdinaryUser() {
     return ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search -- " : "";
 }
 
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 struct DeniedCase {
     const char* settings;
     std::vector<std::string> emulate;  // besides --no-access
@@ -62,7 +54,7 @@ TEST_F(CtlDenied, EachAdapterKindSaysTheCauseAndItsFixOnce) {
         emulate.push_back("--no-access");
         const CtlOutcome outcome = RunScript(AsOrdinaryUser() + "\"$T9L53CTL\" " + c.args, emulate);
         EXPECT_EQ(outcome.status, 1) << c.args << "\n" << outcome.err;
-        EXPECT_EQ(Count(outcome.err, std::string(c.cause) + "\n"), 1u) << outcome.err;
+        EXPECT_EQ(CountOf(outcome.err, std::string(c.cause) + "\n"), 1u) << outcome.err;
         EXPECT_EQ(outcome.out, "") << c.args;
         EXPECT_THAT(outcome.trace, IsEmpty()) << c.args;
     }

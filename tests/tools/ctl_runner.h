@@ -50,6 +50,9 @@ class CtlTest : public ::testing::Test {
     fs::path dir_;
 };
 
+// How often `part` occurs in `text` (a message said once, not twice).
+std::size_t CountOf(const std::string& text, const std::string& part);
+
 // Lines of a text, without their line ends (LF or CR LF).
 std::vector<std::string> Lines(const std::string& text);
 
