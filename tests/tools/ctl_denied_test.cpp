@@ -19,6 +19,11 @@ std::string AsOrdinaryUser() {
     return ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search -- " : "";
 }
 
+constexpr const char* kUsbDenied =
+    "t9l53ctl: access denied: no permission to open /dev/bus/usb/001/002 (USB 1209:0001); install "
+    "the udev rule 70-t9l53.rules from the t9l53 package, then unplug the adapter and plug it in "
+    "again";
+
 struct DeniedCase {
     const char* settings;
     std::vector<std::string> emulate;  // besides --no-access
@@ -27,18 +32,8 @@ struct DeniedCase {
 };
 
 const DeniedCase kDeniedCases[] = {
-    {"dongle = I2CKESTRONEL\n",
-     {},
-     "info",
-     "t9l53ctl: access denied: no permission to open /dev/bus/usb/001/002 (USB 1209:0001); "
-     "install the udev rule 70-t9l53.rules from the t9l53 package, then unplug the adapter and "
-     "plug it in again"},
-    {"dongle = I2CKESTRONEL\n",
-     {},
-     "set Brightness 0x10",
-     "t9l53ctl: access denied: no permission to open /dev/bus/usb/001/002 (USB 1209:0001); "
-     "install the udev rule 70-t9l53.rules from the t9l53 package, then unplug the adapter and "
-     "plug it in again"},
+    {"dongle = I2CKESTRONEL\n", {}, "info", kUsbDenied},
+    {"dongle = I2CKESTRONEL\n", {}, "set Brightness 0x10", kUsbDenied},
     {"dongle = I2CDEV\nbus = 3\n",
      {"--i2c-dev", "3"},
      "get Brightness",

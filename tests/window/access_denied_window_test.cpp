@@ -13,8 +13,6 @@
 namespace t9l53::testing {
 namespace {
 
-constexpr const char* kOpensWithDefaults =
-    "The window opens with the program's default values; nothing shown is from the camera.";
 const std::string kUsbCause =
     "access denied: no permission to open /dev/bus/usb/001/002 (USB 1209:0001); install the udev "
     "rule 70-t9l53.rules from the t9l53 package, then unplug the adapter and plug it in again";

@@ -9,9 +9,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr const char* kOpensWithDefaults =
-    "The window opens with the program's default values; nothing shown is from the camera.";
-
 class LinkStatusWindowTest : public PanelFixture {
   protected:
     std::string StatusText() const { return view_->StatusLine(); }

@@ -15,6 +15,10 @@
 
 namespace t9l53::testing {
 
+// The last line of every start-up failure message: what the window does now.
+inline constexpr const char* kOpensWithDefaults =
+    "The window opens with the program's default values; nothing shown is from the camera.";
+
 class PanelFixture : public EmulatedCameraFixture {
   protected:
     void SetUp() override;

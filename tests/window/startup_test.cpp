@@ -86,13 +86,12 @@ TEST_F(StartupTest, SilentCameraIsProbed35TimesAndTheWindowShowsBuiltInValues) {
     const auto probes = std::count(trace.begin(), trace.end(), "R 70 31 FF : NACK");
     EXPECT_EQ(probes, 35);
     EXPECT_EQ(std::count(sleeps_.begin(), sleeps_.end(), 100U), 35);
-    EXPECT_THAT(messages_,
-                ElementsAre(CapturedMessage{"Could not access Camera, continue anyway\n"
-                                            "the camera did not acknowledge (NACK at address "
-                                            "0x70)\n"
-                                            "The window opens with the program's default "
-                                            "values; nothing shown is from the camera.",
-                                            "ERROR"}));
+    EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
+                               std::string("Could not access Camera, continue anyway\n"
+                                           "the camera did not acknowledge (NACK at address "
+                                           "0x70)\n") +
+                                   kOpensWithDefaults,
+                               "ERROR"}));
     // Nothing was read: no register read besides the probes.
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
                             [](const std::string& l) { return l.starts_with("R 70 31"); }),
@@ -152,13 +151,12 @@ TEST_F(StartupTest, ProbeStatusMinusOneGivesUpAtOnce) {
     SetBridgeFunctions(previous);
     EXPECT_EQ(gProbeReads, 1);
     EXPECT_THAT(sleeps_, IsEmpty());
-    EXPECT_THAT(messages_,
-                ElementsAre(CapturedMessage{"Could not access Camera, continue anyway\n"
-                                            "no adapter: the adapter went away during the "
-                                            "access (status -1)\n"
-                                            "The window opens with the program's default "
-                                            "values; nothing shown is from the camera.",
-                                            "ERROR"}));
+    EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
+                               std::string("Could not access Camera, continue anyway\n"
+                                           "no adapter: the adapter went away during the "
+                                           "access (status -1)\n") +
+                                   kOpensWithDefaults,
+                               "ERROR"}));
 }
 
 }  // namespace
