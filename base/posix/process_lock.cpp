@@ -1,4 +1,4 @@
-// The adapter lock on a POSIX system: flock on a file in the runtime folder.
+// The adapter lock on a POSIX system: flock on a file in the machine's lock folder.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,24 +7,78 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "process_lock.h"
 
 namespace t9l53 {
 namespace {
 
-constexpr mode_t kPrivateFolder = 0700;
-constexpr mode_t kPrivateFile = 0600;
+// Every user may create files in it and nobody may remove another's: as /run/lock itself.
+constexpr mode_t kSharedFolder = 01777;
+// Every user's programs must be able to open a lock file whoever made it.
+constexpr mode_t kSharedFile = 0666;
+constexpr int kOpenFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-// A folder of ours only: a folder someone else made (or a link they planted) in a shared place
-// must not decide whose lock is whose.
-bool MakePrivateFolder(const std::string& folder) {
-    if (mkdir(folder.c_str(), kPrivateFolder) != 0 && errno != EEXIST) {
-        return false;
-    }
+std::string& MachineFolderReplacement() {
+    static std::string folder;
+    return folder;
+}
+
+bool IsFolder(const std::string& path) {
     struct stat status {};
-    return lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_uid == geteuid();
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// run/lock inside the testbed, made on first use like the machine's at boot.
+std::string EmulatedMachineFolder(const std::string& testbed) {
+    std::string folder = testbed;
+    for (const char* part : {"/run", "/lock"}) {
+        folder += part;
+        if (mkdir(folder.c_str(), kSharedFolder) == 0) {
+            chmod(folder.c_str(), kSharedFolder);
+        }
+    }
+    return IsFolder(folder) ? folder : std::string();
+}
+
+std::string MachineFolder() {
+    if (!MachineFolderReplacement().empty()) {
+        return MachineFolderReplacement();
+    }
+    // /run/lock on every current Linux; /tmp is machine-wide too where it is missing.
+    for (const char* folder : {"/run/lock", "/var/lock", "/tmp"}) {
+        if (IsFolder(folder)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+// An existing lock file is opened without O_CREAT: with fs.protected_regular an O_CREAT open of
+// a file another user owns in a sticky folder is refused even though the file would do. A file
+// we may only read still takes flock. A new one is made with O_EXCL (so no one else's file,
+// link or pipe is ever taken for ours) and opened to every user whatever the umask.
+int OpenLockFile(const std::string& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int descriptor = open(path.c_str(), O_RDWR | kOpenFlags);
+        if (descriptor < 0 && errno == EACCES) {
+            descriptor = open(path.c_str(), O_RDONLY | kOpenFlags);
+        }
+        if (descriptor >= 0 || errno != ENOENT) {
+            return descriptor;
+        }
+        descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, kSharedFile);
+        if (descriptor >= 0) {
+            fchmod(descriptor, kSharedFile);
+            return descriptor;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+        // Another program made it in between: open theirs.
+    }
+    return -1;
 }
 
 long ReadPid(int descriptor) {
@@ -36,29 +90,36 @@ long ReadPid(int descriptor) {
 }  // namespace
 
 std::string LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder;
-    if (runtime != nullptr && runtime[0] == '/') {
-        folder = std::string(runtime) + "/t9l53";
-    } else {
-        const char* temporary = std::getenv("TMPDIR");
-        folder = std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") +
-                 "/t9l53-" + std::to_string(geteuid());
+    const char* testbed = std::getenv("UMOCKDEV_DIR");
+    if (testbed != nullptr && testbed[0] == '/') {
+        return EmulatedMachineFolder(testbed);
     }
-    return MakePrivateFolder(folder) ? folder : std::string();
+    return MachineFolder();
+}
+
+std::string SetMachineLockFolder(std::string folder) {
+    return std::exchange(MachineFolderReplacement(), std::move(folder));
+}
+
+std::string LockFilePath(const std::string& name) {
+    const std::string folder = LockFolder();
+    return folder.empty() ? std::string() : folder + "/t9l53-" + name + ".lock";
 }
 
 ProcessLock::Attempt ProcessLock::TryTake(const std::string& name) {
     Release();
     holderPid_ = 0;
-    const std::string folder = LockFolder();
-    if (folder.empty()) {
+    const std::string path = LockFilePath(name);
+    if (path.empty()) {
         return Attempt::Failed;
     }
-    const std::string path = folder + "/" + name + ".lock";
-    const int descriptor =
-        open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, kPrivateFile);
+    const int descriptor = OpenLockFile(path);
     if (descriptor < 0) {
+        return Attempt::Failed;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
         return Attempt::Failed;
     }
     while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -70,10 +131,11 @@ ProcessLock::Attempt ProcessLock::TryTake(const std::string& name) {
         close(descriptor);
         return busy ? Attempt::Busy : Attempt::Failed;
     }
-    // Who holds it, for the message another program shows while it waits.
+    // Who holds it, for the message another program shows while it waits (not possible in a
+    // file another user made read-only: the waiter then names no process).
     const std::string pid = std::to_string(getpid()) + "\n";
     if (ftruncate(descriptor, 0) == 0 && pwrite(descriptor, pid.data(), pid.size(), 0) < 0) {
-        // The lock holds without the note; a waiter then names no process.
+        // The lock holds without the note.
     }
     file_ = descriptor;
     return Attempt::Taken;

@@ -1,8 +1,11 @@
-// The adapter lock on Windows: LockFileEx on a file in the user's temporary folder.
+// The adapter lock on Windows: LockFileEx on a file in the machine's common application data
+// folder, which every user and service sees alike.
+#include <shlobj.h>
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "process_lock.h"
 
@@ -23,32 +26,59 @@ long ReadPid(HANDLE file) {
     return std::strtol(text, nullptr, 10);
 }
 
+std::string& MachineFolderReplacement() {
+    static std::string folder;
+    return folder;
+}
+
+// A lock file another user made may be ours to read only; a read handle takes the lock as well.
+HANDLE OpenLockFile(const std::string& path) {
+    for (const DWORD access : {GENERIC_READ | GENERIC_WRITE, DWORD{GENERIC_READ}}) {
+        HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) {
+            return file;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 std::string LockFolder() {
-    char temporary[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathA(sizeof temporary, temporary);
-    if (length == 0 || length > MAX_PATH) {
+    if (!MachineFolderReplacement().empty()) {
+        return MachineFolderReplacement();
+    }
+    char common[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common) !=
+        S_OK) {
         return {};
     }
-    std::string folder = std::string(temporary, length) + "t9l53";
+    // Made by whoever comes first; the folder above lets every user create files in it.
+    std::string folder = std::string(common) + "\\t9l53";
     if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
         return {};
     }
     return folder;
 }
 
+std::string SetMachineLockFolder(std::string folder) {
+    return std::exchange(MachineFolderReplacement(), std::move(folder));
+}
+
+std::string LockFilePath(const std::string& name) {
+    const std::string folder = LockFolder();
+    return folder.empty() ? std::string() : folder + "\\t9l53-" + name + ".lock";
+}
+
 ProcessLock::Attempt ProcessLock::TryTake(const std::string& name) {
     Release();
     holderPid_ = 0;
-    const std::string folder = LockFolder();
-    if (folder.empty()) {
+    const std::string path = LockFilePath(name);
+    if (path.empty()) {
         return Attempt::Failed;
     }
-    const std::string path = folder + "\\" + name + ".lock";
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenLockFile(path);
     if (file == INVALID_HANDLE_VALUE) {
         return Attempt::Failed;
     }

@@ -1,21 +1,11 @@
 """Fixtures for the module's tests: the emulated buses t9l53-emulate serves to this process,
 each with its trace, and a camera on each."""
 
-import atexit
 import os
 import pathlib
-import shutil
-import tempfile
 
 import pytest
 import t9l53
-
-# A runtime folder of this run's own, as every test program has: the adapter lock lives there,
-# and another test's emulation of the same bus number is not this bus. The station script this
-# run starts inherits it and meets this run's lock.
-_RUNTIME = tempfile.mkdtemp(prefix="t9l53-run-")
-os.environ["XDG_RUNTIME_DIR"] = _RUNTIME
-atexit.register(shutil.rmtree, _RUNTIME, True)
 
 
 class EmulatedBus:
