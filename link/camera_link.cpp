@@ -39,7 +39,7 @@ void WriteToLog(BusLog& log, const LinkSettings& settings, const CameraTransfer&
 
 AccessStatus LinkState::Run(const CameraTransfer& transfer) {
     // One access on its own holds the adapter for its length only.
-    if (!HoldAdapter()) {
+    if (!TakeForLoneAccess()) {
         lastStatus_ = kAccessFailed;
         SetCause(CauseKind::AdapterBusy, AdapterInUseText(busyHolder_.value_or(0)));
         WriteToLog(busLog_, settings_, transfer, kAccessFailed, LastCauseText());

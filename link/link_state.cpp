@@ -1,6 +1,8 @@
 #include "link_state.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "adapter_backends.h"
@@ -18,11 +20,30 @@ LinkState*& Installed() {
     return installed;
 }
 
-// One lock per adapter: the kind, and for a Linux I2C bus its device node.
-std::string AdapterLockName(const LinkSettings& settings, const AdapterBackEnd& backEnd) {
-    std::string name = "adapter-" + std::string(backEnd.keyword);
+AdapterPollFunction& PollHook() {
+    static AdapterPollFunction hook;
+    return hook;
+}
+
+// The real clock, never SleepMs: the camera's pauses are scaled and replaced, this one is not.
+void PollPause(unsigned milliseconds) {
+    if (PollHook()) {
+        PollHook()(milliseconds);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+}
+
+}  // namespace
+
+AdapterPollFunction SetAdapterPollFunction(AdapterPollFunction function) {
+    return std::exchange(PollHook(), std::move(function));
+}
+
+std::string AdapterLockName(const LinkSettings& settings) {
+    std::string name = "adapter-" + std::string(AdapterBackEndOf(settings.dongle).keyword);
     if (settings.dongle == I2CDEV) {
-        name += "-" + settings.bus;
+        name += "-" + BusNodeOf(settings.bus).value_or(settings.bus);
     }
     for (char& c : name) {
         const bool plain =
@@ -32,17 +53,12 @@ std::string AdapterLockName(const LinkSettings& settings, const AdapterBackEnd& 
     return name;
 }
 
-}  // namespace
-
-bool LinkState::Take() {
+bool LinkState::Take(unsigned waitMs) {
     if (holds_ > 0) {
         ++holds_;
         return true;
     }
-    const std::string name = AdapterLockName(settings_, BackEnd());
-    // After one wait in vain the accesses that follow (the rest of a refresh) try once each, so
-    // that a long sequence of another program costs one wait, not one per access.
-    const unsigned waitMs = busyHolder_ ? 0 : kAdapterWaitMs;
+    const std::string name = AdapterLockName(settings_);
     busyHolder_.reset();
     for (unsigned waited = 0;; waited += kAdapterPollMs) {
         const ProcessLock::Attempt attempt = adapterLock_.TryTake(name);
@@ -54,14 +70,29 @@ bool LinkState::Take() {
             busyHolder_ = adapterLock_.HolderPid();
             return false;
         }
-        SleepMs(kAdapterPollMs);
+        PollPause(kAdapterPollMs);
     }
     holds_ = 1;
     return true;
 }
 
+bool LinkState::TakeForLoneAccess() {
+    using Clock = std::chrono::steady_clock;
+    const bool followsGiveUp =
+        holds_ == 0 && loneGaveUp_ &&
+        Clock::now() - *loneGaveUp_ < std::chrono::milliseconds(kAdapterGaveUpMs);
+    if (Take(followsGiveUp ? 0 : kAdapterWaitMs)) {
+        loneGaveUp_.reset();
+        return true;
+    }
+    if (!followsGiveUp) {
+        loneGaveUp_ = Clock::now();
+    }
+    return false;
+}
+
 bool LinkState::HoldAdapter() {
-    return Take();
+    return Take(kAdapterWaitMs);
 }
 
 void LinkState::ReleaseAdapter() {

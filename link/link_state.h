@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,9 +39,24 @@ class KindState {
     virtual ~KindState() = default;
 };
 
-// How long a program waits for another to let go of the adapter before it gives up.
+// How long a program waits for another to let go of the adapter before it gives up, in real
+// time: the pauses given to the camera (the sleep seam, and the wait scale over it) have no part
+// in it. The wait is kAdapterWaitMs / kAdapterPollMs polls.
 inline constexpr unsigned kAdapterWaitMs = 5000;
 inline constexpr unsigned kAdapterPollMs = 50;
+// Accesses outside a hold that come this soon after one waited in vain try once each: they are
+// the rest of one refresh, which costs one wait.
+inline constexpr unsigned kAdapterGaveUpMs = 500;
+
+// The pause between two tries for a held adapter: the calling thread sleeps, on the real clock.
+// Tests replace it (to count the tries, or to let go of the adapter between them); an empty
+// function restores the real pause. Returns the one it replaced.
+using AdapterPollFunction = std::function<void(unsigned milliseconds)>;
+AdapterPollFunction SetAdapterPollFunction(AdapterPollFunction function);
+
+// The name of the adapter lock for these settings: one per adapter kind, and for a Linux I2C
+// bus one per device node, however the settings spell it.
+std::string AdapterLockName(const LinkSettings& settings);
 
 // Told of every access after it ran, with the cause of a failure; it must not access the camera.
 using AccessObserver = std::function<void(const CameraTransfer& transfer, AccessStatus status,
@@ -68,8 +84,9 @@ class LinkState {
     AccessStatus Scan(BusScanResult& result);
 
     // Takes the adapter for a sequence of accesses: other programs on it wait (or give up)
-    // until the matching ReleaseAdapter. Waits through SleepMs, up to kAdapterWaitMs, for
-    // another program to let go; false when it did not. Holds nest.
+    // until the matching ReleaseAdapter. Each sequence waits anew, up to kAdapterWaitMs of real
+    // time, for another program to let go; false when it did not. Holds nest: an inner one
+    // takes nothing and never waits.
     bool HoldAdapter();
     void ReleaseAdapter();
     // The other program's process id when the last hold or access gave up waiting for the
@@ -108,14 +125,20 @@ class LinkState {
 
   private:
     AccessStatus RunHeld(const CameraTransfer& transfer);
-    // Takes the adapter lock if this program does not hold it yet; counts the holds.
-    bool Take();
+    // Takes the adapter lock if this program does not hold it yet, waiting up to `waitMs`;
+    // counts the holds.
+    bool Take(unsigned waitMs);
+    // An access outside any hold is a sequence of its own and waits; but those that follow within
+    // kAdapterGaveUpMs of a wait in vain try once each.
+    bool TakeForLoneAccess();
 
     LinkSettings settings_;
     BusLog busLog_;
     ProcessLock adapterLock_;
     int holds_ = 0;
     std::optional<long> busyHolder_;
+    // When an access outside a hold last waited in vain; empty once one got through.
+    std::optional<std::chrono::steady_clock::time_point> loneGaveUp_;
     AccessCause lastCause_;
     AccessCause connectionCause_;  // why the newest connection failed; None after success, Close
     AccessStatus lastStatus_ = kAccessOk;
