@@ -50,8 +50,9 @@ void PrintStepFailure(const char* step, int error) {
         return;
     }
     LastPrinted() = text;
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    // A diagnostic: standard error, never among the calling program's results.
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
 }
 
 // Null when BUSBRIDGE_USB_ID is unset, an id that matches nothing when it is malformed.
@@ -200,9 +201,9 @@ std::unique_ptr<UsbPipes> OpenFirstAdapter() {
     bool malformedId = false;
     const std::optional<UsbId> wanted = WantedUsbId(malformedId);
     if (malformedId) {
-        std::printf("BUSBRIDGE_USB_ID is not of the form vvvv:pppp, %s.\n",
-                    libusb_strerror(LIBUSB_ERROR_INVALID_PARAM));
-        std::fflush(stdout);
+        std::fprintf(stderr, "BUSBRIDGE_USB_ID is not of the form vvvv:pppp, %s.\n",
+                     libusb_strerror(LIBUSB_ERROR_INVALID_PARAM));
+        std::fflush(stderr);
         return nullptr;
     }
 

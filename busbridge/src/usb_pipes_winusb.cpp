@@ -45,11 +45,12 @@ std::string LastErrorText() {
     return result.empty() ? "Unknown error" : result;
 }
 
-// Discovery messages go to standard output at once, before the caller prints anything else.
+// Discovery messages are diagnostics: standard error, so that they never mix with what the
+// calling program prints as its results; at once, before the caller reports the failure.
 template <typename... Args>
 void Report(const char* format, Args... args) {
-    std::printf(format, args...);
-    std::fflush(stdout);
+    std::fprintf(stderr, format, args...);
+    std::fflush(stderr);
 }
 
 struct DeviceInfoSetCloser {

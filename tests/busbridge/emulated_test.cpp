@@ -196,8 +196,10 @@ TEST_F(BridgeEmulatedTest, NoAdapterGivesMinusOneAndSaysSo) {
     options.noAdapter = true;
     Start();
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(IICInit(kCamera, 100, 1000), -1);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the caller's results only";
     EXPECT_EQ(ErrorText(), "USB device not found");
     EXPECT_EQ(IICError(0), 1);
     EXPECT_EQ(printed, std::string("Finding the adapter's USB interface failed, ") +
@@ -217,8 +219,10 @@ TEST_F(BridgeEmulatedTest, UsbIdNarrowsTheSearch) {
                           Case{"", true, false}, Case{"1209:0002", false, true}}) {
         setenv("BUSBRIDGE_USB_ID", c.id, 1);
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         const std::int32_t handle = IICInit(kCamera, 100, 1000);
-        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.id;
         EXPECT_EQ(handle >= 0, c.opens) << c.id;
         EXPECT_EQ(!printed.empty(), c.prints) << c.id << ": " << printed;
         if (handle >= 0) {

@@ -32,8 +32,9 @@ void IICInitWithoutAdapter() {
     CHECK_EQ(ErrorStringNow(), "USB device not found", "ErrorString after IICInit failed");
     const std::string system_text = SystemText(ERROR_NO_MORE_ITEMS);
     CHECK_TRUE(!system_text.empty(), "the system has a text for ERROR_NO_MORE_ITEMS");
-    CHECK_EQ(run.output, "SetupDiEnumDeviceInterfaces failed, " + system_text + ".\n",
-             "discovery message of IICInit on standard output");
+    CHECK_EQ(run.errors, "SetupDiEnumDeviceInterfaces failed, " + system_text + ".\n",
+             "discovery message of IICInit on standard error");
+    CHECK_EQ(run.output, "", "nothing of IICInit on standard output");
 
     // The failed open left no device behind: slot 0 is still empty.
     CHECK_EQ(Send(0, nullptr, 0, 0), -1, "Send on handle 0 after the failed IICInit");

@@ -81,7 +81,7 @@ bool Contains(const std::string& text, const std::string& part) {
 std::int32_t OpenFresh(const StandInAdapterOptions& options = {}) {
     standIns->reset(&options);
     const InitRun run = IICInitCapturingOutput();
-    CHECK_EQ(run.output, "", "nothing printed while the adapter opens");
+    CHECK_EQ(run.output + run.errors, "", "nothing printed while the adapter opens");
     if (run.handle >= 0) {
         SetAddress(static_cast<BusBridgeHandle>(run.handle), kCamera);
     }
@@ -94,9 +94,10 @@ void NoAdapterSaysSo() {
     standIns->setPresent(1);
     CHECK_EQ(run.handle, -1, "IICInit with the adapter unplugged");
     CHECK_EQ(ErrorStringNow(), "USB device not found", "code with the adapter unplugged");
-    CHECK_EQ(run.output,
+    CHECK_EQ(run.errors,
              "SetupDiEnumDeviceInterfaces failed, " + SystemText(ERROR_NO_MORE_ITEMS) + ".\n",
-             "discovery message with the adapter unplugged");
+             "discovery message with the adapter unplugged, on standard error");
+    CHECK_EQ(run.output, "", "nothing on standard output with the adapter unplugged");
 }
 
 // The DLL's records carry the sizes SetupAPI wants on this word size, it asks for the detail
