@@ -95,9 +95,22 @@ def test_each_fault_gives_the_tools_cause(tmp_path, fault):
 def test_busy_adapter_names_the_program_that_holds_it(bus3, tmp_path):
     """Another process holds the adapter in the middle of an EEPROM write, its bus log going to
     a pipe this test does not read yet: the tool and the module both say who holds it."""
-    saved = tmp_path / "saved.rgf"
+    saved, registers = tmp_path / "saved.rgf", tmp_path / "registers.rgf"
     with t9l53.Camera(bus3.settings) as cam:
         cam.save_eeprom(saved)
+        cam.save_registers(registers)
+    calls = {
+        "get": lambda cam: cam["Brightness"],
+        "set": lambda cam: cam.__setitem__("Brightness", 0x10),
+        "read_register": lambda cam: cam.read_register(0xF9),
+        "info": lambda cam: cam.info(),
+        "dump": lambda cam: cam.dump(),
+        "save_eeprom": lambda cam: cam.save_eeprom(tmp_path / "new.rgf"),
+        "write_eeprom": lambda cam: cam.write_eeprom(saved),
+        "save_registers": lambda cam: cam.save_registers(tmp_path / "new.rgf"),
+        "load_registers": lambda cam: cam.load_registers(registers),
+        "command": lambda cam: cam.command("store"),
+    }
     pipe = StallingPipe(tmp_path)
     holder = subprocess.Popen([sys.executable, "-c", (
         "import sys, t9l53\n"
@@ -113,10 +126,12 @@ def test_busy_adapter_names_the_program_that_holds_it(bus3, tmp_path):
                              capture_output=True, text=True, timeout=60, check=False,
                              env=dict(os.environ, T9L53CTL_WAIT_SCALE="0"))
         assert run.returncode == 1 and busy in run.stderr, run.stderr
-        with pytest.raises(t9l53.AdapterError) as failure:
-            with t9l53.Camera(bus3.settings) as cam:
-                cam["Brightness"]
-        assert busy in str(failure.value).splitlines()
+        with t9l53.Camera(bus3.settings) as cam:
+            for name, call in calls.items():
+                with pytest.raises(t9l53.AdapterError) as failure:
+                    call(cam)
+                assert busy in str(failure.value).splitlines(), name
+        assert not (tmp_path / "new.rgf").exists()
     finally:
         pipe.drain()
         assert holder.wait(timeout=60) == 0
