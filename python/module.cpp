@@ -263,7 +263,8 @@ PYBIND11_MODULE(t9l53, module) {
              "Write a dump file into the EEPROM: the file is checked (DumpFileError names its "
              "first bad line; a register file, page 0 only, is refused), the EEPROM backed up, "
              "written chunk by chunk and read back (VerifyError). Returns the backup's path "
-             "(\"\" with backup=False).")
+             "(\"\" with backup=False). Ctrl-C or SIGTERM stops it after the chunk in flight "
+             "and raises t9l53.Interrupted, which says how far it got and names the backup.")
         .def("save_registers", WithPath(&ScriptCamera::SaveRegisters), py::arg("path"),
              "Save registers 0x00 to 0xFF to a register dump file.")
         .def(
