@@ -49,6 +49,11 @@ std::string FormsText() {
 }  // namespace
 
 void DumpContentCheck::Feed(std::string_view bytes) {
+    bytes_ += bytes.size();
+    if (bytes_ > kMaxDumpFileBytes && !Refused()) {
+        result_ = TooLargeForDump();
+        return;
+    }
     while (!bytes.empty() && !Refused()) {
         const std::size_t stop = bytes.find('\n');
         const std::string_view piece = bytes.substr(0, stop);
@@ -58,6 +63,11 @@ void DumpContentCheck::Feed(std::string_view bytes) {
             kMaxDumpLineLength + 1 - std::min(line_.size(), kMaxDumpLineLength + 1);
         line_ += piece.substr(0, room);
         lineTooLong_ = lineTooLong_ || piece.size() > room;
+        // An overlong line is refused where it is found, not read to its end.
+        if (lineTooLong_) {
+            TakeLine(line_);
+            return;
+        }
         if (stop == std::string_view::npos) {
             return;
         }
@@ -167,9 +177,16 @@ DumpCheckResult CheckDumpText(std::string_view text) {
     return check.Finish();
 }
 
+DumpCheckResult TooLargeForDump() {
+    DumpCheckResult result;
+    result.reason =
+        "larger than " + std::to_string(kMaxDumpFileBytes) + " bytes; no dump is that large";
+    return result;
+}
+
 std::string DumpRefusalText(const std::string& path, const DumpCheckResult& check) {
-    return path + " is not a dump file: line " + std::to_string(check.line) + ": " + check.reason +
-           "; nothing written";
+    const std::string where = check.line == 0 ? "" : "line " + std::to_string(check.line) + ": ";
+    return path + " is not a dump file: " + where + check.reason + "; nothing written";
 }
 
 }  // namespace t9l53

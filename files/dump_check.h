@@ -27,10 +27,13 @@ enum class DumpForm {
 
 inline constexpr std::size_t kRegisterFormDataLines = kDumpRegisterCount / kBytesPerDataLine;
 inline constexpr std::size_t kEepromFormDataLines = kEepromImageSize / kBytesPerDataLine;
+// A dump written by this program is about 4 KiB; a file far larger is something else, refused
+// before it is read rather than read to its end.
+inline constexpr std::size_t kMaxDumpFileBytes = std::size_t{1} << 20;
 
 struct DumpCheckResult {
     DumpForm form = DumpForm::None;
-    std::size_t line = 0;  // refused: the first offending line, counted from 1
+    std::size_t line = 0;  // refused: the first offending line, counted from 1; 0: the whole file
     std::string reason;    // refused: what is wrong with it
     EepromImage image{};   // accepted: the image the data lines give
 
@@ -52,6 +55,7 @@ class DumpContentCheck {
 
     std::string line_;
     bool lineTooLong_ = false;
+    std::size_t bytes_ = 0;
     std::size_t lineNumber_ = 0;
     std::size_t dataLines_ = 0;
     std::size_t seventeenthLine_ = 0;
@@ -62,7 +66,11 @@ class DumpContentCheck {
 
 DumpCheckResult CheckDumpText(std::string_view text);
 
-// "PATH is not a register dump: line N: REASON; nothing written" for a refused file.
+// A file refused as a whole: larger than any dump (kMaxDumpFileBytes).
+DumpCheckResult TooLargeForDump();
+
+// "PATH is not a register dump: line N: REASON; nothing written" for a refused file (without
+// the line for a file refused as a whole).
 std::string DumpRefusalText(const std::string& path, const DumpCheckResult& check);
 
 }  // namespace t9l53

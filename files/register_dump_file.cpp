@@ -1,6 +1,8 @@
 #include "register_dump_file.h"
 
+#include <filesystem>
 #include <functional>
+#include <system_error>
 #include <utility>
 
 #include "file_system.h"
@@ -122,6 +124,13 @@ FileCause ReadDumpFile(const std::string& path, EepromImage& image) {
 }
 
 FileCause ReadCheckedDumpFile(const std::string& path, EepromImage& image, DumpCheckResult& check) {
+    // Judged by its size before a byte is read; what is no regular file the read itself refuses.
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error);
+        !error && size > kMaxDumpFileBytes) {
+        check = TooLargeForDump();
+        return FileCause::None;
+    }
     return ReadChecked(
         [&path](const ByteConsumer& consume) { return ReadPathBytes(path, consume); }, image,
         check);

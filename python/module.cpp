@@ -40,19 +40,67 @@ Use it as a context manager (the link is closed at the end) or call close().)";
 class TraceScope {
   public:
     TraceScope(ScriptCamera& camera, std::string path) : camera_(camera), path_(std::move(path)) {}
-    void Enter() { camera_.StartTrace(path_); }
-    void Exit() { camera_.StopTrace(); }
+    void Enter() {
+        py::gil_scoped_release release;
+        camera_.StartTrace(path_);
+    }
+    void Exit() {
+        py::gil_scoped_release release;
+        camera_.StopTrace();
+    }
 
   private:
     ScriptCamera& camera_;
     std::string path_;
 };
 
-std::optional<std::string> PathOrNone(const py::object& value) {
+std::string TypeName(const py::handle& value) {
+    return py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>();
+}
+
+bool IsPathLike(const py::handle& value) {
+    return py::isinstance<py::str>(value) ||
+           py::isinstance(value, py::module_::import("os").attr("PathLike"));
+}
+
+// A file's path as Python's own file functions take it: str or os.PathLike, nothing else (None
+// included), and no NUL, which would cut the path short where the system reads it.
+std::string PathArgument(const py::handle& value, const char* name) {
+    if (!IsPathLike(value)) {
+        throw py::type_error(std::string(name) + " must be str or os.PathLike, not " +
+                             TypeName(value));
+    }
+    const py::object path = py::module_::import("os").attr("fspath")(value);
+    if (!py::isinstance<py::str>(path)) {
+        throw py::type_error(std::string(name) + " must name the file as str, not " +
+                             TypeName(path));
+    }
+    std::string text = path.cast<std::string>();
+    if (text.find('\0') != std::string::npos) {
+        throw py::value_error(std::string(name) + " holds a NUL character");
+    }
+    return text;
+}
+
+std::optional<std::string> PathOrNone(const py::object& value, const char* name) {
     if (value.is_none()) {
         return std::nullopt;
     }
-    return py::str(py::module_::import("os").attr("fspath")(value)).cast<std::string>();
+    return PathArgument(value, name);
+}
+
+// A bus by its number or its node.
+std::optional<std::string> BusArgument(const py::object& bus) {
+    if (bus.is_none()) {
+        return std::nullopt;
+    }
+    if (py::isinstance<py::int_>(bus) && !py::isinstance<py::bool_>(bus)) {
+        return py::str(bus).cast<std::string>();
+    }
+    if (!IsPathLike(bus)) {
+        throw py::type_error("bus must be a number, str or os.PathLike, not " + TypeName(bus));
+    }
+    return PathArgument(bus, "bus");
 }
 
 std::unique_ptr<ScriptCamera> OpenCamera(const py::object& settings,
@@ -60,11 +108,9 @@ std::unique_ptr<ScriptCamera> OpenCamera(const py::object& settings,
                                          const py::object& bus, std::optional<unsigned> address,
                                          std::optional<std::int32_t> speed) {
     CameraPlace place;
-    place.settings = PathOrNone(settings);
+    place.settings = PathOrNone(settings, "settings");
     place.dongle = dongle;
-    if (!bus.is_none()) {
-        place.bus = py::str(bus).cast<std::string>();
-    }
+    place.bus = BusArgument(bus);
     place.address = address;
     place.speed = speed;
     py::gil_scoped_release release;
@@ -90,11 +136,20 @@ auto WithoutLock(Result (ScriptCamera::*method)(Args...)) {
     };
 }
 
+// The same for what only looks: it too waits for the camera's lock while a sequence runs.
+template <typename Result>
+auto WithoutLock(Result (ScriptCamera::*method)() const) {
+    return [method](const ScriptCamera& camera) {
+        py::gil_scoped_release release;
+        return (camera.*method)();
+    };
+}
+
 // A method whose first argument is a file: str or any os.PathLike.
 template <typename Result, typename... Rest>
 auto WithPath(Result (ScriptCamera::*method)(const std::string&, Rest...)) {
     return [method](ScriptCamera& camera, const py::object& path, Rest... rest) {
-        const std::string file = *PathOrNone(path);
+        const std::string file = PathArgument(path, "path");
         py::gil_scoped_release release;
         return (camera.*method)(file, rest...);
     };
@@ -150,14 +205,15 @@ PYBIND11_MODULE(t9l53, module) {
              })
         .def("close", WithoutLock(&ScriptCamera::Close),
              "Close the link; the camera can do nothing more.")
-        .def_property_readonly("closed", &ScriptCamera::Closed)
-        .def_property_readonly("dongle", &ScriptCamera::Dongle,
+        .def_property_readonly("closed", WithoutLock(&ScriptCamera::Closed))
+        .def_property_readonly("dongle", WithoutLock(&ScriptCamera::Dongle),
                                "The adapter kind's settings keyword (\"I2CDEV\", ...).")
-        .def_property_readonly("bus", &ScriptCamera::Bus,
+        .def_property_readonly("bus", WithoutLock(&ScriptCamera::Bus),
                                "The Linux I2C bus's node (\"/dev/i2c-3\"); \"\" for other kinds.")
-        .def_property_readonly("address", &ScriptCamera::Address,
+        .def_property_readonly("address", WithoutLock(&ScriptCamera::Address),
                                "The camera's I2C address, 8-bit form.")
-        .def_property_readonly("speed", &ScriptCamera::Speed, "The bus speed set, bit/s.")
+        .def_property_readonly("speed", WithoutLock(&ScriptCamera::Speed),
+                               "The bus speed set, bit/s.")
         .def(
             "info",
             [](ScriptCamera& camera) {
@@ -207,7 +263,8 @@ PYBIND11_MODULE(t9l53, module) {
              "Write a dump file into the EEPROM: the file is checked (DumpFileError names its "
              "first bad line; a register file, page 0 only, is refused), the EEPROM backed up, "
              "written chunk by chunk and read back (VerifyError). Returns the backup's path "
-             "(\"\" with backup=False).")
+             "(\"\" with backup=False). Ctrl-C or SIGTERM stops it after the chunk in flight "
+             "and raises t9l53.Interrupted, which says how far it got and names the backup.")
         .def("save_registers", WithPath(&ScriptCamera::SaveRegisters), py::arg("path"),
              "Save registers 0x00 to 0xFF to a register dump file.")
         .def(
@@ -225,15 +282,23 @@ PYBIND11_MODULE(t9l53, module) {
         .def(
             "trace",
             [](ScriptCamera& camera, const py::object& path) {
-                return TraceScope(camera, *PathOrNone(path));
+                return TraceScope(camera, PathArgument(path, "path"));
             },
             py::arg("path"), py::keep_alive<0, 1>(),
             "with cam.trace(path): append every bus access of the block to path, one line "
             "each (\"W 70 30 00 40\", \"R 70 31 00 : 40\").")
         .def("__repr__", [](const ScriptCamera& camera) {
-            return "<t9l53.Camera " + camera.Dongle() +
-                   (camera.Bus().empty() ? "" : " " + camera.Bus()) + " at " +
-                   py::str("0x{:02X}").format(camera.Address()).cast<std::string>() + ">";
+            std::string dongle;
+            std::string bus;
+            unsigned address = 0;
+            {
+                py::gil_scoped_release release;
+                dongle = camera.Dongle();
+                bus = camera.Bus();
+                address = camera.Address();
+            }
+            return "<t9l53.Camera " + dongle + (bus.empty() ? "" : " " + bus) + " at " +
+                   py::str("0x{:02X}").format(address).cast<std::string>() + ">";
         });
 
     module.def("set_wait_scale", &t9l53::script::SetWaitScale, py::arg("scale"),

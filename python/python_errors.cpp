@@ -17,6 +17,7 @@ struct ErrorClasses {
     PyObject* notResponding = nullptr;
     PyObject* dumpFile = nullptr;
     PyObject* verify = nullptr;
+    PyObject* interrupted = nullptr;
 };
 ErrorClasses classes;
 
@@ -64,9 +65,23 @@ void RegisterErrors(py::module_& module) {
                               "first chunk that differs (0 to 63); backup: the backup saved "
                               "before the write.",
                               classes.error);
+    // Not an Error: a stop the user asked for must pass an `except t9l53.Error`.
+    classes.interrupted = NewClass(
+        module, "Interrupted",
+        "A sequence stopped by Ctrl-C (SIGINT) or SIGTERM at its next safe point. signal: the "
+        "signal's number; chunks_written, chunks_read_back: the EEPROM chunks written and read "
+        "back; backup: the EEPROM backup saved before the write (\"\" without one).",
+        PyExc_KeyboardInterrupt);
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             std::rethrow_exception(thrown);
+        } catch (const Interrupted& e) {
+            const InterruptedWork& work = e.Work();
+            Raise(classes.interrupted, e.what(),
+                  {{"signal", py::int_(work.signal)},
+                   {"chunks_written", py::int_(work.chunksWritten)},
+                   {"chunks_read_back", py::int_(work.chunksReadBack)},
+                   {"backup", py::str(work.backup)}});
         } catch (const AdapterError& e) {
             Raise(classes.adapter, e.what(), {});
         } catch (const CameraNotResponding& e) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,15 @@
 #include <stdexcept>
 #include <thread>
 
+#include "access_cause.h"
 #include "adapter_backends.h"
 #include "camera_info_text.h"
 #include "camera_startup.h"
 #include "dump_check.h"
+#include "eeprom_write_stop.h"
 #include "file_cause.h"
 #include "file_commands.h"
+#include "link_state.h"
 #include "loadable_rows.h"
 #include "maintenance_names.h"
 #include "maintenance_sequence.h"
@@ -28,6 +32,7 @@
 #include "register_file_check.h"
 #include "script_errors.h"
 #include "seams.h"
+#include "stop_signals.h"
 #include "wait_scale.h"
 
 namespace t9l53::script {
@@ -82,35 +87,77 @@ std::uint8_t ByteArgument(const char* what, std::int64_t value) {
     return static_cast<std::uint8_t>(value);
 }
 
-// The settings file the keywords make, in a private folder removed with it.
-class KeywordSettings {
+// A settings value is one line of the file: a line break would add a setting of its own.
+void RefuseControlCharacters(const char* keyword, const std::optional<std::string>& value) {
+    if (value && std::ranges::any_of(*value, [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        })) {
+        throw std::invalid_argument(std::string(keyword) + " '" + EscapeControlCharacters(*value) +
+                                    "' holds a control character; a setting is one line");
+    }
+}
+
+std::string Keywords() {
+    std::string list;
+    for (const AdapterBackEnd& row : AdapterBackEnds()) {
+        list += (list.empty() ? "" : ", ") + std::string(row.keyword);
+    }
+    return list;
+}
+
+// Every keyword checked before anything is made on disk.
+void CheckPlace(const CameraPlace& place) {
+    RefuseControlCharacters("dongle", place.dongle);
+    RefuseControlCharacters("bus", place.bus);
+    if (place.dongle) {
+        const auto kinds = AdapterBackEnds();
+        if (std::none_of(kinds.begin(), kinds.end(),
+                         [&](const AdapterBackEnd& row) { return row.keyword == *place.dongle; })) {
+            throw std::invalid_argument("dongle '" + *place.dongle + "' is no adapter kind (" +
+                                        Keywords() + ")");
+        }
+    }
+    if (place.address && (*place.address > 0xFE || (*place.address & 1) != 0)) {
+        throw std::invalid_argument("address " + Hex(static_cast<std::int32_t>(*place.address)) +
+                                    " is not an 8-bit write address (0x02 to 0xFE, even)");
+    }
+}
+
+// A private folder, removed with everything in it however its owner ends.
+class PrivateFolder {
   public:
-    explicit KeywordSettings(const CameraPlace& place) {
+    PrivateFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "t9l53-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw Error("cannot make a folder for the camera's settings in " + pattern);
         }
-        folder_ = pattern;
+        path_ = pattern;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The settings file the keywords make, in a private folder removed with it.
+class KeywordSettings {
+  public:
+    explicit KeywordSettings(const CameraPlace& place) {
         std::ofstream file(Path());
         if (place.dongle) {
-            const auto kinds = AdapterBackEnds();
-            if (std::none_of(kinds.begin(), kinds.end(), [&](const AdapterBackEnd& row) {
-                    return row.keyword == *place.dongle;
-                })) {
-                throw std::invalid_argument("dongle '" + *place.dongle + "' is no adapter kind (" +
-                                            Keywords() + ")");
-            }
             file << "dongle = " << *place.dongle << '\n';
         }
         if (place.bus) {
             file << "bus = " << *place.bus << '\n';
         }
         if (place.address) {
-            if (*place.address > 0xFE || (*place.address & 1) != 0) {
-                throw std::invalid_argument("address " +
-                                            Hex(static_cast<std::int32_t>(*place.address)) +
-                                            " is not an 8-bit write address (0x02 to 0xFE, even)");
-            }
             file << "device = " << Hex(static_cast<std::int32_t>(*place.address)) << '\n';
         }
         if (place.speed) {
@@ -120,31 +167,53 @@ class KeywordSettings {
             throw Error("cannot write the camera's settings to " + Path());
         }
     }
-    ~KeywordSettings() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    KeywordSettings(const KeywordSettings&) = delete;
-    KeywordSettings& operator=(const KeywordSettings&) = delete;
 
-    std::string Path() const { return (folder_ / "settings.cfg").string(); }
+    std::string Path() const { return (folder_.Path() / "settings.cfg").string(); }
 
   private:
-    static std::string Keywords() {
-        std::string list;
-        for (const AdapterBackEnd& row : AdapterBackEnds()) {
-            list += (list.empty() ? "" : ", ") + std::string(row.keyword);
-        }
-        return list;
-    }
-    std::filesystem::path folder_;
+    PrivateFolder folder_;
 };
 
-// The maker's dongle opens the adapter for every access: a failure that carries no status of
-// the bridge (0x1000 alone) is the adapter that could not be opened, not the camera.
-bool AdapterFailed(const LinkSettings& settings, AccessStatus status) {
-    return settings.dongle == I2CKESTRONEL && status == kAccessFailed;
+// What a technician fixes at the adapter rather than at the camera.
+bool IsAdapterFailure(CauseKind kind) {
+    return IsAdapterCause(kind) || kind == CauseKind::AdapterTimeout;
 }
+
+// `message`, then on its own line `cause` unless the message says it already.
+std::string WithCause(const std::string& message, const std::string& cause) {
+    if (cause.empty() || message.find(cause) != std::string::npos) {
+        return message;
+    }
+    return message + (message.empty() ? "" : "\n") + cause;
+}
+
+// SIGINT and SIGTERM held back for one call. A sequence with safe points asks StopSignals
+// whether to stop and takes the signal; any other call runs whole, and the signal is raised
+// again at its end, so that the interpreter's own handling (KeyboardInterrupt, or the end of
+// the program) comes after the sequence, never in its middle.
+class DeferredSignals {
+  public:
+    DeferredSignals() = default;
+    ~DeferredSignals() {
+        const int signal = taken_ ? 0 : StopSignals::Caught();
+        signals_.reset();
+        if (signal != 0) {
+            std::raise(signal);
+        }
+    }
+    DeferredSignals(const DeferredSignals&) = delete;
+    DeferredSignals& operator=(const DeferredSignals&) = delete;
+
+    // The signal caught, which this call now answers for.
+    int Take() {
+        taken_ = true;
+        return StopSignals::Caught();
+    }
+
+  private:
+    std::optional<StopSignals> signals_{std::in_place};
+    bool taken_ = false;
+};
 
 // The dump in the file at `path` into `image`, checked: DumpFileError (with the first bad line)
 // when the file cannot be read or holds no dump.
@@ -186,10 +255,27 @@ class ScriptMaintenance : public MaintenanceObserver {
 
 }  // namespace
 
+class ScriptCamera::Call {
+  public:
+    explicit Call(ScriptCamera& camera) : lock_(camera.lock_) {
+        if (!camera.camera_) {
+            throw Error("the camera is closed");
+        }
+        camera.messages_.clear();
+    }
+    int TakeSignal() { return signals_.Take(); }
+
+  private:
+    // Declared first so that it goes last: the signal comes back after the lock is let go.
+    DeferredSignals signals_;
+    std::unique_lock<std::mutex> lock_;
+};
+
 ScriptCamera::ScriptCamera(const CameraPlace& place) : camera_(std::make_unique<Camera>()) {
     if (place.settings && AnyKeyword(place)) {
         throw std::invalid_argument("give either settings= or the settings as keywords, not both");
     }
+    CheckPlace(place);
     InstallHooks();
     {
         std::lock_guard guard(registryLock);
@@ -206,9 +292,14 @@ ScriptCamera::ScriptCamera(const CameraPlace& place) : camera_(std::make_unique<
         if (result.outcome == ConnectOutcome::SettingsUnreadable) {
             throw Error(Messages("cannot read the settings file " + path));
         }
+        // The cause as t9l53ctl says it: the message's lines after the window's first line,
+        // which names no cause ("Could not connect to I2C Dongle!").
         if (result.outcome == ConnectOutcome::AdapterNotConnected) {
-            throw AdapterError(
-                Messages(result.message.empty() ? "the adapter is not connected" : result.message));
+            messages_.clear();
+            const std::size_t lineEnd = result.message.find('\n');
+            throw AdapterError(lineEnd != std::string::npos ? result.message.substr(lineEnd + 1)
+                               : !result.cause.empty()      ? result.cause
+                                                            : "the adapter is not connected");
         }
         messages_.clear();
     } catch (...) {
@@ -237,13 +328,8 @@ bool ScriptCamera::Closed() const {
     return !camera_;
 }
 
-std::unique_lock<std::mutex> ScriptCamera::Use() {
-    std::unique_lock guard(lock_);
-    if (!camera_) {
-        throw Error("the camera is closed");
-    }
-    messages_.clear();
-    return guard;
+ScriptCamera::Call ScriptCamera::Use() {
+    return Call(*this);
 }
 
 void ScriptCamera::Collect(const std::string& text) {
@@ -264,22 +350,20 @@ std::string ScriptCamera::Messages(const std::string& fallback) {
 }
 
 void ScriptCamera::FailAccess(const std::string& what, std::int32_t status) {
-    const LinkSettings& settings = camera_->Settings();
-    if (AdapterFailed(settings, status)) {
-        throw AdapterError(what + " failed " + Hex(status) + " (" + AdapterDisplayName(settings) +
-                           " could not be opened)");
-    }
-    throw CameraNotResponding(what + " failed " + Hex(status) + " (the camera did not answer at " +
-                                  Hex(settings.device) + " on " + AdapterDisplayName(settings) +
-                                  ")",
-                              status);
+    FailSequence(what + " failed " + Hex(status), status);
 }
 
 void ScriptCamera::FailSequence(const std::string& message, std::int32_t status) {
-    if (AdapterFailed(camera_->Settings(), status)) {
-        throw AdapterError(message);
+    const LinkState& link = camera_->Link();
+    // A sequence that gave up waiting for the adapter finds no cause of an access.
+    if (const std::optional<long> holder = link.BusyHolder()) {
+        throw AdapterError(WithCause(message, AdapterInUseText(*holder)));
     }
-    throw CameraNotResponding(message, status);
+    const std::string text = WithCause(message, link.LastCauseText());
+    if (IsAdapterFailure(ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind)) {
+        throw AdapterError(text);
+    }
+    throw CameraNotResponding(text, status);
 }
 
 CameraIdentity ScriptCamera::Info() {
@@ -397,7 +481,8 @@ void ScriptCamera::ReadAllRows() {
 void ScriptCamera::SaveEeprom(const std::string& path) {
     const auto guard = Use();
     const FileCommandResult result = SaveEepromToFile(*camera_, this, path);
-    if (result.outcome == FileCommandOutcome::CameraReadFailed) {
+    if (result.outcome == FileCommandOutcome::CameraReadFailed ||
+        result.outcome == FileCommandOutcome::AdapterBusy) {
         FailSequence(Messages("Reading EEPROM failed " + Hex(result.status)), result.status);
     }
     if (!result.Succeeded()) {
@@ -406,7 +491,7 @@ void ScriptCamera::SaveEeprom(const std::string& path) {
 }
 
 std::string ScriptCamera::WriteEeprom(const std::string& path, bool backup, bool verify) {
-    const auto guard = Use();
+    auto guard = Use();
     // The file's first bad line, for the exception; the write checks the file again itself.
     EepromImage image{};
     CheckedDump(path, image);
@@ -415,7 +500,24 @@ std::string ScriptCamera::WriteEeprom(const std::string& path, bool backup, bool
     steps.verify = verify;
     // A script has nobody to ask: a register-form file would set pages 1 to 3 to zero.
     steps.registerForm = RegisterFormChoice::Refuse;
+    steps.stopRequested = [] { return StopSignals::Caught() != 0; };
     const FileCommandResult result = WriteFileToEeprom(*camera_, this, path, {}, steps);
+    // Stopped by a signal, or finished when it came: either way the script is to stop, told
+    // what was done as t9l53ctl tells it.
+    const bool stopped = result.outcome == FileCommandOutcome::Interrupted;
+    if (StopSignals::Caught() != 0 && (stopped || result.Succeeded())) {
+        const int signal = guard.TakeSignal();
+        messages_.clear();
+        InterruptedWork work{signal, result.chunksWritten, result.chunksReadBack,
+                             result.backupPath};
+        if (!stopped) {
+            work.chunksWritten = kEepromChunkCount;
+            work.chunksReadBack = verify ? kEepromChunkCount : 0;
+        }
+        throw Interrupted(
+            stopped ? InterruptedWriteText(result) : CompleteWhenStoppedText(result, verify),
+            std::move(work));
+    }
     switch (result.outcome) {
         case FileCommandOutcome::Done:
             return result.backupPath;
@@ -428,7 +530,7 @@ std::string ScriptCamera::WriteEeprom(const std::string& path, bool backup, bool
         case FileCommandOutcome::BackupFailed:
             throw Error(Messages("the EEPROM backup could not be saved; nothing was written"));
         case FileCommandOutcome::AdapterBusy:
-            throw AdapterError(Messages(result.statusText));
+            FailSequence(Messages(result.statusText), kAccessFailed);
         case FileCommandOutcome::Interrupted:
             throw Error(Messages(result.statusText));
         case FileCommandOutcome::RegisterFormRefused:
@@ -451,6 +553,9 @@ void ScriptCamera::SaveRegisters(const std::string& path) {
                    probe.status);
     }
     const FileCommandResult result = SaveRegistersToFile(*camera_, this, path);
+    if (result.outcome == FileCommandOutcome::AdapterBusy) {
+        FailSequence(Messages(result.statusText), kAccessFailed);
+    }
     if (!result.Succeeded()) {
         throw DumpFileError(Messages("cannot write " + path), path, 0);
     }

@@ -88,14 +88,16 @@ class ScriptCamera {
     void Collect(const std::string& text);
 
   private:
-    // Holds the camera's lock for one call; Error when the camera is closed.
-    std::unique_lock<std::mutex> Use();
+    // One call: holds the camera's lock and holds back SIGINT and SIGTERM until it ends.
+    class Call;
+    // Error when the camera is closed.
+    Call Use();
     // The core's messages of this call, joined; `fallback` when it showed none.
     std::string Messages(const std::string& fallback);
     // Every row in table order into the table; CameraNotResponding at the first failed read.
     void ReadAllRows();
-    // `what` failed with `status`: AdapterError when the adapter could not be opened for it,
-    // else CameraNotResponding; the message names the camera and the adapter.
+    // `what` failed with `status`: the link's cause says why, on the line after. AdapterError
+    // for a cause of the adapter (missing, denied, busy, timed out), else CameraNotResponding.
     [[noreturn]] void FailAccess(const std::string& what, std::int32_t status);
     // The same for a sequence whose message is made already.
     [[noreturn]] void FailSequence(const std::string& message, std::int32_t status);

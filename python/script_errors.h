@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace t9l53::script {
 
@@ -60,6 +61,25 @@ class VerifyError : public Error {
   private:
     int chunk_;
     std::string backup_;
+};
+
+// A sequence stopped by SIGINT or SIGTERM at its next safe point (t9l53.Interrupted, a
+// KeyboardInterrupt): what it had done, in the words t9l53ctl prints.
+struct InterruptedWork {
+    int signal = 0;
+    int chunksWritten = 0;
+    int chunksReadBack = 0;
+    std::string backup;  // the EEPROM backup saved before the write ("" without one)
+};
+
+class Interrupted : public std::runtime_error {
+  public:
+    Interrupted(const std::string& message, InterruptedWork work)
+        : std::runtime_error(message), work_(std::move(work)) {}
+    const InterruptedWork& Work() const { return work_; }
+
+  private:
+    InterruptedWork work_;
 };
 
 }  // namespace t9l53::script

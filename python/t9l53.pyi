@@ -27,6 +27,13 @@ class VerifyError(Error):
     chunk: int
     backup: str
 
+class Interrupted(KeyboardInterrupt):
+    """A sequence stopped by Ctrl-C (SIGINT) or SIGTERM at its next safe point."""
+    signal: int
+    chunks_written: int
+    chunks_read_back: int
+    backup: str
+
 class Info(TypedDict):
     firmware: str
     type: str

@@ -5,6 +5,7 @@
 
 #include "camera_link.h"
 #include "camera_reads.h"
+#include "eeprom_write_stop.h"
 #include "file_commands.h"
 #include "loadable_rows.h"
 #include "number_arguments.h"
@@ -46,30 +47,6 @@ int ExitStatusOf(const FileCommandResult& result) {
     return kExitCameraFailed;
 }
 
-std::string BackupWords(const std::string& backupPath) {
-    return backupPath.empty() ? std::string("no backup was saved")
-                              : "the contents before the write are in " + backupPath;
-}
-
-// What an EEPROM write stopped by a signal had done.
-std::string InterruptedText(const FileCommandResult& result) {
-    const std::string ofAll = " of " + std::to_string(kEepromChunkCount) + " chunks ";
-    switch (result.stoppedIn) {
-        case EepromWriteStep::Backup:
-            return "EEPROM write interrupted while the backup was read: nothing written, the "
-                   "EEPROM is unchanged";
-        case EepromWriteStep::Write:
-            break;
-        case EepromWriteStep::ReadBack:
-            return "EEPROM write interrupted in the read-back: " +
-                   std::to_string(result.chunksWritten) + ofAll + "written, " +
-                   std::to_string(result.chunksReadBack) + ofAll + "read back, not verified; " +
-                   BackupWords(result.backupPath);
-    }
-    return "EEPROM write interrupted: " + std::to_string(result.chunksWritten) + ofAll +
-           "written; " + BackupWords(result.backupPath);
-}
-
 // What the EEPROM write subcommand was told besides the file.
 struct EepromWriteOptions {
     bool noBackup = false;
@@ -104,14 +81,13 @@ int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteOption
                               "written (--register-form writes it anyway)");
     }
     if (result.outcome == FileCommandOutcome::Interrupted) {
-        Report(InterruptedText(result));
+        Report(InterruptedWriteText(result));
         return StopSignals::ExitStatusFor(StopSignals::Caught());
     }
     // A stop that came with the last read-back found nothing left to stop; it still ends the
     // program as the signal would.
     if (const int signal = StopSignals::Caught(); signal != 0 && result.Succeeded()) {
-        Report("EEPROM write complete" + std::string(steps.verify ? " and verified" : "") +
-               " when the stop came; " + BackupWords(result.backupPath));
+        Report(CompleteWhenStoppedText(result, steps.verify));
         return StopSignals::ExitStatusFor(signal);
     }
     if (result.outcome == FileCommandOutcome::CameraWriteFailed) {

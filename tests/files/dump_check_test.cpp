@@ -185,10 +185,53 @@ TEST(DumpCheck, PiecesOfAnySizeCheckAsTheWholeText) {
     }
 }
 
+// Neither an endless line nor an endless text is taken to its end: the check says no as soon as
+// the line, or the text, is longer than any dump's can be.
+TEST(DumpCheck, AnOverlongLineOrTextIsRefusedAsSoonAsItIsSeen) {
+    const std::string comment = "//" + std::string(98, 'c') + "\n";
+    const struct {
+        const char* name;
+        std::string fed;  // fed in one piece, with no line end after it
+        std::size_t line;
+        std::string reason;
+    } cases[] = {
+        {"a line of 1001 characters so far", DataLines(3) + "//" + std::string(999, 'x'), 4,
+         "longer than 999 characters"},
+        {"more bytes than any dump",
+         [&] {
+             std::string text;
+             while (text.size() <= kMaxDumpFileBytes) {
+                 text += comment;
+             }
+             return text;
+         }(),
+         0, "larger than 1048576 bytes; no dump is that large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DumpContentCheck check;
+        check.Feed(c.fed);
+        EXPECT_TRUE(check.Refused());
+        const DumpCheckResult result = check.Finish();
+        EXPECT_FALSE(result.Accepted());
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.reason, c.reason);
+    }
+    // A text just short of the limit is judged by its lines as ever.
+    std::string text = DataLines(16);
+    while (text.size() + comment.size() <= kMaxDumpFileBytes) {
+        text += comment;
+    }
+    EXPECT_EQ(CheckDumpText(text).form, DumpForm::Register);
+}
+
 TEST(DumpCheck, TheRefusalNamesFileAndLine) {
     const DumpCheckResult check = CheckDumpText("garbage\n");
     EXPECT_EQ(DumpRefusalText("bad.rgf", check),
               "bad.rgf is not a dump file: line 1: item 1 is not a two-digit hexadecimal value; "
+              "nothing written");
+    EXPECT_EQ(DumpRefusalText("big.rgf", TooLargeForDump()),
+              "big.rgf is not a dump file: larger than 1048576 bytes; no dump is that large; "
               "nothing written");
 }
 

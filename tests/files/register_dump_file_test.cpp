@@ -214,6 +214,38 @@ TEST_F(RegisterDumpFileTest, ReadFailuresGiveTheCauseAndLeaveTheImage) {
     }
 }
 
+// A file far larger than a dump (here 2 GiB, sparse) is refused by its size, and a pipe or a
+// folder by its kind: none is read to its end.
+TEST_F(RegisterDumpFileTest, TheCheckedReadRefusesHugeFilesAndWhatIsNoFile) {
+    {
+        const int file = open(At("huge.rgf").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(ftruncate(file, off_t{1} << 31), 0);
+        close(file);
+    }
+    mkfifo(At("pipe").c_str(), 0600);
+    fs::create_directory(At("folder"));
+    const struct {
+        std::string path;
+        FileCause cause;
+        const char* reason;
+    } cases[] = {
+        {At("huge.rgf"), FileCause::None, "larger than 1048576 bytes; no dump is that large"},
+        {At("pipe"), FileCause::InvalidFile, ""},
+        {At("folder"), FileCause::AccessDenied, ""},
+    };
+    for (const auto& c : cases) {
+        EepromImage image;
+        image.fill(0x42);
+        DumpCheckResult check;
+        EXPECT_EQ(ReadCheckedDumpFile(c.path, image, check), c.cause) << c.path;
+        EXPECT_FALSE(check.Accepted()) << c.path;
+        EXPECT_EQ(check.line, 0u) << c.path;
+        EXPECT_EQ(check.reason, c.reason) << c.path;
+        EXPECT_EQ(image[0], 0x42) << c.path;
+    }
+}
+
 TEST_F(RegisterDumpFileTest, TooManyOpenFilesIsReported) {
     WriteBytes(At("a.rgf"), "12\n");
     const int lowestFree = dup(0);

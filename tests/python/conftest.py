@@ -1,8 +1,13 @@
 """Fixtures for the module's tests: the emulated buses t9l53-emulate serves to this process,
 each with its trace, and a camera on each."""
 
+import array
+import fcntl
 import os
 import pathlib
+
+import select
+import termios
 
 import pytest
 import t9l53
@@ -61,3 +66,28 @@ def data_lines(path):
     """The data lines of a dump file (comments left out)."""
     return [line for line in pathlib.Path(path).read_text().splitlines()
             if line.strip() and not line.startswith("//")]
+
+
+class StallingPipe:
+    """A named pipe for a bus log that nobody reads until drain(): a camera whose log goes there
+    stops, holding its camera and its adapter, once about 4 KiB of lines wait in it."""
+
+    def __init__(self, folder):
+        self.path = folder / "log"
+        os.mkfifo(self.path)
+        self._reader = os.open(self.path, os.O_RDONLY | os.O_NONBLOCK)
+        self._size = fcntl.fcntl(self._reader, fcntl.F_SETPIPE_SZ, 4096)
+
+    def wait_full(self, still_writing=lambda: True):
+        """Returns once no further line fits (or the writer has ended)."""
+        pending = array.array("i", [0])
+        while pending[0] < self._size - 64 and still_writing():
+            select.select([], [], [], 0.01)
+            fcntl.ioctl(self._reader, termios.FIONREAD, pending)
+
+    def drain(self):
+        """Reads it all, up to the writer's end, and closes it."""
+        os.set_blocking(self._reader, True)
+        while os.read(self._reader, 65536):
+            pass
+        os.close(self._reader)

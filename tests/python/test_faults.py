@@ -1,10 +1,14 @@
 """Each exception from a fault of the emulator. Every test runs under its own emulator
 configuration (tests/python/CMakeLists.txt selects it by name)."""
 
+import os
 import pathlib
+import subprocess
+import sys
 
 import pytest
 import t9l53
+from conftest import StallingPipe
 
 
 def test_no_adapter_is_an_adapter_error(tmp_path):  # --no-adapter: no USB adapter, no bus
@@ -47,3 +51,87 @@ def test_failed_verify_is_a_verify_error(cam, bus3, tmp_path):  # --ignore "A4 5
     assert failure.value.chunk == 37
     assert (tmp_path / "state") in pathlib.Path(failure.value.backup).parents
     assert "W 70 A4 50 " + " ".join(["5A"] * 16) in bus3.new_lines()
+
+
+# The same fault through t9l53ctl and through the module: the tool's cause line stands in the
+# exception's text, and the exception's class is the one for that cause.
+TOOL = os.environ.get("T9L53CTL", "")
+USB = "dongle = I2CKESTRONEL\n"
+BUS3 = "dongle = I2CDEV\nbus = 3\n"
+FAULTS = {
+    # id (the emulator configuration's name in it): settings, the module's call, its class,
+    # the tool's arguments
+    "no_adapter_usb": (USB, lambda cam: cam.info(), t9l53.AdapterError, ["info"]),
+    "no_adapter_bus": (BUS3, None, t9l53.AdapterError, ["get", "Brightness"]),
+    "denied_usb": (USB, lambda cam: cam["Brightness"], t9l53.AdapterError, ["get", "Brightness"]),
+    "denied_bus": (BUS3, None, t9l53.AdapterError, ["get", "Brightness"]),
+    "stuck_pipe": (USB, lambda cam: cam["Brightness"], t9l53.AdapterError, ["get", "Brightness"]),
+    "nack_read": (BUS3, lambda cam: cam["Brightness"], t9l53.CameraNotResponding,
+                  ["get", "Brightness"]),
+}
+
+
+def tool_cause(settings, args):
+    """The last line t9l53ctl writes for the fault: its cause."""
+    run = subprocess.run([TOOL, "--settings", str(settings), *args], capture_output=True,
+                         text=True, timeout=60, check=False)
+    assert run.returncode == 1, run.stderr
+    return run.stderr.splitlines()[-1].removeprefix("t9l53ctl: ")
+
+
+@pytest.mark.parametrize("fault", FAULTS)
+def test_each_fault_gives_the_tools_cause(tmp_path, fault):
+    text, call, error, args = FAULTS[fault]
+    settings = tmp_path / "settings.cfg"
+    settings.write_text(text)
+    cause = tool_cause(settings, args)
+    with pytest.raises(error) as failure:
+        call(t9l53.Camera(settings)) if call else t9l53.Camera(settings)
+    assert cause in str(failure.value).splitlines()
+    for own_words in ("could not be opened", "did not answer", "Could not connect"):
+        assert own_words not in str(failure.value)
+
+
+def test_busy_adapter_names_the_program_that_holds_it(bus3, tmp_path):
+    """Another process holds the adapter in the middle of an EEPROM write, its bus log going to
+    a pipe this test does not read yet: the tool and the module both say who holds it."""
+    saved, registers = tmp_path / "saved.rgf", tmp_path / "registers.rgf"
+    with t9l53.Camera(bus3.settings) as cam:
+        cam.save_eeprom(saved)
+        cam.save_registers(registers)
+    calls = {
+        "get": lambda cam: cam["Brightness"],
+        "set": lambda cam: cam.__setitem__("Brightness", 0x10),
+        "read_register": lambda cam: cam.read_register(0xF9),
+        "info": lambda cam: cam.info(),
+        "dump": lambda cam: cam.dump(),
+        "save_eeprom": lambda cam: cam.save_eeprom(tmp_path / "new.rgf"),
+        "write_eeprom": lambda cam: cam.write_eeprom(saved),
+        "save_registers": lambda cam: cam.save_registers(tmp_path / "new.rgf"),
+        "load_registers": lambda cam: cam.load_registers(registers),
+        "command": lambda cam: cam.command("store"),
+    }
+    pipe = StallingPipe(tmp_path)
+    holder = subprocess.Popen([sys.executable, "-c", (
+        "import sys, t9l53\n"
+        "t9l53.set_wait_scale(0)\n"
+        "with t9l53.Camera(sys.argv[1]) as cam, cam.trace(sys.argv[2]):\n"
+        "    cam.write_eeprom(sys.argv[3], backup=False)\n"), str(bus3.settings), str(pipe.path),
+        str(saved)])
+    try:
+        # 128 lines of about 60 characters: the writer stops at a full pipe, mid-write.
+        pipe.wait_full(lambda: holder.poll() is None)
+        busy = f"the adapter is in use by another program (PID {holder.pid})"
+        run = subprocess.run([TOOL, "--settings", str(bus3.settings), "get", "Brightness"],
+                             capture_output=True, text=True, timeout=60, check=False,
+                             env=dict(os.environ, T9L53CTL_WAIT_SCALE="0"))
+        assert run.returncode == 1 and busy in run.stderr, run.stderr
+        with t9l53.Camera(bus3.settings) as cam:
+            for name, call in calls.items():
+                with pytest.raises(t9l53.AdapterError) as failure:
+                    call(cam)
+                assert busy in str(failure.value).splitlines(), name
+        assert not (tmp_path / "new.rgf").exists()
+    finally:
+        pipe.drain()
+        assert holder.wait(timeout=60) == 0

@@ -4,6 +4,7 @@ log, and nothing written to one reaches the other's bus."""
 import threading
 
 import t9l53
+from conftest import StallingPipe
 
 
 def test_writes_to_one_camera_never_reach_the_other(bus3, bus4):
@@ -54,3 +55,34 @@ def test_two_cameras_in_two_threads(bus3, bus4):
     for number, bus in ((3, bus3), (4, bus4)):
         writes = [line for line in bus.new_lines() if line.startswith("W ")]
         assert writes == [f"W 70 30 01 {number * 0x10 + v:02X}" for v in range(20)]
+
+
+def test_a_call_waiting_for_a_busy_camera_leaves_other_threads_running(bus3, tmp_path):
+    """One thread's EEPROM write stops at a full pipe (its bus log, which the test reads only
+    later); a second thread asks the camera's properties meanwhile. The test's own thread must
+    go on running Python, or nobody would ever empty the pipe."""
+    pipe = StallingPipe(tmp_path)
+    cam = t9l53.Camera(bus3.settings)
+    cam.save_eeprom(tmp_path / "e.rgf")
+    seen = {}
+
+    def save():  # 128 lines of about 60 characters
+        with cam.trace(pipe.path):
+            cam.write_eeprom(tmp_path / "e.rgf", backup=False)
+
+    def look():
+        seen["dongle"], seen["repr"], seen["closed"] = cam.dongle, repr(cam), cam.closed
+
+    saver = threading.Thread(target=save)
+    saver.start()
+    pipe.wait_full(saver.is_alive)
+    looker = threading.Thread(target=look)
+    looker.start()
+    looker.join(0.2)  # returns only while the waiting looker leaves the interpreter free
+    assert looker.is_alive()  # it waits for the save
+    pipe.drain()
+    saver.join()
+    looker.join()
+    cam.close()
+    assert seen == {"dongle": "I2CDEV", "repr": "<t9l53.Camera I2CDEV /dev/i2c-3 at 0x70>",
+                    "closed": False}

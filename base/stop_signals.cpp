@@ -1,6 +1,7 @@
 #include "stop_signals.h"
 
 #include <csignal>
+#include <mutex>
 
 namespace t9l53 {
 namespace {
@@ -14,6 +15,11 @@ extern "C" void NoteSignal(int signal) {
 }
 
 using Handler = void (*)(int);
+
+// Several threads of one program (a script's cameras) may run sequences at once: the handlers
+// are put in by the first and back by the last, so that none restores another's catcher.
+std::mutex installLock;
+int installed = 0;
 Handler previousInterrupt = SIG_DFL;
 Handler previousTerminate = SIG_DFL;
 
@@ -29,14 +35,20 @@ Handler Catch(int signal) {
 }  // namespace
 
 StopSignals::StopSignals() {
-    caught = 0;
-    previousInterrupt = Catch(SIGINT);
-    previousTerminate = Catch(SIGTERM);
+    const std::lock_guard guard(installLock);
+    if (installed++ == 0) {
+        caught = 0;
+        previousInterrupt = Catch(SIGINT);
+        previousTerminate = Catch(SIGTERM);
+    }
 }
 
 StopSignals::~StopSignals() {
-    std::signal(SIGINT, previousInterrupt);
-    std::signal(SIGTERM, previousTerminate);
+    const std::lock_guard guard(installLock);
+    if (--installed == 0) {
+        std::signal(SIGINT, previousInterrupt);
+        std::signal(SIGTERM, previousTerminate);
+    }
 }
 
 int StopSignals::Caught() {
