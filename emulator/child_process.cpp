@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "preload_socket_server.h"
+
 namespace t9l53::emu {
 
 namespace {
@@ -66,6 +68,7 @@ int RunUnderPreload(const std::vector<std::string>& command, std::string& error)
     if (pid == 0) {
         ::close(report[0]);
         ResetSignals();
+        ShortenPreloadYields();
         Prepend("LD_PRELOAD", kPreloadLibrary);
         Prepend("ASAN_OPTIONS", "verify_asan_link_order=0");
         std::vector<char*> argv;

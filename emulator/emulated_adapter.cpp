@@ -8,6 +8,7 @@
 
 #include "adapter_firmware.h"
 #include "camera_for_state.h"
+#include "preload_socket_server.h"
 #include "served_device.h"
 #include "usb_description.h"
 #include "usbdevfs_server.h"
@@ -33,14 +34,19 @@ std::unique_ptr<EmulatedAdapter> EmulatedAdapter::Start(const AdapterOptions& op
     parts->bus.emplace(options.bus, std::move(*camera));
     parts->firmware.emplace(*parts->bus, options.lateStatusCommand);
     parts->server.emplace(*parts->firmware, parts->lock, options.stuckPipes);
+    ShortenPreloadYields();  // the thread that starts the adapter is the one that uses it
 
     ServedDevice& device = parts->device.emplace();
     if (options.noAdapter) {
         return std::unique_ptr<EmulatedAdapter>(new EmulatedAdapter(std::move(parts)));
     }
     if (!device.Add(AdapterDeviceRecord(), "cannot add the emulated adapter", error) ||
-        !device.Serve(
-            kAdapterDeviceNode, [&](UMockdevIoctlBase* handler) { parts->server->Attach(handler); },
+        !device.ServeOnSocket(
+            kAdapterDeviceNode,
+            [server = &*parts->server](std::uint64_t client, IoctlCall& call) {
+                return server->Handle(client, call);
+            },
+            [server = &*parts->server](std::uint64_t client) { server->ClientGone(client); },
             "cannot serve the emulated adapter", error) ||
         (options.noAccess && !device.TakeAccessRights(error))) {
         return nullptr;

@@ -14,7 +14,7 @@
 //
 // Start() creates a umockdev testbed in this process (it sets UMOCKDEV_DIR, which child
 // processes inherit) and, unless `noAdapter`, adds the adapter's device and serves its
-// usbdevfs ioctls on umockdev's own thread. libusb only sees the testbed when the process that
+// usbdevfs ioctls on a thread of its own. libusb only sees the testbed when the process that
 // calls it runs under umockdev's preload (umockdev-wrapper, or LD_PRELOAD as
 // t9l53_add_umockdev_gtest sets it); without the preload it sees the real system.
 //

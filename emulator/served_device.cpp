@@ -24,6 +24,7 @@ ServedDevice::ServedDevice(UMockdevTestbed* shared)
                                  : umockdev_testbed_new()) {}
 
 ServedDevice::~ServedDevice() {
+    socketServer_.reset();
     if (handler_ != nullptr) {
         umockdev_testbed_detach_ioctl(testbed_, node_.c_str(), nullptr);
         g_object_unref(handler_);
@@ -46,6 +47,24 @@ bool ServedDevice::Serve(const std::string& node,
     GError* gerror = nullptr;
     umockdev_testbed_attach_ioctl(testbed_, node_.c_str(), handler_, &gerror);
     return !Failed(gerror, error, what);
+}
+
+bool ServedDevice::ServeOnSocket(const std::string& node, PreloadSocketServer::Handler handler,
+                                 PreloadSocketServer::GoneHandler gone, const char* what,
+                                 std::string& error) {
+    node_ = node;
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    // Where umockdev's preload looks for the node's ioctl socket.
+    const std::string socketPath = std::string(root) + "/ioctl" + node_;
+    g_free(root);
+    std::string reason;
+    socketServer_ =
+        PreloadSocketServer::Start(socketPath, std::move(handler), std::move(gone), reason);
+    if (!socketServer_) {
+        error = std::string(what) + ": " + reason;
+        return false;
+    }
+    return true;
 }
 
 bool ServedDevice::TakeAccessRights(std::string& error) {

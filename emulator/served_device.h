@@ -6,7 +6,10 @@
 #include <umockdev.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "preload_socket_server.h"
 
 namespace t9l53::emu {
 
@@ -16,7 +19,8 @@ class ServedDevice {
     explicit ServedDevice(UMockdevTestbed* shared = nullptr);
     ServedDevice(const ServedDevice&) = delete;
     ServedDevice& operator=(const ServedDevice&) = delete;
-    // Detaches the handler before the testbed goes, so no ioctl reaches a server being destroyed.
+    // Detaches the handler (stops the socket server) before the testbed goes, so no ioctl reaches a
+    // server being destroyed.
     ~ServedDevice();
 
     // Adds the device from a umockdev record; false with `error` ("`what`: reason") on failure.
@@ -24,6 +28,9 @@ class ServedDevice {
     // Answers the ioctls on `node` through a new handler that `connect` wires to a server.
     bool Serve(const std::string& node, const std::function<void(UMockdevIoctlBase*)>& connect,
                const char* what, std::string& error);
+    // Answers the ioctls on `node` through a socket server of ours (preload_socket_server.h).
+    bool ServeOnSocket(const std::string& node, PreloadSocketServer::Handler handler,
+                       PreloadSocketServer::GoneHandler gone, const char* what, std::string& error);
     // Takes every access right from the served node (mode 0000): refused to every user who
     // lacks the privilege to override file permissions, as a node the udev rule never reached.
     bool TakeAccessRights(std::string& error);
@@ -33,6 +40,7 @@ class ServedDevice {
   private:
     UMockdevTestbed* testbed_ = nullptr;
     UMockdevIoctlBase* handler_ = nullptr;
+    std::unique_ptr<PreloadSocketServer> socketServer_;
     std::string node_;
 };
 

@@ -22,20 +22,11 @@ constexpr unsigned long kAcceptedRequests[] = {
     USBDEVFS_SETCONFIGURATION,
 };
 
-template <typename T>
-void Update(UMockdevIoctlData* data, std::size_t offset, T value) {
-    umockdev_ioctl_data_update(data, offset, reinterpret_cast<guint8*>(&value), sizeof value);
+constexpr IoctlResult Done() {
+    return {0, 0};
 }
-
-// The resolved child, with a reference of its own for the caller.
-UMockdevIoctlData* Resolve(UMockdevIoctlData* data, std::size_t offset, std::size_t length) {
-    GError* error = nullptr;
-    UMockdevIoctlData* child = umockdev_ioctl_data_resolve(data, offset, length, &error);
-    if (error != nullptr) {
-        g_error_free(error);
-        return nullptr;
-    }
-    return child;
+constexpr IoctlResult Failure(int error) {
+    return {-1, error};
 }
 
 }  // namespace
@@ -44,170 +35,156 @@ UsbdevfsServer::UsbdevfsServer(AdapterFirmware& firmware, std::mutex& lock,
                                std::vector<std::uint8_t> stuckPipes)
     : firmware_(firmware), lock_(lock), stuckPipes_(std::move(stuckPipes)) {}
 
-UsbdevfsServer::~UsbdevfsServer() {
-    for (Urb& urb : waiting_) {
-        Release(urb);
-    }
-    for (Urb& urb : completed_) {
-        Release(urb);
-    }
-    if (claimant_ != nullptr) {
-        g_object_unref(claimant_);
-    }
-}
-
-void UsbdevfsServer::Attach(UMockdevIoctlBase* handler) {
-    g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&UsbdevfsServer::OnIoctl), this);
-}
-
 UsbStatistics UsbdevfsServer::Statistics() const {
     std::lock_guard guard(lock_);
     return statistics_;
 }
 
-gboolean UsbdevfsServer::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
-    static_cast<UsbdevfsServer*>(self)->Handle(client);
-    return TRUE;
-}
-
-void UsbdevfsServer::Handle(UMockdevIoctlClient* client) {
+IoctlResult UsbdevfsServer::Handle(std::uint64_t client, IoctlCall& call) {
     std::lock_guard guard(lock_);
-    ForgetClientsThatLeft();
-    const unsigned long request = umockdev_ioctl_client_get_request(client);
+    const unsigned long request = call.Request();
     switch (request) {
         case USBDEVFS_SUBMITURB:
-            Submit(client);
-            return;
+            return Submit(client, call);
         case USBDEVFS_REAPURB:
         case USBDEVFS_REAPURBNDELAY:
-            Reap(client);
-            return;
+            return Reap(client, call);
         case USBDEVFS_DISCARDURB:
-            Discard(client);
-            return;
+            return Discard(client, call);
         case USBDEVFS_GETDRIVER:
-            umockdev_ioctl_client_complete(client, -1, ENODATA);  // no kernel driver bound
-            return;
+            return Failure(ENODATA);  // no kernel driver bound
         // USBDEVFS_DISCONNECT_CLAIM is the claim of a client that asked for kernel-driver
         // auto-detach; with no kernel driver bound it is a plain claim.
         case USBDEVFS_CLAIMINTERFACE:
         case USBDEVFS_DISCONNECT_CLAIM:
-            Claim(client);
-            return;
+            return Claim(client);
         case USBDEVFS_RELEASEINTERFACE:
-            ReleaseClaim(client);
-            return;
+            return ReleaseClaim(client);
         default:
             break;
     }
     const bool accepted = std::find(std::begin(kAcceptedRequests), std::end(kAcceptedRequests),
                                     request) != std::end(kAcceptedRequests);
-    umockdev_ioctl_client_complete(client, accepted ? 0 : -1, accepted ? 0 : ENOTTY);
+    return accepted ? Done() : Failure(ENOTTY);
 }
 
-void UsbdevfsServer::Submit(UMockdevIoctlClient* client) {
-    UMockdevIoctlData* urbData =
-        Resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(usbdevfs_urb));
-    if (urbData == nullptr) {
-        umockdev_ioctl_client_complete(client, -1, EFAULT);
-        return;
+void UsbdevfsServer::ClientGone(std::uint64_t client) {
+    std::lock_guard guard(lock_);
+    if (claimant_ == client) {
+        claimant_.reset();
     }
-    const auto* header = reinterpret_cast<const usbdevfs_urb*>(urbData->data);
-    Urb urb{static_cast<UMockdevIoctlClient*>(g_object_ref(client)), urbData, nullptr,
-            header->endpoint, std::max(header->buffer_length, 0)};
-    if (urb.length > 0) {
-        // The URB keeps the buffer alive; this one stays a borrowed pointer.
-        urb.buffer =
-            Resolve(urbData, offsetof(usbdevfs_urb, buffer), static_cast<std::size_t>(urb.length));
-        if (urb.buffer != nullptr) {
-            g_object_unref(urb.buffer);
+    for (auto* queue : {&waiting_, &completed_}) {
+        std::erase_if(*queue, [client](const Urb& urb) { return urb.client == client; });
+    }
+}
+
+IoctlResult UsbdevfsServer::Submit(std::uint64_t client, IoctlCall& call) {
+    usbdevfs_urb header{};
+    if (!call.ReadMemory(call.Argument(), &header, sizeof header)) {
+        return Failure(EFAULT);
+    }
+    Urb urb{client,
+            call.Argument(),
+            reinterpret_cast<unsigned long>(header.buffer),
+            header.endpoint,
+            std::max(header.buffer_length, 0),
+            {}};
+    const bool in = (urb.endpoint & kDirectionIn) != 0;
+    // Only an OUT transfer's bytes are the device's to read; an IN buffer is written on reaping.
+    if (!in && urb.length > 0) {
+        if (urb.buffer == 0) {
+            return Failure(EFAULT);
+        }
+        urb.bytes.resize(static_cast<std::size_t>(urb.length));
+        if (!call.ReadMemory(urb.buffer, urb.bytes.data(), urb.bytes.size())) {
+            return Failure(EFAULT);
         }
     }
     ++statistics_.submittedUrbs;
 
-    const bool stuck =
-        std::find(stuckPipes_.begin(), stuckPipes_.end(), urb.endpoint) != stuckPipes_.end();
-    if (stuck) {
-        waiting_.push_back(urb);
+    if (Stuck(urb.endpoint)) {
+        waiting_.push_back(std::move(urb));
     } else if ((urb.endpoint & 0x7F) == 0) {
-        SetResult(urb, -EPIPE, 0);  // no control requests: stall
-        completed_.push_back(urb);
-    } else if ((urb.endpoint & kDirectionIn) == 0) {
+        urb.status = -EPIPE;  // no control requests: stall
+        completed_.push_back(std::move(urb));
+    } else if (!in) {
         if (TryTake(urb)) {
-            completed_.push_back(urb);
+            completed_.push_back(std::move(urb));
             FillWaiting();
         } else {
-            waiting_.push_back(urb);  // the firmware does not take it: the host times out
+            waiting_.push_back(
+                std::move(urb));  // the firmware does not take it: the host times out
         }
-    } else if (!TryFill(urb)) {
-        waiting_.push_back(urb);
+    } else if (TryFill(urb)) {
+        completed_.push_back(std::move(urb));
     } else {
-        completed_.push_back(urb);
+        waiting_.push_back(std::move(urb));
     }
-    umockdev_ioctl_client_complete(client, 0, 0);
+    return Done();
 }
 
-void UsbdevfsServer::Reap(UMockdevIoctlClient* client) {
+IoctlResult UsbdevfsServer::Reap(std::uint64_t client, IoctlCall& call) {
     ++statistics_.reaps;
     const auto found = std::find_if(completed_.begin(), completed_.end(),
                                     [client](const Urb& u) { return u.client == client; });
-    UMockdevIoctlData* slot =
-        found == completed_.end()
-            ? nullptr
-            : Resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(void*));
-    if (slot == nullptr) {
+    if (found == completed_.end()) {
         ++statistics_.emptyReaps;
-        umockdev_ioctl_client_complete(client, -1, EAGAIN);
-        return;
+        return Failure(EAGAIN);
     }
-    Urb urb = *found;
+    const Urb urb = std::move(*found);
     completed_.erase(found);
-    umockdev_ioctl_data_set_ptr(slot, 0, urb.urb);
-    umockdev_ioctl_client_complete(client, 0, 0);
-    g_object_unref(slot);
-    Release(urb);
+    if ((urb.endpoint & kDirectionIn) != 0 && urb.buffer != 0) {
+        call.WriteMemory(urb.buffer, urb.bytes.data(), urb.bytes.size());
+    }
+    call.WriteMemory(urb.address + offsetof(usbdevfs_urb, status), &urb.status, sizeof urb.status);
+    call.WriteMemory(urb.address + offsetof(usbdevfs_urb, actual_length), &urb.actualLength,
+                     sizeof urb.actualLength);
+    // The argument is where the caller wants the reaped URB's address.
+    const auto* reaped = reinterpret_cast<void*>(urb.address);
+    call.WriteMemory(call.Argument(), &reaped, sizeof reaped);
+    return Done();
 }
 
-void UsbdevfsServer::Discard(UMockdevIoctlClient* client) {
-    UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
-    const gulong address = *reinterpret_cast<const gulong*>(arg->data);
+IoctlResult UsbdevfsServer::Discard(std::uint64_t client, IoctlCall& call) {
+    const unsigned long address = call.Argument();
     const auto found = std::find_if(waiting_.begin(), waiting_.end(), [&](const Urb& u) {
-        return u.client == client && u.urb->client_addr == address;
+        return u.client == client && u.address == address;
     });
     if (found == waiting_.end()) {
-        umockdev_ioctl_client_complete(client, -1, EINVAL);
-        return;
+        return Failure(EINVAL);
     }
-    Urb urb = *found;
+    Urb urb = std::move(*found);
     waiting_.erase(found);
-    SetResult(urb, -ENOENT, 0);
-    completed_.push_back(urb);
-    if ((urb.endpoint & kDirectionIn) != 0) {
-        firmware_.HostGaveUp(urb.endpoint);
+    urb.status = -ENOENT;
+    urb.actualLength = 0;
+    urb.bytes.clear();
+    const std::uint8_t endpoint = urb.endpoint;
+    completed_.push_back(std::move(urb));
+    if ((endpoint & kDirectionIn) != 0) {
+        firmware_.HostGaveUp(endpoint);
         FillWaiting();
     }
-    umockdev_ioctl_client_complete(client, 0, 0);
+    return Done();
 }
 
-void UsbdevfsServer::Claim(UMockdevIoctlClient* client) {
-    if (claimant_ != nullptr && claimant_ != client) {
-        umockdev_ioctl_client_complete(client, -1, EBUSY);  // another handle holds it
-        return;
+IoctlResult UsbdevfsServer::Claim(std::uint64_t client) {
+    if (claimant_ && *claimant_ != client) {
+        return Failure(EBUSY);  // another handle holds it
     }
-    if (claimant_ == nullptr) {
-        claimant_ = static_cast<UMockdevIoctlClient*>(g_object_ref(client));
-    }
-    umockdev_ioctl_client_complete(client, 0, 0);
+    claimant_ = client;
+    return Done();
 }
 
-void UsbdevfsServer::ReleaseClaim(UMockdevIoctlClient* client) {
+IoctlResult UsbdevfsServer::ReleaseClaim(std::uint64_t client) {
     if (claimant_ != client) {
-        umockdev_ioctl_client_complete(client, -1, EINVAL);  // not claimed by this handle
-        return;
+        return Failure(EINVAL);  // not claimed by this handle
     }
-    g_object_unref(claimant_);
-    claimant_ = nullptr;
-    umockdev_ioctl_client_complete(client, 0, 0);
+    claimant_.reset();
+    return Done();
+}
+
+bool UsbdevfsServer::Stuck(std::uint8_t endpoint) const {
+    return std::find(stuckPipes_.begin(), stuckPipes_.end(), endpoint) != stuckPipes_.end();
 }
 
 void UsbdevfsServer::FillWaiting() {
@@ -215,12 +192,10 @@ void UsbdevfsServer::FillWaiting() {
     for (bool moved = true; moved;) {
         moved = false;
         for (auto it = waiting_.begin(); it != waiting_.end();) {
-            const bool stuck = std::find(stuckPipes_.begin(), stuckPipes_.end(), it->endpoint) !=
-                               stuckPipes_.end();
-            const bool done =
-                !stuck && ((it->endpoint & kDirectionIn) != 0 ? TryFill(*it) : TryTake(*it));
+            const bool done = !Stuck(it->endpoint) &&
+                              ((it->endpoint & kDirectionIn) != 0 ? TryFill(*it) : TryTake(*it));
             if (done) {
-                completed_.push_back(*it);
+                completed_.push_back(std::move(*it));
                 it = waiting_.erase(it);
                 moved = true;
             } else {
@@ -231,14 +206,11 @@ void UsbdevfsServer::FillWaiting() {
 }
 
 bool UsbdevfsServer::TryTake(Urb& urb) {
-    const std::span<const std::uint8_t> bytes =
-        urb.buffer != nullptr
-            ? std::span<const std::uint8_t>(urb.buffer->data, static_cast<std::size_t>(urb.length))
-            : std::span<const std::uint8_t>();
-    if (!firmware_.HostOut(urb.endpoint, bytes)) {
+    if (!firmware_.HostOut(urb.endpoint, std::span<const std::uint8_t>(urb.bytes))) {
         return false;
     }
-    SetResult(urb, 0, urb.length);
+    urb.status = 0;
+    urb.actualLength = urb.length;
     return true;
 }
 
@@ -246,43 +218,14 @@ bool UsbdevfsServer::TryFill(Urb& urb) {
     if (!firmware_.HasInData(urb.endpoint)) {
         return false;
     }
-    const auto bytes = firmware_.HostIn(urb.endpoint, static_cast<std::size_t>(urb.length));
+    auto bytes = firmware_.HostIn(urb.endpoint, static_cast<std::size_t>(urb.length));
     if (!bytes) {
         return false;
     }
-    if (urb.buffer != nullptr && !bytes->empty()) {
-        std::vector<std::uint8_t> copy = *bytes;
-        umockdev_ioctl_data_update(urb.buffer, 0, copy.data(), static_cast<gint>(copy.size()));
-    }
-    SetResult(urb, 0, static_cast<int>(bytes->size()));
+    urb.bytes = std::move(*bytes);
+    urb.status = 0;
+    urb.actualLength = static_cast<int>(urb.bytes.size());
     return true;
-}
-
-void UsbdevfsServer::SetResult(Urb& urb, int status, int actualLength) {
-    Update(urb.urb, offsetof(usbdevfs_urb, status), status);
-    Update(urb.urb, offsetof(usbdevfs_urb, actual_length), actualLength);
-}
-
-void UsbdevfsServer::ForgetClientsThatLeft() {
-    if (claimant_ != nullptr && !umockdev_ioctl_client_get_connected(claimant_)) {
-        g_object_unref(claimant_);  // the kernel releases what a closed handle held
-        claimant_ = nullptr;
-    }
-    for (auto* queue : {&waiting_, &completed_}) {
-        for (auto it = queue->begin(); it != queue->end();) {
-            if (umockdev_ioctl_client_get_connected(it->client)) {
-                ++it;
-            } else {
-                Release(*it);
-                it = queue->erase(it);
-            }
-        }
-    }
-}
-
-void UsbdevfsServer::Release(Urb& urb) {
-    g_object_unref(urb.urb);
-    g_object_unref(urb.client);
 }
 
 }  // namespace t9l53::emu

@@ -7,7 +7,32 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
-bash scripts/setup.sh
+# Each step's wall time, printed as it ends and again in a summary when the script ends
+# (the step that failed, if one did, is named there with the time it ran).
+timings=()
+step=""
+step_start=0
+minutes() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+timed() {  # label, command...
+  step=$1 step_start=$SECONDS
+  shift
+  "$@"
+  local took=$((SECONDS - step_start))
+  printf -- '--- %s: %s\n' "$step" "$(minutes "$took")"
+  timings+=("$(printf '%8s  %s' "$(minutes "$took")" "$step")")
+  step=""
+}
+summary() {  # exit status
+  if [ -n "$step" ]; then
+    timings+=("$(printf '%8s  %s (failed)' "$(minutes $((SECONDS - step_start)))" "$step")")
+  fi
+  printf '\n=== time per step\n'
+  if [ ${#timings[@]} -gt 0 ]; then printf '%s\n' "${timings[@]}"; fi
+  printf '%8s  total, %s\n' "$(minutes "$SECONDS")" "$([ "$1" -eq 0 ] && echo passed || echo failed)"
+}
+trap 'summary $?' EXIT
+
+timed setup bash scripts/setup.sh
 
 export QT_QPA_PLATFORM=offscreen
 # Tests run the real libusb code under umockdev's preload; ASan must accept not being first.
@@ -26,17 +51,19 @@ run_build() {  # dir, extra cmake arguments...
 }
 
 stage "build and test"
-run_build build
-ctest --test-dir build --output-on-failure -j "$jobs"
+timed "build" run_build build
+timed "test" ctest --test-dir build --output-on-failure -j "$jobs"
 
 stage "sanitizer build (ASan + UBSan) and test"
-run_build build-asan -DT9L53_SANITIZE=ON -DT9L53_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+timed "sanitizer build" run_build build-asan -DT9L53_SANITIZE=ON -DT9L53_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=Debug
+timed "sanitizer test" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   stage "fuzzers (clang libFuzzer)"
-  CC=clang CXX=clang++ run_build build-fuzz -DT9L53_FUZZ=ON -DT9L53_BENCHMARKS=OFF
-  ctest --test-dir build-fuzz --output-on-failure
+  CC=clang CXX=clang++ timed "fuzz build" run_build build-fuzz -DT9L53_FUZZ=ON \
+    -DT9L53_BENCHMARKS=OFF
+  timed "fuzz run" ctest --test-dir build-fuzz --output-on-failure
 fi
 
 for arch in x86_64 i686; do
@@ -46,8 +73,8 @@ for arch in x86_64 i686; do
     # DLL's own tests among them; the installer is installed, upgraded and removed under wine on
     # x86_64).
     stage "Windows bridge library, t9l53ctl.exe, the window and installer ($arch)"
-    run_build "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DT9L53_GUI=OFF \
-      -DT9L53_BENCHMARKS=OFF
-    ctest --test-dir "build-win-$arch" --output-on-failure
+    timed "Windows $arch build" run_build "build-win-$arch" \
+      -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DT9L53_GUI=OFF -DT9L53_BENCHMARKS=OFF
+    timed "Windows $arch test" ctest --test-dir "build-win-$arch" --output-on-failure
   fi
 done
