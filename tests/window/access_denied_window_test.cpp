@@ -8,6 +8,7 @@
 
 #include "emulated_i2c_dev.h"
 #include "ordinary_user.h"
+#include "own_error_lines.h"
 #include "panel_fixture.h"
 
 namespace t9l53::testing {
@@ -80,7 +81,7 @@ TEST_P(AccessDeniedWindowTest, IsSaidInTheMessagesTheLineAndOnceOnStandardError)
         {"Could not access Camera, continue anyway\n" + c.cause + "\n" + kOpensWithDefaults,
          "ERROR"});
     EXPECT_EQ(messages_, expected);
-    EXPECT_EQ(err, "quorin_gui_T9L53: " + c.cause + "\n");
+    EXPECT_EQ(OwnErrorLines(err), "quorin_gui_T9L53: " + c.cause + "\n");
     std::string line = c.cause;
     line[0] = 'A';
     EXPECT_EQ(view_->StatusLine(), line);

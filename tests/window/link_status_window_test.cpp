@@ -2,6 +2,7 @@
 // read and after failed connections; the start-up messages' causes.
 #include <algorithm>
 
+#include "own_error_lines.h"
 #include "panel_fixture.h"
 
 namespace t9l53::testing {
@@ -65,7 +66,7 @@ TEST_P(AccessFaultWindowTest, IsSaidInTheMessageTheLineAndOnceOnStandardError) {
     EXPECT_EQ(messages_[0].text, std::string("Could not access Camera, continue anyway\n") +
                                      c.cause + "\n" + kOpensWithDefaults);
     EXPECT_EQ(messages_[0].caption, "ERROR");
-    EXPECT_EQ(err, std::string("quorin_gui_T9L53: ") + c.cause + "\n");
+    EXPECT_EQ(OwnErrorLines(err), std::string("quorin_gui_T9L53: ") + c.cause + "\n");
     EXPECT_EQ(StatusText(), c.statusLine);
     EXPECT_EQ(std::count(sleeps_.begin(), sleeps_.end(), 100U), c.probePauses);
 }
