@@ -24,6 +24,7 @@ ScreenFit::ScreenFit(QWidget* window, QSize pageSize, int footerHeight)
       layoutSize_(pageSize + QSize(0, footerHeight)) {
     page_->setFixedSize(pageSize);
     footer_->setFixedHeight(footerHeight);
+    footer_->setAccessibleName(QStringLiteral("Status"));
     area_->setObjectName(QStringLiteral("layoutScrollArea"));
     area_->setAccessibleName(QStringLiteral("Controls"));
     area_->setFrameShape(QFrame::NoFrame);
