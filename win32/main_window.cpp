@@ -57,6 +57,13 @@ int StatusLineHeight(HWND window, HFONT font) {
 
 // Runs the tasks that Post queued.
 constexpr UINT kRunPostedTasks = WM_APP + 1;
+RECT WorkAreaOf(const RECT& frame) {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    return GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)
+               ? monitor.rcWork
+               : frame;
+}
 
 }  // namespace
 
@@ -211,11 +218,7 @@ RECT MainWindow::WholeWindowAt(LONG left, LONG top) const {
 }
 
 void MainWindow::FitToWorkArea(RECT wanted) {
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof monitor;
-    const RECT& area = GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)
-                           ? monitor.rcWork
-                           : wanted;
+    const RECT area = WorkAreaOf(wanted);
     const LONG width = std::min(wanted.right - wanted.left, area.right - area.left);
     const LONG height = std::min(wanted.bottom - wanted.top, area.bottom - area.top);
     const LONG left = std::clamp(wanted.left, area.left, area.right - width);

@@ -220,9 +220,20 @@ void RecordingEvents::StartBusy() {
 
 }  // namespace
 
+std::string Joined(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) {
+        joined += (joined.empty() ? "" : ", ") + name;
+    }
+    return joined.empty() ? "none" : joined;
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     INITCOMMONCONTROLSEX classes = {sizeof classes, 0xFF};
     InitCommonControlsEx(&classes);
+    // What the program's start-up check finds before and after this probe's seams (it has no
+    // questions or file dialogs of its own).
+    const std::string before = Joined(t9l53::win32::SeamsLeftAtDefault());
     t9l53::win32::InstallMessageBoxes();
     std::FILE* log = std::fopen("events.log", "w");
     if (log == nullptr) {
@@ -230,6 +241,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     }
     MainWindow window;
     t9l53::win32::InstallPaintingSleep(window);
+    if (std::wstring_view(commandLine) == L"places") {
+        std::fprintf(log, "seams at default %s / %s\n", before.c_str(),
+                     Joined(t9l53::win32::SeamsLeftAtDefault()).c_str());
+    }
     RecordingEvents events(log, window, std::wstring_view(commandLine) == L"places");
     recording = &events;
     window.Run(instance, events);

@@ -149,7 +149,7 @@ void InspectNames(MainWindow& window, const std::function<void(const std::string
     // What a screen reader reads where the platform took the names; under wine, whose
     // annotation service takes none, the names the window handed to it.
     const bool annotated = window.Names().Annotated();
-    line(std::string("names annotated ") + (annotated ? "yes" : "no"));
+    line(std::string("annotation taken ") + (annotated ? "yes" : "no"));
     int named = 0;
     int readable = 0;
     const std::string* previousGroup = nullptr;
