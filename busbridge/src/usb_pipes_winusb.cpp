@@ -45,23 +45,10 @@ std::string LastErrorText() {
     return result.empty() ? "Unknown error" : result;
 }
 
-// The failure last reported: a caller that retries (the program's start-up probe tries 35
-// times) sees it once, until an adapter is found again or another failure comes.
-std::string& LastReported() {
-    static std::string reported;
-    return reported;
-}
-
 // Discovery messages go to standard output at once, before the caller prints anything else.
 template <typename... Args>
 void Report(const char* format, Args... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    if (text == LastReported()) {
-        return;
-    }
-    LastReported() = text;
-    std::fputs(text, stdout);
+    std::printf(format, args...);
     std::fflush(stdout);
 }
 
@@ -195,7 +182,6 @@ std::unique_ptr<UsbPipes> OpenFirstAdapter() {
     if (!LimitPipeWaits(winusb)) {
         return nullptr;
     }
-    LastReported().clear();
     return pipes;
 }
 

@@ -210,9 +210,6 @@ case "$case" in
       causes=$(tr -d '\r' < "$scratch/err" | grep '^quorin_gui_T9L53: ')
       [ "$causes" = "quorin_gui_T9L53: $no_adapter_cause" ] ||
         fail "causes on standard error: '$causes'"
-      # The bridge's discovery failure on standard output once, not once per probe.
-      repeated=$(tr -d '\r' < "$scratch/out" | sort | uniq -d)
-      [ -z "$repeated" ] || fail "repeated on standard output: '$repeated'"
     fi
     ;;
   settings-from-appdata)
