@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,17 +111,18 @@ CquoringuiT9L53Dlg::~CquoringuiT9L53Dlg() {
 
 void CquoringuiT9L53Dlg::CreateControls() {
     const DialogUnits units(font());
-    // The link status line goes under the controls: the page grows by that line only.
+    // The link status line goes under the controls, and stays in view when they scroll: it is
+    // the only report of a failed slider write. The window grows by that line only.
     const QSize controlsSize = units.SizeInPixels(kMainWindowSize);
     const int lineHeight = fontMetrics().height() + 4;
-    QWidget* page =
-        (new ScreenFit(this, QSize(controlsSize.width(), controlsSize.height() + lineHeight)))
-            ->Page();
-    statusLine_ = new QLabel(page);
+    auto* fit = new ScreenFit(this, controlsSize, lineHeight);
+    QWidget* page = fit->Page();
+    statusLine_ = new QLabel(fit->Footer());
     statusLine_->setObjectName(QStringLiteral("LinkStatus"));
     statusLine_->setAccessibleName(QStringLiteral("Link status"));
-    statusLine_->setGeometry(units.BaseWidth(), controlsSize.height(),
-                             controlsSize.width() - 2 * units.BaseWidth(), lineHeight);
+    auto* footerLayout = new QHBoxLayout(fit->Footer());
+    footerLayout->setContentsMargins(units.BaseWidth(), 0, units.BaseWidth(), 0);
+    footerLayout->addWidget(statusLine_);
     const std::vector<LayoutItem>& layout = WindowLayout();
     std::vector<QWidget*> created;
     created.reserve(layout.size());

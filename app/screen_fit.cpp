@@ -15,13 +15,16 @@ constexpr int kFrameSettleMs = 300;
 
 }  // namespace
 
-ScreenFit::ScreenFit(QWidget* window, QSize layoutSize)
+ScreenFit::ScreenFit(QWidget* window, QSize pageSize, int footerHeight)
     : QObject(window),
       window_(window),
       area_(new QScrollArea(window)),
       page_(new QWidget),
-      layoutSize_(layoutSize) {
-    page_->setFixedSize(layoutSize);
+      footer_(new QWidget(window)),
+      layoutSize_(pageSize + QSize(0, footerHeight)) {
+    page_->setFixedSize(pageSize);
+    footer_->setFixedHeight(footerHeight);
+    footer_->setAccessibleName(QStringLiteral("Status"));
     area_->setObjectName(QStringLiteral("layoutScrollArea"));
     area_->setAccessibleName(QStringLiteral("Controls"));
     area_->setFrameShape(QFrame::NoFrame);
@@ -33,8 +36,10 @@ ScreenFit::ScreenFit(QWidget* window, QSize layoutSize)
     area_->setWidget(page_);
     auto* fill = new QVBoxLayout(window);
     fill->setContentsMargins(0, 0, 0, 0);
+    fill->setSpacing(0);
     fill->addWidget(area_);
-    window->setFixedSize(layoutSize);
+    fill->addWidget(footer_);
+    window->setFixedSize(layoutSize_);
     window->installEventFilter(this);
 }
 

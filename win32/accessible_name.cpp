@@ -14,6 +14,7 @@ constexpr MSAAPROPID kNameProperty = {
 }  // namespace
 
 void AccessibleNames::Name(HWND control, const wchar_t* name) {
+    given_[control] = name;
     if (services_ == nullptr &&
         FAILED(CoCreateInstance(kAccPropServices, nullptr, CLSCTX_INPROC_SERVER, kIAccPropServices,
                                 reinterpret_cast<void**>(&services_)))) {
@@ -26,7 +27,13 @@ void AccessibleNames::Name(HWND control, const wchar_t* name) {
     }
 }
 
+std::wstring AccessibleNames::Given(HWND control) const {
+    const auto found = given_.find(control);
+    return found == given_.end() ? std::wstring() : found->second;
+}
+
 void AccessibleNames::Clear() {
+    given_.clear();
     if (services_ == nullptr) {
         return;
     }

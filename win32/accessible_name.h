@@ -8,6 +8,8 @@
 
 #include <oleacc.h>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace t9l53::win32 {
@@ -22,10 +24,15 @@ class AccessibleNames {
     void Name(HWND control, const wchar_t* name);
     // Takes the names back: before the controls go.
     void Clear();
+    // The name given to the control, whether or not the platform took it; empty for none.
+    std::wstring Given(HWND control) const;
+    // Whether the platform took the names (wine's annotation service takes none).
+    bool Annotated() const { return !named_.empty(); }
 
   private:
     IAccPropServices* services_ = nullptr;
     std::vector<HWND> named_;
+    std::unordered_map<HWND, std::wstring> given_;
 };
 
 }  // namespace t9l53::win32

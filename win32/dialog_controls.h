@@ -23,8 +23,14 @@ class DialogControls {
   public:
     // Creates every control of WindowLayout() in `dialog`, in `font`.
     void Create(HWND dialog, HFONT font);
-    // Places every control again from its dialog units (after a change of scale) in `font`.
-    void Place(HWND dialog, HFONT font, int scaleNumerator, int scaleDenominator);
+    // Places every control from its dialog units at a scale (after a change of monitor), the
+    // page's point `origin` at the dialog's top left corner (scrolled).
+    void Place(HWND dialog, int scaleNumerator, int scaleDenominator, POINT origin);
+    void SetFont(HFONT font);
+    // Places the edit again after its text changed: as wide as the text needs, at least as wide
+    // as its layout place.
+    void FitText(HWND dialog, int layoutId, int scaleNumerator, int scaleDenominator,
+                 POINT origin) const;
 
     // By layout number ("1091") or by object name for the controls without one; null if none.
     HWND Handle(int layoutId) const;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "resource_ids.h"
 #include "wide_text.h"
 
@@ -55,6 +57,13 @@ int StatusLineHeight(HWND window, HFONT font) {
 
 // Runs the tasks that Post queued.
 constexpr UINT kRunPostedTasks = WM_APP + 1;
+RECT WorkAreaOf(const RECT& frame) {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    return GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)
+               ? monitor.rcWork
+               : frame;
+}
 
 }  // namespace
 
@@ -89,10 +98,27 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return TRUE;
         case WM_HSCROLL:
+        case WM_VSCROLL:
             if (lParam != 0) {
                 OnScroll(reinterpret_cast<HWND>(lParam));
+            } else if (scroll_.OnScrollBar(window_, message == WM_VSCROLL ? SB_VERT : SB_HORZ,
+                                           LOWORD(wParam))) {
+                PlaceControls();
             }
             return TRUE;
+        case WM_MOUSEWHEEL:
+            // With Shift held the wheel goes sideways, as in most programs.
+            OnWheel((GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0 ? SB_HORZ : SB_VERT, wParam);
+            return TRUE;
+        case WM_MOUSEHWHEEL:
+            // Tilting right scrolls right: the opposite sign of the vertical wheel's.
+            OnWheel(SB_HORZ, MAKEWPARAM(0, static_cast<WORD>(-GET_WHEEL_DELTA_WPARAM(wParam))));
+            return TRUE;
+        case WM_SIZE:
+            if (statusLine_ != nullptr) {
+                Layout();
+            }
+            return FALSE;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == IDM_ABOUTBOX) {
                 ShowAboutBox();
@@ -154,7 +180,14 @@ void MainWindow::OnInitDialog() {
 
     templateFont_ = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
     initialDpi_ = WindowDpi(window_);
+    dpi_ = initialDpi_;
     controls_.Create(window_, templateFont_);
+    for (const DialogControl& control : controls_.All()) {
+        SetWindowSubclass(control.handle, ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+        // The Linux window's names ("Analog Controls: Brightness"): a slider, an edit or a bit
+        // box has no text of its own, and captions such as "Hysteresis" appear in two groups.
+        accessibleNames_.Name(control.handle, Wide(control.item->AccessibleName()).c_str());
+    }
     CreateStatusLine();
     Act([this] { events_->Initialise(); });
 }
@@ -166,25 +199,128 @@ void MainWindow::CreateStatusLine() {
         nullptr);
     SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(templateFont_), FALSE);
     accessibleNames_.Name(statusLine_, L"Link status");
-    // The template's client area holds the controls; the window grows by the line under them.
+    // Above the controls: those scrolled under it do not paint over it.
+    SetWindowPos(statusLine_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RECT frame = {};
     GetWindowRect(window_, &frame);
-    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left,
-                 frame.bottom - frame.top + StatusLineHeight(window_, templateFont_),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PlaceStatusLine(1, 1);
+    FitToWorkArea(WholeWindowAt(frame.left, frame.top));
 }
 
-void MainWindow::PlaceStatusLine(int scaleNumerator, int scaleDenominator) {
-    // Under the controls, one dialog base unit in from either side, as on Linux.
-    RECT line = {4, kMainWindowSize.height, kMainWindowSize.width - 4, kMainWindowSize.height};
-    MapDialogRect(window_, &line);
-    const HFONT font = scaledFont_ != nullptr ? scaledFont_ : templateFont_;
-    line.left = MulDiv(line.left, scaleNumerator, scaleDenominator);
-    line.top = MulDiv(line.top, scaleNumerator, scaleDenominator);
-    line.right = MulDiv(line.right, scaleNumerator, scaleDenominator);
-    SetWindowPos(statusLine_, nullptr, line.left, line.top, line.right - line.left,
-                 StatusLineHeight(window_, font), SWP_NOZORDER | SWP_NOACTIVATE);
+RECT MainWindow::WholeWindowAt(LONG left, LONG top) const {
+    // The page and the line under it, with the frame but without scroll bars.
+    const SIZE page = PageSize();
+    RECT whole = {0, 0, page.cx, page.cy + StatusLineHeight(window_, Font())};
+    AdjustWindowRectEx(&whole,
+                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)) &
+                           ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL),
+                       FALSE, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+    return {left, top, left + whole.right - whole.left, top + whole.bottom - whole.top};
+}
+
+void MainWindow::FitToWorkArea(RECT wanted) {
+    const RECT area = WorkAreaOf(wanted);
+    const LONG width = std::min(wanted.right - wanted.left, area.right - area.left);
+    const LONG height = std::min(wanted.bottom - wanted.top, area.bottom - area.top);
+    const LONG left = std::clamp(wanted.left, area.left, area.right - width);
+    const LONG top = std::clamp(wanted.top, area.top, area.bottom - height);
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+}
+
+SIZE MainWindow::PageSize() const {
+    RECT page = {0, 0, kMainWindowSize.width, kMainWindowSize.height};
+    MapDialogRect(window_, &page);
+    return {MulDiv(page.right, dpi_, initialDpi_), MulDiv(page.bottom, dpi_, initialDpi_)};
+}
+
+void MainWindow::Layout() {
+    // Showing or hiding a scroll bar changes the client area (and sends WM_SIZE): the view is
+    // measured again until the bars stay as they are.
+    if (layingOut_) {
+        layoutAgain_ = true;
+        return;
+    }
+    layingOut_ = true;
+    const int lineHeight = StatusLineHeight(window_, Font());
+    RECT client = {};
+    for (int pass = 0; pass < 3; ++pass) {
+        layoutAgain_ = false;
+        GetClientRect(window_, &client);
+        scroll_.Resize(window_, PageSize(), {client.right, client.bottom - lineHeight});
+        if (!layoutAgain_) {
+            break;
+        }
+    }
+    layingOut_ = false;
+    PlaceControls();
+    // Pinned at the bottom of the client area, one dialog base unit in from either side of
+    // the page (or of the view, when that is narrower), as on Linux.
+    RECT margin = {4, 0, 0, 0};
+    MapDialogRect(window_, &margin);
+    const int inset = MulDiv(margin.left, dpi_, initialDpi_);
+    const LONG right = std::min(client.right, PageSize().cx) - inset;
+    SetWindowPos(statusLine_, nullptr, inset, client.bottom - lineHeight, right - inset, lineHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::PlaceControls() {
+    controls_.Place(window_, dpi_, initialDpi_, scroll_.Origin());
+}
+
+void MainWindow::Reveal(HWND control) {
+    RECT rect = {};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
+    // A drop-down list's window includes its open list.
+    if (SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) > 0) {
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof info;
+        if (GetComboBoxInfo(control, &info)) {
+            rect.bottom = rect.top + info.rcItem.bottom + info.rcItem.top;
+        }
+    }
+    if (scroll_.Reveal(window_, rect)) {
+        PlaceControls();
+    }
+}
+
+void MainWindow::OnWheel(int bar, WPARAM wParam) {
+    if (scroll_.OnWheel(window_, bar, GET_WHEEL_DELTA_WPARAM(wParam))) {
+        PlaceControls();
+    }
+}
+
+LRESULT CALLBACK MainWindow::ControlProcedure(HWND control, UINT message, WPARAM wParam,
+                                              LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    MainWindow& window = *reinterpret_cast<MainWindow*>(self);
+    switch (message) {
+        case WM_SETFOCUS:
+            // Reached by a key (Tab, an arrow, a mnemonic): it comes into view. A click's
+            // control stays where it is, or the button would move away from under the pointer.
+            if (GetKeyState(VK_LBUTTON) >= 0 && GetKeyState(VK_RBUTTON) >= 0) {
+                window.Reveal(control);
+            }
+            break;
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL: {
+            // The wheel goes to the focused control; over another place it scrolls the page
+            // and never moves a slider or a list the pointer is not on.
+            POINT cursor = {};
+            GetCursorPos(&cursor);
+            RECT rect = {};
+            GetWindowRect(control, &rect);
+            if (!PtInRect(&rect, cursor)) {
+                return SendMessageW(window.window_, message, wParam, lParam);
+            }
+            break;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(control, ControlProcedure, 0);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
 }
 
 void MainWindow::OnCommand(int windowId, int code) {
@@ -216,6 +352,7 @@ void MainWindow::OnCommand(int windowId, int code) {
         case ControlKind::HexEdit:
         case ControlKind::DigitEdit:
             if (code == EN_CHANGE && settingText_ != id) {
+                controls_.FitText(window_, id, dpi_, initialDpi_, scroll_.Origin());
                 Report([this, id] { events_->EditChanged(id, Text(id)); });
             } else if (code == EN_KILLFOCUS && IsChild(window_, GetFocus())) {
                 // The focus has already moved: to another control of the window, or elsewhere
@@ -296,11 +433,12 @@ void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     font.lfHeight = MulDiv(font.lfHeight, dpi, initialDpi_);
     const HFONT previous = scaledFont_;
     scaledFont_ = CreateFontIndirectW(&font);
-    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    controls_.Place(window_, scaledFont_, dpi, initialDpi_);
+    dpi_ = dpi;
+    controls_.SetFont(scaledFont_);
     SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(scaledFont_), FALSE);
-    PlaceStatusLine(dpi, initialDpi_);
+    // Where the system suggests, as large as the whole page wants at the new scale (the
+    // suggestion keeps a window fitted to the old monitor's work area as small as it was).
+    FitToWorkArea(WholeWindowAt(suggested.left, suggested.top));
     if (previous != nullptr) {
         DeleteObject(previous);
     }
@@ -364,6 +502,7 @@ void MainWindow::SetText(int id, const std::string& text) {
     settingText_ = id;
     SetWindowTextW(Control(id), Wide(text).c_str());
     settingText_ = outer;
+    controls_.FitText(window_, id, dpi_, initialDpi_, scroll_.Origin());
 }
 
 std::string MainWindow::Text(int id) const {

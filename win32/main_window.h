@@ -24,6 +24,7 @@
 #include "busy_input.h"
 #include "control_view.h"
 #include "dialog_controls.h"
+#include "page_scroll.h"
 #include "tool_tips.h"
 
 namespace t9l53::win32 {
@@ -42,6 +43,7 @@ class MainWindow : public ControlView {
     HWND StatusLine() const { return statusLine_; }
     // The tooltip SetToolTip gave the control; empty for none.
     std::string ToolTip(int id) const;
+    const AccessibleNames& Names() const { return accessibleNames_; }
     bool Busy() const { return busyDepth_ > 0; }
     void ShowAboutBox();
 
@@ -74,8 +76,22 @@ class MainWindow : public ControlView {
     void OnScroll(HWND control);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnContextMenu(LPARAM where);
+    void OnWheel(int bar, WPARAM wParam);
     void CreateStatusLine();
-    void PlaceStatusLine(int scaleNumerator, int scaleDenominator);
+    // The window inside its monitor's work area, at most `wanted` (window size).
+    void FitToWorkArea(RECT wanted);
+    // The window's frame that shows the whole page and the status line, at that place.
+    RECT WholeWindowAt(LONG left, LONG top) const;
+    // The page of controls at the current scale, scrolled in the client area above the pinned
+    // status line.
+    void Layout();
+    void PlaceControls();
+    SIZE PageSize() const;
+    HFONT Font() const { return scaledFont_ != nullptr ? scaledFont_ : templateFont_; }
+    // Scrolls the page so that the control (focused by key or click) is in view.
+    void Reveal(HWND control);
+    static LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR, DWORD_PTR self);
     void RunPostedTasks();
     // Runs a call into the events; posted tasks wait until the outermost one has returned.
     void Act(const std::function<void()>& call);
@@ -93,6 +109,11 @@ class MainWindow : public ControlView {
     HFONT templateFont_ = nullptr;  // the dialog's own, from its template
     HFONT scaledFont_ = nullptr;    // ours, after a change of monitor scale
     int initialDpi_ = USER_DEFAULT_SCREEN_DPI;
+    int dpi_ =
+        USER_DEFAULT_SCREEN_DPI;  // the monitor's now; the controls scale by dpi_/initialDpi_
+    PageScroll scroll_;
+    bool layingOut_ = false;
+    bool layoutAgain_ = false;  // the client area changed while laying out (a bar came or went)
     DialogControls controls_;
     AccessibleNames accessibleNames_;
     ToolTips toolTips_;

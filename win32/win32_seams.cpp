@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <utility>
 #include <vector>
 
 #include "seams.h"
@@ -104,6 +105,14 @@ void InstallMessageBoxes() {
     });
 }
 
+void InstallQuestions() {
+    SetQuestionFunction(
+        [](MessageOwner owner, const std::string& text, const std::string& caption) {
+            return MessageBoxW(static_cast<HWND>(owner), Wide(text).c_str(), Wide(caption).c_str(),
+                               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+        });
+}
+
 void InstallFileDialogs() {
     SetFileDialogFunction(AskWithCommonDialog);
 }
@@ -116,6 +125,23 @@ void InstallPaintingSleep(const MainWindow& window) {
             Sleep(milliseconds);
         }
     });
+}
+
+std::vector<std::string> SeamsLeftAtDefault() {
+    std::vector<std::string> left;
+    // A setter hands back what it replaced: put straight back, an empty one was the default.
+    const auto check = [&left](auto setter, const char* name) {
+        auto installed = setter({});
+        if (!installed) {
+            left.emplace_back(name);
+        }
+        setter(std::move(installed));
+    };
+    check(SetMessageFunction, "messages");
+    check(SetQuestionFunction, "questions");
+    check(SetFileDialogFunction, "file dialogs");
+    check(SetSleepFunction, "pauses");
+    return left;
 }
 
 }  // namespace t9l53::win32

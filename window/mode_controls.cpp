@@ -275,7 +275,7 @@ void ModeControls::ReloadMatrix() {
 
 void ModeControls::WbToggleClicked(bool checked) {
     const ControlPanel::Busy busy(panel_.View());
-    const std::optional<std::uint8_t> mode = ReadCcrModeFor("Matrix toggle");
+    const std::optional<std::uint8_t> mode = ReadCcrModeFor("WB Toggle");
     if (!mode) {
         return;
     }

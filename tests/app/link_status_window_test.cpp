@@ -20,15 +20,22 @@ TEST_F(LinkStatusWindowTest, LineSitsUnderTheControlsWithItsAccessibleName) {
     QLabel* line = StatusLine();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->accessibleName(), "Link status");
-    EXPECT_EQ(line->geometry().bottom() + 1 <= dialog_->height(), true);
-    // Nothing else moved: every other control ends above the line.
+    // In the window's coordinates, once shown (its layout places the page and the line): the
+    // line is outside the scrolled page, under it.
+    ShowDialog();
+    const QRect shown(line->mapTo(dialog_.get(), QPoint(0, 0)), line->size());
+    EXPECT_LE(shown.bottom() + 1, dialog_->height());
+    EXPECT_GT(shown.height(), 0);
+    // Nothing else moved: every control ends above the line.
     int lowest = 0;
-    for (const QWidget* child : dialog_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != line && !child->isWindow()) {
-            lowest = std::max(lowest, child->geometry().bottom());
+    for (const QWidget* child : dialog_->findChildren<QWidget*>()) {
+        if (child != line && !child->isWindow() && !child->isAncestorOf(line) &&
+            !child->objectName().isEmpty()) {
+            lowest = std::max(lowest, child->mapTo(dialog_.get(), QPoint(0, child->height())).y());
         }
     }
-    EXPECT_LE(lowest, line->geometry().top());
+    EXPECT_GT(lowest, 0);
+    EXPECT_LE(lowest, shown.top());
     EXPECT_EQ(StatusText(), "Camera 0x70 on Kestronel I2C Dongle: answering");
 }
 

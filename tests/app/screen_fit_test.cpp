@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,13 +70,24 @@ TEST(ScreenFitTest, EveryControlIsReachableAndALargeScreenChangesNothing) {
     ASSERT_GT(frame.height(), 0) << "the window manager drew no title bar";
     auto* area = dialog.findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
+    const auto* line = dialog.findChild<QLabel*>(QStringLiteral("LinkStatus"));
+    ASSERT_NE(line, nullptr);
+    // The link status line is in view, under the page's view, wherever the page is scrolled.
+    const auto expectLineShown = [&] {
+        EXPECT_TRUE(available.contains(GlobalRect(line))) << "status line off the screen";
+        EXPECT_TRUE(GlobalRect(&dialog).contains(GlobalRect(line))) << "status line cut";
+        EXPECT_GE(GlobalRect(line).top(), GlobalRect(area).bottom()) << "status line covered";
+        EXPECT_GT(line->height(), 0);
+    };
+    expectLineShown();
 
     if ((layoutSize + frame).width() <= available.width() &&
         (layoutSize + frame).height() <= available.height()) {
         EXPECT_EQ(dialog.size(), layoutSize);
         EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(area->verticalScrollBar()->isVisible());
-        EXPECT_EQ(GlobalRect(area->widget()), GlobalRect(&dialog));
+        EXPECT_EQ(GlobalRect(area->widget()) | GlobalRect(line->parentWidget()),
+                  GlobalRect(&dialog));
         return;
     }
     EXPECT_TRUE(available.contains(dialog.frameGeometry()))
@@ -95,6 +107,7 @@ TEST(ScreenFitTest, EveryControlIsReachableAndALargeScreenChangesNothing) {
         const QRect shown = GlobalRect(control) & GlobalRect(area->widget());
         EXPECT_TRUE(GlobalRect(area->viewport()).contains(shown)) << item.name << " not in view";
         EXPECT_TRUE(available.contains(shown)) << item.name << " off the screen";
+        expectLineShown();
         ++checked;
     }
     EXPECT_EQ(checked, static_cast<int>(std::count_if(

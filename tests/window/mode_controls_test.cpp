@@ -342,10 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
                            SequenceStart::TableDigit,
                            "Table stopped: reading register 0x2B failed 0x1005; nothing written",
                            {0x2B}},
-        FailedSequenceRead{"MatrixToggle",
+        FailedSequenceRead{"WbToggle",
                            {0x31, 0x2B},
                            SequenceStart::MatrixToggle,
-                           "Matrix toggle stopped: reading register 0x2B failed 0x1005; nothing "
+                           "WB Toggle stopped: reading register 0x2B failed 0x1005; nothing "
                            "written",
                            {0x2B}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "panel_fixture.h"
+#include "test_state_home.h"
 
 namespace t9l53::testing {
 namespace {
@@ -62,6 +63,32 @@ std::string SavedContents(const std::string& path) {
 
 class WindowActionsTest : public PanelFixture {
   protected:
+    void SetUp() override {
+        PanelFixture::SetUp();
+        SetQuestionFunction([this](MessageOwner, const std::string&, const std::string& caption) {
+            asked_.push_back(caption);
+            const bool yes = !answers_.empty() && answers_.front();
+            if (!answers_.empty()) {
+                answers_.erase(answers_.begin());
+            }
+            return yes;
+        });
+    }
+    void TearDown() override {
+        SetQuestionFunction({});
+        PanelFixture::TearDown();
+    }
+
+    // The answers to the action's questions, given before its steps run: a question comes
+    // while the step that causes it is still under way.
+    void ExpectQuestions(const Action& action) {
+        for (const std::vector<std::string>& step : action.steps) {
+            if (step.at(0) == "question") {
+                answers_.push_back(step.at(1) == "Yes");
+            }
+        }
+    }
+
     void RunStep(const std::vector<std::string>& step) {
         const std::string& verb = step.at(0);
         if (verb == "slider") {
@@ -76,6 +103,18 @@ class WindowActionsTest : public PanelFixture {
             EXPECT_TRUE(view_->Choose(std::stoi(step.at(1)), std::stoi(step.at(2))));
         } else if (verb == "click") {
             EXPECT_TRUE(view_->Press(step.at(1)));
+        } else if (verb == "open") {
+            answer = (workDir_ / step.at(2)).string();
+            EXPECT_TRUE(view_->Press(step.at(1)));
+            answer.reset();
+        } else if (verb == "question") {
+            std::string caption;
+            for (std::size_t word = 2; word < step.size(); ++word) {
+                caption += (word > 2 ? " " : "") + step[word];
+            }
+            ASSERT_FALSE(asked_.empty()) << "no question";
+            EXPECT_EQ(asked_.front(), caption);
+            asked_.erase(asked_.begin());
         } else if (verb == "save") {
             answer = (workDir_ / step.at(2)).string();
             EXPECT_TRUE(view_->Press(step.at(1)));
@@ -92,6 +131,11 @@ class WindowActionsTest : public PanelFixture {
         }
         view_->RunPosted();
     }
+
+    // EEPROM backups go to a folder of the test's own.
+    TestStateHome stateHome_{"t9l53_window_actions_state"};
+    std::vector<bool> answers_;
+    std::vector<std::string> asked_;
 };
 
 TEST_F(WindowActionsTest, TheWin32WindowsTableGivesTheSameTraces) {
@@ -113,6 +157,7 @@ TEST_F(WindowActionsTest, TheWin32WindowsTableGivesTheSameTraces) {
     ASSERT_FALSE(actions.empty());
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
+        ExpectQuestions(action);
         for (const std::vector<std::string>& step : action.steps) {
             RunStep(step);
         }
@@ -132,6 +177,9 @@ TEST_F(WindowActionsTest, TheWin32WindowsTableGivesTheSameTraces) {
                 << traced[line] << " against " << expected[line];
         }
         EXPECT_THAT(messages_, ::testing::IsEmpty()) << "a message box the table does not answer";
+        EXPECT_THAT(asked_, ::testing::IsEmpty()) << "a question the table does not answer";
+        asked_.clear();
+        answers_.clear();
     }
 }
 

@@ -5,6 +5,8 @@
 # folder with the exe and busbridge.dll (and the stand-in adapter DLLs), the working folder with
 # settings.cfg, the camera's state and the bus trace.
 #   gui_under_wine.sh WINE64 PREFIX SCRATCH GUI_EXE BUSBRIDGE_DLL FIXTURES CASE [SCREENSHOT|TABLE]
+# The cases "fits-DPI-WIDTHxHEIGHT" run at that display scaling (LogPixels) on a screen of that
+# size.
 # FIXTURES holds standin/setupapi.dll and standin/winusb.dll. Exits 77 (skipped) when a tool is
 # missing; scripts/setup.sh installs them all.
 set -u
@@ -39,6 +41,13 @@ missing=$(display_tools_missing) && {
 
 rm -rf "$scratch"
 mkdir -p "$scratch/bin" "$scratch/work"
+case "$case" in
+  fits-*)
+    spec=${case#fits-}
+    dpi=${spec%%-*}
+    export T9L53_SCREEN=${spec#*-}
+    ;;
+esac
 start_display || exit 1
 cp "$gui" "$bridge" "$scratch/bin/"
 export T9L53_STANDIN_STATE_DIR=camera T9L53_STANDIN_TRACE=bus.trace
@@ -96,6 +105,35 @@ about_round_trip() {
     { fail "the About box stayed open"; return 1; }
 }
 trace() { tr -d '\r' < "$scratch/work/bus.trace" 2>/dev/null; }
+trace_lines() { trace | wc -l; }
+# settle_trace: until the trace has not grown for a second (the window answers at once;
+# a maintenance command waits for the camera first).
+settle_trace() {
+  local count previous=-1 still=0
+  for _ in $(seq 150); do
+    count=$(trace_lines)
+    if [ "$count" -eq "$previous" ]; then
+      still=$((still + 1))
+      [ "$still" -ge 5 ] && return 0
+    else
+      still=0
+    fi
+    previous=$count
+    sleep 0.2
+  done
+}
+# click NAME: a click on the control's centre, from $scratch/places (noted by the events probe
+# before any scrolling), less the page's scrolled origin ($origin_x, $origin_y).
+click() {
+  local x y
+  read -r x y <<<"$(sed -n "s/^$1 //p" "$scratch/places")"
+  [ -n "${y:-}" ] || { fail "no place for $1"; return 1; }
+  x=$((x - ${origin_x:-0})) y=$((y - ${origin_y:-0}))
+  [ "$x" -gt 0 ] && [ "$y" -gt 0 ] && [ "$x" -lt "${WIDTH:-99999}" ] &&
+    [ "$y" -lt "${HEIGHT:-99999}" ] || { fail "$1 at $x,$y is outside the window"; return 1; }
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.3
+}
 # The start-up reads: the probe of register 0xFF, every row of the table in row order, then the
 # serial number; nothing else (1 + 110 + 1 lines, as on Linux).
 expect_startup_reads() {
@@ -327,30 +365,6 @@ EOF
     timeout 60 tail --pid="$app" -f /dev/null || fail "the probe did not end"
     tr -d '\r' < "$scratch/work/events.log" | sed -n 's/^place //p' > "$scratch/places"
     start_program
-    trace_lines() { trace | wc -l; }
-    # settle_trace: until the trace has not grown for a second (the window answers at once;
-    # a maintenance command waits for the camera first).
-    settle_trace() {
-      local count previous=-1 still=0
-      for _ in $(seq 150); do
-        count=$(trace_lines)
-        if [ "$count" -eq "$previous" ]; then
-          still=$((still + 1))
-          [ "$still" -ge 5 ] && return 0
-        else
-          still=0
-        fi
-        previous=$count
-        sleep 0.2
-      done
-    }
-    click() {
-      local x y
-      read -r x y <<<"$(sed -n "s/^$1 //p" "$scratch/places")"
-      [ -n "${y:-}" ] || { fail "no place for $1"; return 1; }
-      xdotool mousemove --window "$window" "$x" "$y" click 1
-      sleep 0.3
-    }
     main_window || break_table=yes
     # The start-up's row reads, values left open: what a re-read of the table reads.
     settle_trace
@@ -377,6 +391,19 @@ EOF
             { fail "no save dialog"; return 1; }
           press "$dialog" ctrl+a && xdotool type --delay 50 "$3" && xdotool key Return
           await_no_window '^Save Registers contents to File$' || fail "the save dialog stayed open" ;;
+        open)
+          click "$2" || return
+          local dialog
+          dialog=$(await_window '^Write file to EEPROM$' 20) ||
+            { fail "no open dialog"; return 1; }
+          press "$dialog" ctrl+a && xdotool type --delay 50 "$3" && xdotool key Return
+          await_no_window '^Write file to EEPROM$' || fail "the open dialog stayed open" ;;
+        question)
+          # Enter takes the preselected button: No must be it, or the refused write happens.
+          local box caption="${*:3}"
+          box=$(await_window "^$caption\$" 30) || { fail "no question '$caption'"; return 1; }
+          if [ "$2" = Yes ]; then press "$box" y; else press "$box" Return; fi
+          await_no_window "^$caption\$" || fail "the question '$caption' stayed open" ;;
         answer)
           local box
           box=$(await_window "^$2\$" 30) || { fail "no message box '$2'"; return 1; }
@@ -427,6 +454,88 @@ $expected_lines"
       esac
     done 3< "$table"
     [ -n "$action" ] && check_action "$action" "$before" "$expected"
+    ;;
+  fits-*)
+    # At this scaling and screen size the window lies inside the monitor's work area; where the
+    # page is larger than the window it scrolls: with the wheel over the status line (which stays
+    # in view), as a user would, to the far corner, where the register panel's "Write" and the
+    # maintenance list are used and cause their bus traffic. The events probe, the same view,
+    # reports the scale it ran at, its frame against the work area, every field's widest text
+    # shown whole, the accessible names and the arrow keys' groups, and that the focus brings
+    # every control into view.
+    set_scale() {
+      "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+      "$wineserver" -k 2>/dev/null
+      "$wineserver" -w 2>/dev/null
+    }
+    set_scale "$dpi"
+    with_standin
+    printf 'dongle = I2CKESTRONEL\n' > "$scratch/work/settings.cfg"
+    cp "$fixtures/window_events_probe.exe" "$scratch/bin/"
+    start_program window_events_probe.exe places
+    timeout 60 tail --pid="$app" -f /dev/null || fail "the probe did not end"
+    report=$(tr -d '\r' < "$scratch/work/events.log")
+    value() { printf '%s\n' "$report" | sed -n "s/^$1 //p"; }
+    [ "$(value dpi)" = "$dpi" ] || fail "the probe ran at $(value dpi) DPI, not $dpi"
+    read -r fl ft fr fb <<<"$(value frame)"
+    read -r wl wt wr wb <<<"$(value work)"
+    [ -n "${wb:-}" ] && [ "$fl" -ge "$wl" ] && [ "$ft" -ge "$wt" ] && [ "$fr" -le "$wr" ] &&
+      [ "$fb" -le "$wb" ] || fail "frame $(value frame) outside the work area $(value work)"
+    faults='^cut \|^hidden \|^group start \|^misnamed '
+    printf '%s\n' "$report" | grep "$faults" | while IFS= read -r line; do
+      echo "FAIL ($case): $line"
+    done
+    printf '%s\n' "$report" | grep -q "$faults" && failures=$((failures + 1))
+    [ "$(value 'texts checked')" -gt 0 ] 2>/dev/null || fail "no field's text checked"
+    [ "$(value 'seams at default')" = "messages, questions, file dialogs, pauses / questions, file dialogs" ] ||
+      fail "seams at default: $(value 'seams at default')"
+    [ "$(value 'focus revealed')" -gt 0 ] 2>/dev/null || fail "no control focused"
+    value names | grep -q '^\([1-9][0-9]*\) of \1,' || fail "accessible names: $(value names)"
+    echo "accessible names: $(value names) (annotation taken: $(value 'annotation taken'))"
+    printf '%s\n' "$report" | sed -n 's/^place //p' > "$scratch/places"
+    read -r page_width page_height <<<"$(value page)"
+    read -r view_width view_height <<<"$(value view)"
+    origin_x=$((page_width > view_width ? page_width - view_width : 0))
+    origin_y=$((page_height > view_height ? page_height - view_height : 0))
+
+    start_program
+    if main_window; then
+      eval "$(xdotool getwindowgeometry --shell "$window")"
+      screen_width=${T9L53_SCREEN%x*} screen_height=${T9L53_SCREEN#*x}
+      # Its height is checked by the probe against wine's own frame: openbox's title bar is not
+      # the caption wine measures the frame with (at 200 % it is taller), which X shows here.
+      [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_width" ] &&
+        [ "$HEIGHT" -le "$screen_height" ] ||
+        fail "window ${WIDTH}x$HEIGHT at $X,$Y on a $T9L53_SCREEN screen"
+      [ $((Y + HEIGHT)) -le "$screen_height" ] ||
+        echo "note: the window's bottom $((Y + HEIGHT - screen_height)) px below the screen under openbox's frame"
+      settle_trace
+      # The wheel over the status line: down, then with Shift to the right, past the end.
+      press "$window" shift
+      xdotool mousemove --window "$window" 20 $((HEIGHT - 4))
+      for _ in $(seq 60); do xdotool click 5; done
+      xdotool keydown shift
+      for _ in $(seq 100); do xdotool click 5; done
+      xdotool keyup shift
+      sleep 0.5
+      if [ -n "$screenshot" ]; then
+        import -window root "$screenshot" || fail "no screenshot"
+      fi
+      expect_traffic() {  # what ACTION LINE: the line appears in the trace after the action
+        settle_trace
+        trace | tail -n +"$((before + 1))" | grep -qx "$2" || fail "$1 caused no '$2'"
+      }
+      before=$(trace | wc -l)
+      click 1109 && press "$window" Home shift+End && xdotool type --delay 80 0x05
+      click 1112 && press "$window" Home shift+End && xdotool type --delay 80 0x0C
+      click 1108
+      expect_traffic "Write" "W 70 30 05 0C"
+      before=$(trace | wc -l)
+      click 1047 && press "$window" Home Down Down Return
+      expect_traffic "the maintenance list" "W 70 30 F0 02"
+      end_with Escape
+    fi
+    set_scale 96
     ;;
   *)
     fail "unknown case"

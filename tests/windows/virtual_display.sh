@@ -1,6 +1,7 @@
 # A virtual display (Xvfb) with a real window manager (openbox) for programs under wine, and
 # the xdotool steps the window tests share. Sourced by bash scripts that have set $scratch (a
-# folder of their own); start_display sets DISPLAY, stop_display ends both servers.
+# folder of their own); start_display sets DISPLAY, stop_display ends both servers. The screen
+# is 1920x1080 unless T9L53_SCREEN names another size (WIDTHxHEIGHT).
 
 # display_tools_missing: names the first tool that is not installed (scripts/setup.sh installs
 # them all); nothing when all are there.
@@ -17,7 +18,7 @@ start_display() {
   # 99 and up); Xvfb tells once it is ready, or ends at once when the number is taken.
   for _ in $(seq 10); do
     : >"$scratch/display"
-    Xvfb ":$((300 + RANDOM % 600))" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+    Xvfb ":$((300 + RANDOM % 600))" -displayfd 3 -screen 0 "${T9L53_SCREEN:-1920x1080}x24" -nolisten tcp \
       3>"$scratch/display" 2>"$scratch/xvfb.log" &
     xvfb=$!
     for _ in $(seq 100); do

@@ -2,8 +2,9 @@
 // is one line of events.log in the working folder, so that a test driving the window with keys
 // and clicks sees exactly which notifications became events. At the start it notes where the
 // controls the test clicks stand (client coordinates of their centres). Started with "places",
-// it notes where every control with a name stands and ends: the program window is the same
-// view with the same layout, so a test finds its controls there. Four buttons run
+// it notes where every control with a name stands (before any scrolling) and what
+// InspectWindow finds, and ends: the program window is the same view with the same layout, so
+// a test finds its controls there. Four buttons run
 // checks of the view's side instead of a camera action:
 //   "Read" (1107): the setters, each followed by what the controls show, read back with the
 //     Win32 API ("shows ..."), and where the status line stands;
@@ -27,6 +28,7 @@
 #include "seams.h"
 #include "wide_text.h"
 #include "win32_seams.h"
+#include "window_inspection.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ class RecordingEvents : public t9l53::ControlEvents {
                     Place(control.item->name, control.handle);
                 }
             }
+            t9l53::win32::InspectWindow(window_, [this](const std::string& text) { Line(text); });
             PostMessageW(window_.Handle(), WM_COMMAND, IDCANCEL, 0);
             return;
         }
@@ -217,9 +220,20 @@ void RecordingEvents::StartBusy() {
 
 }  // namespace
 
+std::string Joined(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) {
+        joined += (joined.empty() ? "" : ", ") + name;
+    }
+    return joined.empty() ? "none" : joined;
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     INITCOMMONCONTROLSEX classes = {sizeof classes, 0xFF};
     InitCommonControlsEx(&classes);
+    // What the program's start-up check finds before and after this probe's seams (it has no
+    // questions or file dialogs of its own).
+    const std::string before = Joined(t9l53::win32::SeamsLeftAtDefault());
     t9l53::win32::InstallMessageBoxes();
     std::FILE* log = std::fopen("events.log", "w");
     if (log == nullptr) {
@@ -227,6 +241,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     }
     MainWindow window;
     t9l53::win32::InstallPaintingSleep(window);
+    if (std::wstring_view(commandLine) == L"places") {
+        std::fprintf(log, "seams at default %s / %s\n", before.c_str(),
+                     Joined(t9l53::win32::SeamsLeftAtDefault()).c_str());
+    }
     RecordingEvents events(log, window, std::wstring_view(commandLine) == L"places");
     recording = &events;
     window.Run(instance, events);
