@@ -56,6 +56,7 @@ int Run(int argc, char** argv) {
         subcommands.push_back(std::move(file));
     }
     subcommands.push_back(AddMaintenanceCommand(app));
+    subcommands.push_back(AddPushToWhiteCommand(app));
     subcommands.push_back(AddScanCommand(app));
     subcommands.push_back(AddBackupsCommand(app));
     subcommands.push_back(AddSettingsCommand(app, settingsChoice));
