@@ -160,16 +160,18 @@ RowRead ReadRegisterByNumber(Camera& camera, std::uint8_t registerNumber) {
 }
 
 std::optional<std::string> ForcedWriteReason(const ParameterEntry& row) {
+    const std::string named =
+        std::string(ParameterName(row.id)) + " (" + HexByte(row.registerNumber) + ") ";
     switch (row.role) {
         case RowRole::Command:
-            return std::string("is the maintenance command register");
+            return named + "is the maintenance command register";
         case RowRole::Identity:
             for (const IdentityWords& words : kIdentityWords) {
                 if (words.id == row.id) {
-                    return "is an identity register (" + std::string(words.what) + ")";
+                    return named + "is an identity register (" + words.what + ")";
                 }
             }
-            return std::string("is an identity register");
+            return named + "is an identity register";
         case RowRole::Control:
         case RowRole::Result:
         case RowRole::Unused:
@@ -181,8 +183,7 @@ std::optional<std::string> ForcedWriteReason(const ParameterEntry& row) {
 SequenceResult WriteRowGuarded(Camera& camera, const ParameterEntry& row, std::uint32_t value,
                                bool force, MaintenanceObserver& observer) {
     if (const auto reason = ForcedWriteReason(row); reason && !force) {
-        return Refused(std::string(ParameterName(row.id)) + " (" + HexByte(row.registerNumber) +
-                       ") " + *reason);
+        return Refused(*reason);
     }
     if (const auto refusal = RefuseValue(row, value)) {
         return Refused(*refusal);

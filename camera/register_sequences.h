@@ -77,15 +77,16 @@ FileCommandResult SaveRegistersProbed(Camera& camera, MessageOwner owner, const 
 // table); one without a row is read as it is.
 RowRead ReadRegisterByNumber(Camera& camera, std::uint8_t registerNumber);
 
-// Why writing `row` needs the caller to say force: the command register (given only with
-// its waits, as a maintenance command) and the identity rows. Nothing for the other rows.
+// Why writing `row` needs the caller to say force, as "NAME (0xNN) is ...": the command register
+// (given only with its waits, as a maintenance command) and the identity rows. Nothing for the
+// other rows.
 std::optional<std::string> ForcedWriteReason(const ParameterEntry& row);
 
 // Writes `value` into `row` unless it is a row ForcedWriteReason names and `force` is false
-// (Refused, with "NAME (0xNN) REASON"), or the value does not fit the row (Refused, RefuseValue's
-// words). A forced write of a maintenance command's code into the
-// command register runs that command as a maintenance command (its waits and re-read,
-// `observer` told as there), so a reboot is waited for; any other value is written as it is.
+// (Refused, with ForcedWriteReason's words), or the value does not fit the row (Refused,
+// RefuseValue's words). A forced write of a maintenance command's code into the command register
+// runs that command as a maintenance command (its waits and re-read, `observer` told as there), so
+// a reboot is waited for; any other value is written as it is.
 SequenceResult WriteRowGuarded(Camera& camera, const ParameterEntry& row, std::uint32_t value,
                                bool force, MaintenanceObserver& observer);
 

@@ -128,23 +128,6 @@ int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteOption
     return ExitStatusOf(result);
 }
 
-// What a register sequence that failed before or at an access says, and its exit status.
-int ReportSequenceFailure(const SequenceResult& result, const std::string& what) {
-    switch (result.outcome) {
-        case SequenceOutcome::Done:
-            return kExitSuccess;
-        case SequenceOutcome::Refused:
-            return ReportBadInput(result.refusal);
-        case SequenceOutcome::AdapterBusy:
-            Report(AdapterInUseText(result.busyHolder));
-            return kExitCameraFailed;
-        case SequenceOutcome::AccessFailed:
-            break;
-    }
-    return ReportCameraFailure(what + " register " + HexByte(result.failedRow->registerNumber),
-                               result.status);
-}
-
 int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteOptions&) {
     ProgressBar bar(stderr, "Reading registers", IsTerminal(stderr));
     SequenceResult probe;

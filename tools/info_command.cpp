@@ -15,17 +15,8 @@ namespace {
 
 int ReadIdentity(Camera& camera, CameraInfo& info) {
     const IdentityRead identity = ReadCameraIdentity(camera);
-    switch (identity.outcome) {
-        case SequenceOutcome::Done:
-            break;
-        case SequenceOutcome::Refused:
-        case SequenceOutcome::AdapterBusy:
-            Report(AdapterInUseText(identity.busyHolder));
-            return kExitCameraFailed;
-        case SequenceOutcome::AccessFailed:
-            return identity.failedRow != nullptr
-                       ? ReportReadFailure(*identity.failedRow, identity.status)
-                       : ReportCameraFailure("Reading serial number", identity.status);
+    if (!identity.Succeeded()) {
+        return ReportSequenceFailure(identity, "Reading");
     }
     info.firmwareMajor = identity.firmwareMajor;
     info.firmwareMinor = identity.firmwareMinor;

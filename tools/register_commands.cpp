@@ -7,7 +7,6 @@
 #include "camera_reads.h"
 #include "maintenance_command.h"
 #include "number_arguments.h"
-#include "parameter_names.h"
 #include "register_sequences.h"
 #include "result_stream.h"
 #include "subcommands.h"
@@ -43,8 +42,7 @@ std::optional<std::string> RefuseGuardedRow(const ParameterEntry& row) {
                                  ? ": give maintenance commands with 't9l53ctl command', which "
                                    "waits for the camera and warns where a command needs it"
                                  : "";
-    return std::string(ParameterName(row.id)) + " (" + HexByte(row.registerNumber) + ") " +
-           *reason + hint + "; nothing written (--force writes it anyway)";
+    return *reason + hint + "; nothing written (--force writes it anyway)";
 }
 
 int SetRegister(Camera& camera, const std::string& which, const std::string& valueText,
@@ -62,20 +60,7 @@ int SetRegister(Camera& camera, const std::string& which, const std::string& val
     }
     ToolMaintenance observer;
     const SequenceResult result = WriteRowGuarded(camera, *choice.row, *value, force, observer);
-    switch (result.outcome) {
-        case SequenceOutcome::Done:
-            return kExitSuccess;
-        case SequenceOutcome::Refused:
-            return ReportBadInput(result.refusal);
-        case SequenceOutcome::AdapterBusy:
-        case SequenceOutcome::AccessFailed:
-            break;
-    }
-    // A command's failure was reported by its observer.
-    return result.ranAsCommand
-               ? kExitCameraFailed
-               : ReportCameraFailure("Writing register " + HexByte(choice.row->registerNumber),
-                                     result.status);
+    return ReportSequenceFailure(result, "Writing");
 }
 
 }  // namespace
