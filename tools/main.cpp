@@ -20,6 +20,9 @@
 
 namespace {
 
+// The wait scale for this run (wait_scale.h); the window has none.
+constexpr const char* kWaitScaleVariable = "T9L53CTL_WAIT_SCALE";
+
 using namespace t9l53;
 
 int Run(int argc, char** argv) {
