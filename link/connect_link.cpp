@@ -34,6 +34,19 @@ ConnectResult LinkState::Connect(MessageOwner owner, const char* path) {
         ShowMessage(owner, result.message, kMessageCaption);
         return result;
     }
+    return OpenAdapter(owner);
+}
+
+ConnectResult LinkState::Connect(MessageOwner owner, const LinkSettings& settings) {
+    connectionCause_ = {};
+    if (std::string logError; !busLog_.StartFromEnvironment(logError)) {
+        ShowMessage(owner, logError, kMessageCaption);
+    }
+    settings_ = settings;
+    return OpenAdapter(owner);
+}
+
+ConnectResult LinkState::OpenAdapter(MessageOwner owner) {
     const AdapterBackEnd& backEnd = BackEnd();
     std::string reason;
     lastCause_ = {};

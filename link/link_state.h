@@ -73,6 +73,8 @@ class LinkState {
     // through ShowMessage with `owner` and returned.
     ConnectResult Connect(MessageOwner owner);
     ConnectResult Connect(MessageOwner owner, const char* path);
+    // The connection step with the settings given as values: no file is read.
+    ConnectResult Connect(MessageOwner owner, const LinkSettings& settings);
     // A line the connection failure's message ends with: what the program does now ("" none).
     void SetConnectionConsequence(std::string text);
     // Closes what Connect left open.
@@ -124,6 +126,8 @@ class LinkState {
     }
 
   private:
+    // The connection step once the settings are in place: opens or tests the adapter.
+    ConnectResult OpenAdapter(MessageOwner owner);
     AccessStatus RunHeld(const CameraTransfer& transfer);
     // Takes the adapter lock if this program does not hold it yet, waiting up to `waitMs`;
     // counts the holds.

@@ -121,12 +121,23 @@ enum ParameterId : std::uint32_t {
     FirmwareMajor = 109,
 };
 
+// What a row is for. Which rows a register file loads, which writes need force and the counts
+// the help texts give all follow from this column.
+enum class RowRole : std::uint8_t {
+    Control,   // set through a control of the window; loaded from a register file
+    Identity,  // describes the camera (firmware, type, frame rate); read-only in practice
+    Command,   // the maintenance command register: written only with its waits
+    Result,    // Push to White's measured gains: the camera writes them
+    Unused,    // a register no control sets
+};
+
 struct ParameterEntry {
     std::uint32_t id;
     std::uint8_t registerNumber;
     std::uint8_t value;
     std::uint8_t minimum;
     std::uint8_t maximum;
+    RowRole role = RowRole::Unused;
 };
 
 inline constexpr std::size_t kParameterCount = 110;
@@ -172,6 +183,13 @@ class CameraParameterTable {
 
     ParameterRows rows_ = kInitialParameterRows;
 };
+
+// The role of the row with `id` (RowRole::Unused for an identifier without a row).
+RowRole RoleOf(std::uint32_t id);
+// Whether a register file's value is written back to the row: the rows with a control.
+bool IsLoadableRow(std::uint32_t id);
+// How many rows have `role`.
+std::size_t RowCountOf(RowRole role);
 
 // The process-wide table that every part of the program reads and writes.
 CameraParameterTable& TheParameterTable();

@@ -238,14 +238,26 @@ PYBIND11_MODULE(t9l53, module) {
         .def(
             "__setitem__",
             [](ScriptCamera& camera, const std::string& name, std::int64_t value) {
-                ByName([&] { WithoutLock (&ScriptCamera::Set)(camera, name, value); });
+                ByName([&] { WithoutLock (&ScriptCamera::Set)(camera, name, value, false); });
             },
             py::arg("name"), py::arg("value"),
-            "cam[\"Brightness\"] = 0x40: write the parameter; ValueError above its maximum.")
+            "cam[\"Brightness\"] = 0x40: write the parameter; ValueError above its maximum, and "
+            "for the command register and the identity rows (see set).")
+        .def(
+            "set",
+            [](ScriptCamera& camera, const std::string& name, std::int64_t value, bool force) {
+                ByName([&] { WithoutLock (&ScriptCamera::Set)(camera, name, value, force); });
+            },
+            py::arg("name"), py::arg("value"), py::kw_only(), py::arg("force") = false,
+            "Write the parameter as t9l53ctl set does: ValueError above its maximum, and for the "
+            "maintenance command register and the identity rows unless force=True (a forced "
+            "command code runs as that command, with its waits).")
         .def("read_register", WithoutLock(&ScriptCamera::ReadRegister), py::arg("register"),
              "Read any control register (0x00 to 0xFF).")
         .def("write_register", WithoutLock(&ScriptCamera::WriteRegister), py::arg("register"),
-             py::arg("value"), "Write any control register (0x00 to 0xFF) with a byte.")
+             py::arg("value"), py::kw_only(), py::arg("force") = false,
+             "Write any control register (0x00 to 0xFF) with a byte; the command register and "
+             "the identity registers only with force=True, as set.")
         .def(
             "dump",
             [](ScriptCamera& camera) {
@@ -276,6 +288,20 @@ PYBIND11_MODULE(t9l53, module) {
             "Write a register file back into every register that has a control, in table "
             "order; the file and every value are checked before the first write. Returns the "
             "rows written: {name: value}.")
+        .def(
+            "push_to_white",
+            [](ScriptCamera& camera, const std::string& kind) {
+                const auto gains = WithoutLock(&ScriptCamera::PushToWhite)(camera, kind);
+                py::dict result;
+                result["red"] = gains[0];
+                result["green"] = gains[1];
+                result["blue"] = gains[2];
+                return result;
+            },
+            py::arg("kind") = "auto",
+            "Push to White, \"auto\" (the camera measures, up to about 10 s) or \"manual\": the "
+            "gains the camera found are written into the gain registers and returned as "
+            "{\"red\", \"green\", \"blue\"} (9 bits each).")
         .def("command", WithoutLock(&ScriptCamera::Command), py::arg("name"),
              "Give a maintenance command by its t9l53ctl name (see t9l53.COMMANDS), with the "
              "waits the camera needs. Returns its notice (\"\" for none).")

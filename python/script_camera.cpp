@@ -1,14 +1,11 @@
 #include "script_camera.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -22,14 +19,14 @@
 #include "file_cause.h"
 #include "file_commands.h"
 #include "link_state.h"
-#include "loadable_rows.h"
 #include "maintenance_names.h"
 #include "maintenance_sequence.h"
 #include "number_arguments.h"
 #include "parameter_names.h"
 #include "parameter_reads.h"
+#include "push_to_white.h"
 #include "register_dump_file.h"
-#include "register_file_check.h"
+#include "register_sequences.h"
 #include "script_errors.h"
 #include "seams.h"
 #include "stop_signals.h"
@@ -105,7 +102,7 @@ std::string Keywords() {
     return list;
 }
 
-// Every keyword checked before anything is made on disk.
+// Every keyword checked before the link is touched.
 void CheckPlace(const CameraPlace& place) {
     RefuseControlCharacters("dongle", place.dongle);
     RefuseControlCharacters("bus", place.bus);
@@ -123,56 +120,27 @@ void CheckPlace(const CameraPlace& place) {
     }
 }
 
-// A private folder, removed with everything in it however its owner ends.
-class PrivateFolder {
-  public:
-    PrivateFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "t9l53-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw Error("cannot make a folder for the camera's settings in " + pattern);
-        }
-        path_ = pattern;
+// The settings the keywords give (checked by CheckPlace), read as the settings file's lines
+// would be (its keywords, forms and defaults) over `settings`, without a file.
+LinkSettings KeywordSettings(const CameraPlace& place, LinkSettings settings) {
+    std::string text;
+    if (place.dongle) {
+        text += "dongle = " + *place.dongle + "\n";
     }
-    ~PrivateFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+    if (place.bus) {
+        text += "bus = " + *place.bus + "\n";
     }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-// The settings file the keywords make, in a private folder removed with it.
-class KeywordSettings {
-  public:
-    explicit KeywordSettings(const CameraPlace& place) {
-        std::ofstream file(Path());
-        if (place.dongle) {
-            file << "dongle = " << *place.dongle << '\n';
-        }
-        if (place.bus) {
-            file << "bus = " << *place.bus << '\n';
-        }
-        if (place.address) {
-            file << "device = " << Hex(static_cast<std::int32_t>(*place.address)) << '\n';
-        }
-        if (place.speed) {
-            file << "speed = " << *place.speed << '\n';
-        }
-        if (!file.flush()) {
-            throw Error("cannot write the camera's settings to " + Path());
-        }
+    if (place.address) {
+        text += "device = " + Hex(static_cast<std::int32_t>(*place.address)) + "\n";
     }
-
-    std::string Path() const { return (folder_.Path() / "settings.cfg").string(); }
-
-  private:
-    PrivateFolder folder_;
-};
+    if (place.speed) {
+        text += "speed = " + std::to_string(*place.speed) + "\n";
+    }
+    ForEachSettingsPiece(text, [&settings](std::size_t, std::size_t, std::string_view piece) {
+        ApplySettingsLine(piece, settings);
+    });
+    return settings;
+}
 
 // What a technician fixes at the adapter rather than at the camera.
 bool IsAdapterFailure(CauseKind kind) {
@@ -282,13 +250,11 @@ ScriptCamera::ScriptCamera(const CameraPlace& place) : camera_(std::make_unique<
         liveCameras.insert(this);
     }
     try {
-        std::optional<KeywordSettings> keywords;
-        std::string path = place.settings.value_or("");
-        if (!place.settings) {
-            keywords.emplace(place);
-            path = keywords->Path();
-        }
-        const ConnectResult result = camera_->Connect(this, path.c_str());
+        const std::string path = place.settings.value_or("");
+        const ConnectResult result =
+            place.settings
+                ? camera_->Connect(this, path.c_str())
+                : camera_->Link().Connect(this, KeywordSettings(place, camera_->Settings()));
         if (result.outcome == ConnectOutcome::SettingsUnreadable) {
             throw Error(Messages("cannot read the settings file " + path));
         }
@@ -368,25 +334,13 @@ void ScriptCamera::FailSequence(const std::string& message, std::int32_t status)
 
 CameraIdentity ScriptCamera::Info() {
     const auto guard = Use();
-    std::uint8_t values[4] = {};
-    const ParameterId ids[4] = {FirmwareMajor, FirmwareMinor, CameraType, FrameRate};
-    for (int i = 0; i < 4; ++i) {
-        const RowRead read = ReadParameterRow(*camera_, ids[i]);
-        if (!read.Succeeded()) {
-            FailAccess("Reading " + DescribeRow(*camera_->Table().FindById(ids[i])), read.status);
-        }
-        values[i] = read.value;
-    }
-    SerialNumber serial{};
-    if (const AccessStatus status = ReadSerialNumber(camera_->Link(), serial);
-        status != kAccessOk) {
-        FailAccess("Reading serial number", status);
-    }
+    const IdentityRead read = ReadCameraIdentity(*camera_);
+    FailSequenceResult(read, "Reading ");
     CameraIdentity identity;
-    identity.firmware = FirmwareVersionText(values[0], values[1]);
-    identity.type = std::string(CameraTypeText(values[2]));
-    identity.frameRate = FrameRateText(values[3]);
-    identity.serial = SerialNumberText(serial);
+    identity.firmware = FirmwareVersionText(read.firmwareMajor, read.firmwareMinor);
+    identity.type = std::string(CameraTypeText(read.cameraType));
+    identity.frameRate = FrameRateText(read.frameRate);
+    identity.serial = SerialNumberText(read.serial);
     identity.adapter = AdapterDisplayName(camera_->Settings());
     identity.address = camera_->Settings().device;
     return identity;
@@ -414,46 +368,74 @@ std::uint8_t ScriptCamera::Get(const std::string& name) {
     return read.value;
 }
 
-void ScriptCamera::Set(const std::string& name, std::int64_t value) {
+void ScriptCamera::Set(const std::string& name, std::int64_t value, bool force) {
     const auto guard = Use();
-    const ParameterEntry& row = NamedRow(camera_->Table(), name);
-    if (value < 0 || value > 0xFFFFFFFF) {
-        throw std::invalid_argument(std::to_string(value) + " is no value for " + DescribeRow(row));
-    }
-    if (const auto refusal = RefuseValue(row, static_cast<std::uint32_t>(value))) {
-        throw std::invalid_argument(*refusal);
-    }
-    const AccessStatus status = WriteParameterRow(*camera_, row, static_cast<std::uint8_t>(value));
-    if (status != kAccessOk) {
-        FailAccess("Writing " + DescribeRow(row), status);
-    }
+    WriteGuarded(NamedRow(camera_->Table(), name), value, force);
 }
 
 std::uint8_t ScriptCamera::ReadRegister(std::int64_t registerNumber) {
     const std::uint8_t number = ByteArgument("register", registerNumber);
     const auto guard = Use();
-    std::uint8_t value = 0;
-    if (const AccessStatus status = ReadCameraRegister(camera_->Link(), number, value);
-        status != kAccessOk) {
-        FailAccess("Reading register " + HexByte(number), status);
+    const RowRead read = ReadRegisterByNumber(*camera_, number);
+    if (!read.Succeeded()) {
+        FailAccess("Reading register " + HexByte(number), read.status);
     }
-    const std::uint8_t id = camera_->Table().FindByRegister(number);
-    if (id != kNoRowId) {
-        camera_->Table().Store(id, value);
-    }
-    return value;
+    return read.value;
 }
 
-void ScriptCamera::WriteRegister(std::int64_t registerNumber, std::int64_t value) {
+void ScriptCamera::WriteRegister(std::int64_t registerNumber, std::int64_t value, bool force) {
     const std::uint8_t number = ByteArgument("register", registerNumber);
     const std::uint8_t byte = ByteArgument("value", value);
     const auto guard = Use();
-    const std::uint8_t id = camera_->Table().FindByRegister(number);
-    const AccessStatus status = id != kNoRowId ? WriteParameterRow(*camera_, id, byte)
-                                               : WriteCameraRegister(camera_->Link(), number, byte);
-    if (status != kAccessOk) {
+    if (const std::uint8_t id = camera_->Table().FindByRegister(number); id != kNoRowId) {
+        WriteGuarded(*camera_->Table().FindById(id), byte, force);
+        return;
+    }
+    if (const AccessStatus status = WriteCameraRegister(camera_->Link(), number, byte);
+        status != kAccessOk) {
         FailAccess("Writing register " + HexByte(number), status);
     }
+}
+
+void ScriptCamera::WriteGuarded(const ParameterEntry& row, std::int64_t value, bool force) {
+    if (value < 0 || value > 0xFFFFFFFF) {
+        throw std::invalid_argument(std::to_string(value) + " is no value for " + DescribeRow(row));
+    }
+    ScriptMaintenance observer;
+    const SequenceResult result =
+        WriteRowGuarded(*camera_, row, static_cast<std::uint32_t>(value), force, observer);
+    if (result.outcome == SequenceOutcome::Refused) {
+        // The same rows as t9l53ctl's set refuses, in the module's words.
+        const std::string hint = row.role == RowRole::Command
+                                     ? ": give maintenance commands with command(name), which "
+                                       "waits for the camera and warns where a command needs it"
+                                     : "";
+        throw std::invalid_argument(result.refusal +
+                                    (ForcedWriteReason(row) && !force
+                                         ? hint + "; nothing written (force=True writes it "
+                                                  "anyway)"
+                                         : std::string()));
+    }
+    if (result.ranAsCommand && !result.Succeeded()) {
+        FailSequence(observer.failure, observer.status);
+    }
+    FailSequenceResult(result, "Writing ");
+}
+
+void ScriptCamera::FailSequenceResult(const SequenceResult& result, const std::string& verb) {
+    switch (result.outcome) {
+        case SequenceOutcome::Done:
+            return;
+        case SequenceOutcome::Refused:
+            throw std::invalid_argument(result.refusal);
+        case SequenceOutcome::AdapterBusy:
+            throw AdapterError(AdapterInUseText(result.busyHolder));
+        case SequenceOutcome::AccessFailed:
+            break;
+    }
+    FailAccess(verb + (result.failedRow != nullptr ? DescribeRow(*result.failedRow)
+                                                   : std::string("serial number")),
+               result.status);
 }
 
 std::vector<std::pair<std::string, std::uint8_t>> ScriptCamera::Dump() {
@@ -547,12 +529,9 @@ std::string ScriptCamera::WriteEeprom(const std::string& path, bool backup, bool
 
 void ScriptCamera::SaveRegisters(const std::string& path) {
     const auto guard = Use();
-    // A camera that does not answer at all would give a file of 0xFF: find out first.
-    if (const RowRead probe = ReadParameterRow(*camera_, FirmwareMajor); !probe.Succeeded()) {
-        FailAccess("Reading " + DescribeRow(*camera_->Table().FindById(FirmwareMajor)),
-                   probe.status);
-    }
-    const FileCommandResult result = SaveRegistersToFile(*camera_, this, path);
+    SequenceResult probe;
+    const FileCommandResult result = SaveRegistersProbed(*camera_, this, path, probe);
+    FailSequenceResult(probe, "Reading ");
     if (result.outcome == FileCommandOutcome::AdapterBusy) {
         FailSequence(Messages(result.statusText), kAccessFailed);
     }
@@ -570,24 +549,38 @@ void ScriptCamera::SaveRegisters(const std::string& path) {
 std::vector<std::pair<std::string, std::uint8_t>> ScriptCamera::LoadRegisters(
     const std::string& path) {
     const auto guard = Use();
-    CameraParameterTable& table = camera_->Table();
-    EepromImage image{};
-    if (const auto refusal = CheckRegisterFile(table, path, image)) {
-        throw DumpFileError(refusal->text, path, refusal->line);
+    const RegisterLoad load = LoadRegisterFile(*camera_, path);
+    if (load.outcome == SequenceOutcome::Refused) {
+        throw DumpFileError(load.refusal, path, load.line);
     }
+    FailSequenceResult(load, "Writing ");
     std::vector<std::pair<std::string, std::uint8_t>> written;
-    for (const ParameterEntry& row : table.Rows()) {
-        if (!IsLoadableRow(row.id)) {
-            continue;
-        }
-        const std::uint8_t value = image[row.registerNumber];
-        if (const AccessStatus status = WriteParameterRow(*camera_, row, value);
-            status != kAccessOk) {
-            FailAccess("Writing " + DescribeRow(row), status);
-        }
-        written.emplace_back(std::string(ParameterName(row.id)), value);
+    for (const auto& [row, value] : load.written) {
+        written.emplace_back(std::string(ParameterName(row->id)), value);
     }
     return written;
+}
+
+std::array<unsigned, 3> ScriptCamera::PushToWhite(const std::string& kind) {
+    if (kind != "auto" && kind != "manual") {
+        throw std::invalid_argument("no Push to White '" + kind + "' (auto, manual)");
+    }
+    const auto guard = Use();
+    const PushWhiteResult result =
+        RunPushToWhite(*camera_, kind == "auto" ? kPushWhiteAuto : kPushWhiteManual, {}, true);
+    if (result.busy) {
+        throw AdapterError("Push to White stopped: " + AdapterInUseText(result.busyHolder) +
+                           "; nothing written");
+    }
+    if (!result.results.Succeeded()) {
+        FailAccess(
+            "Push to White stopped: reading " + DescribeRow(*result.results.failure.failedRow),
+            result.results.failure.status);
+    }
+    if (result.gainWriteStatus != kAccessOk) {
+        FailAccess("Writing " + DescribeRow(*result.failedGainRow), result.gainWriteStatus);
+    }
+    return result.gains;
 }
 
 std::string ScriptCamera::Command(const std::string& name) {

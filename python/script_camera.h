@@ -6,6 +6,7 @@
 // Calls on one camera are serialised; calls on different cameras run side by side.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "camera.h"
+#include "register_sequences.h"
 
 namespace t9l53::script {
 
@@ -56,11 +58,14 @@ class ScriptCamera {
     // A row by the name t9l53ctl takes ("Brightness" in any case, or "0x00"): read from the
     // camera, or range-checked and written. std::out_of_range for an unknown name,
     // std::invalid_argument for a value above the row's maximum.
+    // The command register and the identity rows are refused (std::invalid_argument) as
+    // t9l53ctl's set refuses them, unless `force`; a forced command code runs as that command.
     std::uint8_t Get(const std::string& name);
-    void Set(const std::string& name, std::int64_t value);
-    // Any register 0x00 to 0xFF; a register with a row keeps its row in step.
+    void Set(const std::string& name, std::int64_t value, bool force = false);
+    // Any register 0x00 to 0xFF; a register with a row keeps its row in step and is guarded as
+    // Set guards it.
     std::uint8_t ReadRegister(std::int64_t registerNumber);
-    void WriteRegister(std::int64_t registerNumber, std::int64_t value);
+    void WriteRegister(std::int64_t registerNumber, std::int64_t value, bool force = false);
     // Reads every row in table order: the rows by name, in that order.
     std::vector<std::pair<std::string, std::uint8_t>> Dump();
     void Refresh();
@@ -71,6 +76,9 @@ class ScriptCamera {
     void SaveRegisters(const std::string& path);
     // Returns the rows written by name, in table order, with the values written.
     std::vector<std::pair<std::string, std::uint8_t>> LoadRegisters(const std::string& path);
+    // Push to White, "auto" or "manual": the camera measures the white; the gains it found go
+    // into the gain rows. Returns them (9 bits each): red, green, blue.
+    std::array<unsigned, 3> PushToWhite(const std::string& kind);
     // A maintenance command by its t9l53ctl name ("store", "reboot", ...), with the waits the
     // camera needs (scaled by SetWaitScale). Returns the command's notice ("" for none).
     std::string Command(const std::string& name);
@@ -94,6 +102,10 @@ class ScriptCamera {
     Call Use();
     // The core's messages of this call, joined; `fallback` when it showed none.
     std::string Messages(const std::string& fallback);
+    // Writes a row as t9l53ctl's set does: the guard, the value's range, a command's waits.
+    void WriteGuarded(const ParameterEntry& row, std::int64_t value, bool force);
+    // Throws for a sequence that did not succeed: `verb` ("Reading ", "Writing ") and the row.
+    void FailSequenceResult(const SequenceResult& result, const std::string& verb);
     // Every row in table order into the table; CameraNotResponding at the first failed read.
     void ReadAllRows();
     // `what` failed with `status`: the link's cause says why, on the line after. AdapterError

@@ -18,4 +18,27 @@ int ReadRow(Camera& camera, const ParameterEntry& row, std::uint8_t& value) {
     return kExitSuccess;
 }
 
+int ReportSequenceFailure(const SequenceResult& result, std::string_view verb) {
+    switch (result.outcome) {
+        case SequenceOutcome::Done:
+            return kExitSuccess;
+        case SequenceOutcome::Refused:
+            return ReportBadInput(result.refusal);
+        case SequenceOutcome::AdapterBusy:
+            Report(AdapterInUseText(result.busyHolder));
+            return kExitCameraFailed;
+        case SequenceOutcome::AccessFailed:
+            break;
+    }
+    // A write run as a maintenance command was reported by its observer.
+    if (result.ranAsCommand) {
+        return kExitCameraFailed;
+    }
+    return ReportCameraFailure(
+        std::string(verb) + (result.failedRow != nullptr
+                                 ? " register " + HexByte(result.failedRow->registerNumber)
+                                 : std::string(" serial number")),
+        result.status);
+}
+
 }  // namespace t9l53

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,12 +6,9 @@
 #include "camera_reads.h"
 #include "eeprom_write_stop.h"
 #include "file_commands.h"
-#include "loadable_rows.h"
 #include "number_arguments.h"
-#include "parameter_reads.h"
 #include "progress_bar.h"
-#include "register_dump_file.h"
-#include "register_file_check.h"
+#include "register_sequences.h"
 #include "stop_signals.h"
 #include "subcommands.h"
 #include "tool_messages.h"
@@ -109,15 +105,13 @@ int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteOption
 }
 
 int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteOptions&) {
-    // A camera that does not answer at all would give a file of 0xFF; find out before the file
-    // is touched.
-    std::uint8_t firmwareMajor = 0;
-    if (const int status = ReadRow(camera, *camera.Table().FindById(FirmwareMajor), firmwareMajor);
-        status != kExitSuccess) {
-        return status;
-    }
     ProgressBar bar(stderr, "Reading registers", IsTerminal(stderr));
-    const FileCommandResult result = SaveRegistersToFile(camera, nullptr, path, BarProgress(bar));
+    SequenceResult probe;
+    const FileCommandResult result =
+        SaveRegistersProbed(camera, nullptr, path, probe, BarProgress(bar));
+    if (!probe.Succeeded()) {
+        return ReportSequenceFailure(probe, "Reading");
+    }
     // A new file holds 0xFF where reads failed; onto an existing one the sequence itself said
     // that the file was kept, and why.
     if (result.Succeeded() && result.failedReads > 0) {
@@ -129,31 +123,8 @@ int SaveRegisters(Camera& camera, const std::string& path, const EepromWriteOpti
 }
 
 int LoadRegisters(Camera& camera, const std::string& path, const EepromWriteOptions&) {
-    const CameraParameterTable& table = camera.Table();
-    EepromImage image{};
-    if (const auto refusal = CheckRegisterFile(table, path, image)) {
-        return ReportBadInput(refusal->text);
-    }
-    const AdapterHold hold(camera.Link());
-    if (!hold.Held()) {
-        Report(AdapterInUseText(hold.BusyHolder()));
-        return kExitCameraFailed;
-    }
-    const auto loadable = std::ranges::count_if(
-        table.Rows(), [](const ParameterEntry& row) { return IsLoadableRow(row.id); });
     ProgressBar bar(stderr, "Writing registers", IsTerminal(stderr));
-    std::size_t written = 0;
-    for (const ParameterEntry& row : table.Rows()) {
-        if (!IsLoadableRow(row.id)) {
-            continue;
-        }
-        const AccessStatus status = WriteParameterRow(camera, row, image[row.registerNumber]);
-        if (status != kAccessOk) {
-            return ReportCameraFailure("Writing register " + HexByte(row.registerNumber), status);
-        }
-        bar.Show(++written, static_cast<std::size_t>(loadable));
-    }
-    return kExitSuccess;
+    return ReportSequenceFailure(LoadRegisterFile(camera, path, BarProgress(bar)), "Writing");
 }
 
 // The four file subcommands: each takes one file and runs one sequence.
@@ -171,8 +142,7 @@ constexpr FileSubcommand kFileSubcommands[] = {
      "The file to write (replaced if it exists)", &SaveRegisters, false},
     {"load-registers",
      "Write the values of a register file back into every register that has a control, in table "
-     "order (not "
-     "identity, command, Push to White results or registers without a control)",
+     "order (not identity, command, Push to White results or registers without a control)",
      "A register file from save-registers", &LoadRegisters, false},
     {"save-eeprom", "Save the 1024-byte EEPROM to a file, as the window's \"Save EEPROM to File\"",
      "The file to write (replaced only once the whole EEPROM is read)", &SaveEeprom, false},
@@ -188,7 +158,12 @@ constexpr FileSubcommand kFileSubcommands[] = {
 std::vector<Subcommand> AddFileCommands(CLI::App& app) {
     std::vector<Subcommand> subcommands;
     for (const FileSubcommand& subcommand : kFileSubcommands) {
-        CLI::App* command = app.add_subcommand(subcommand.name, subcommand.description);
+        std::string description = subcommand.description;
+        if (subcommand.run == &LoadRegisters) {
+            description += ": " + std::to_string(RowCountOf(RowRole::Control)) + " of the " +
+                           std::to_string(kParameterCount) + " rows";
+        }
+        CLI::App* command = app.add_subcommand(subcommand.name, description);
         auto path = std::make_shared<std::string>();
         command->add_option("file", *path, subcommand.fileHelp)->required();
         auto options = std::make_shared<EepromWriteOptions>();

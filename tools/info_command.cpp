@@ -4,6 +4,7 @@
 #include "camera_reads.h"
 #include "link_settings.h"
 #include "output_format.h"
+#include "register_sequences.h"
 #include "result_stream.h"
 #include "settings_report.h"
 #include "subcommands.h"
@@ -13,22 +14,16 @@ namespace t9l53 {
 namespace {
 
 int ReadIdentity(Camera& camera, CameraInfo& info) {
-    const CameraParameterTable& table = camera.Table();
-    const std::pair<ParameterId, std::uint8_t*> fields[] = {
-        {FirmwareMajor, &info.firmwareMajor},
-        {FirmwareMinor, &info.firmwareMinor},
-        {CameraType, &info.cameraType},
-        {FrameRate, &info.frameRate},
-    };
-    for (const auto& [id, field] : fields) {
-        if (const int status = ReadRow(camera, *table.FindById(id), *field);
-            status != kExitSuccess) {
-            return status;
-        }
+    const IdentityRead identity = ReadCameraIdentity(camera);
+    if (!identity.Succeeded()) {
+        return ReportSequenceFailure(identity, "Reading");
     }
-    const AccessStatus status = ReadSerialNumber(camera.Link(), info.serial);
-    return status == kAccessOk ? kExitSuccess
-                               : ReportCameraFailure("Reading serial number", status);
+    info.firmwareMajor = identity.firmwareMajor;
+    info.firmwareMinor = identity.firmwareMinor;
+    info.cameraType = identity.cameraType;
+    info.frameRate = identity.frameRate;
+    info.serial = identity.serial;
+    return kExitSuccess;
 }
 
 }  // namespace

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The wait scale for this run (wait_scale.h); the window has none.
+constexpr const char* kWaitScaleVariable = "T9L53CTL_WAIT_SCALE";
+
 using namespace t9l53;
 
 int Run(int argc, char** argv) {
@@ -56,6 +59,7 @@ int Run(int argc, char** argv) {
         subcommands.push_back(std::move(file));
     }
     subcommands.push_back(AddMaintenanceCommand(app));
+    subcommands.push_back(AddPushToWhiteCommand(app));
     subcommands.push_back(AddScanCommand(app));
     subcommands.push_back(AddBackupsCommand(app));
     subcommands.push_back(AddSettingsCommand(app, settingsChoice));

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "camera_reads.h"
+#include "maintenance_command.h"
 #include "maintenance_names.h"
 #include "maintenance_sequence.h"
 #include "number_arguments.h"
@@ -11,24 +12,24 @@
 #include "tool_messages.h"
 
 namespace t9l53 {
-namespace {
 
-// Reports each failure and stops there (exit status 1): unlike the window, a script must know
-// whether the camera took the command and came back. The notice goes to standard error.
-class ToolMaintenance : public MaintenanceObserver {
-  public:
-    bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) override {
-        ReportCameraFailure(
-            "Writing command " + HexByte(action.code) + " to register " + HexByte(kCommandRegister),
-            status);
-        return false;
-    }
-    bool GoOnAfterFailedReread(const TableRead& read) override {
-        ReportReadFailure(*read.failedRow, read.status);
-        return false;
-    }
-    void Notice(std::string_view message, std::string_view) override { Report(message); }
-};
+bool ToolMaintenance::GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) {
+    ReportCameraFailure(
+        "Writing command " + HexByte(action.code) + " to register " + HexByte(kCommandRegister),
+        status);
+    return false;
+}
+
+bool ToolMaintenance::GoOnAfterFailedReread(const TableRead& read) {
+    ReportReadFailure(*read.failedRow, read.status);
+    return false;
+}
+
+void ToolMaintenance::Notice(std::string_view message, std::string_view) {
+    Report(message);
+}
+
+namespace {
 
 // Gives the command as the window's maintenance list does: the code into the command register,
 // the pause the camera needs, the full re-read where the window re-reads, the final pause and

@@ -5,8 +5,9 @@
 
 #include "camera_link.h"
 #include "camera_reads.h"
+#include "maintenance_command.h"
 #include "number_arguments.h"
-#include "parameter_names.h"
+#include "register_sequences.h"
 #include "result_stream.h"
 #include "subcommands.h"
 #include "tool_messages.h"
@@ -30,30 +31,18 @@ int GetRegister(Camera& camera, const std::string& which) {
     return kExitSuccess;
 }
 
-// Rows that are no parameter: the command register has its own subcommand with the camera's
-// waits and warnings, and the identity registers describe the camera rather than set it.
-struct GuardedRow {
-    ParameterId id;
-    const char* refusal;
-};
-constexpr GuardedRow kGuardedRows[] = {
-    {MaintenanceCommand,
-     "is the maintenance command register: give maintenance commands with 't9l53ctl command', "
-     "which waits for the camera and warns where a command needs it"},
-    {FirmwareMajor, "is an identity register (firmware version)"},
-    {FirmwareMinor, "is an identity register (firmware version)"},
-    {CameraType, "is an identity register (camera type)"},
-    {FrameRate, "is an identity register (frame rate)"},
-};
-
+// A row whose write needs --force, in the tool's words: the command register's hint names the
+// subcommand that gives a command with its waits.
 std::optional<std::string> RefuseGuardedRow(const ParameterEntry& row) {
-    for (const GuardedRow& guarded : kGuardedRows) {
-        if (guarded.id == row.id) {
-            return std::string(ParameterName(row.id)) + " (" + HexByte(row.registerNumber) + ") " +
-                   guarded.refusal + "; nothing written (--force writes it anyway)";
-        }
+    const auto reason = ForcedWriteReason(row);
+    if (!reason) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const std::string hint = row.role == RowRole::Command
+                                 ? ": give maintenance commands with 't9l53ctl command', which "
+                                   "waits for the camera and warns where a command needs it"
+                                 : "";
+    return *reason + hint + "; nothing written (--force writes it anyway)";
 }
 
 int SetRegister(Camera& camera, const std::string& which, const std::string& valueText,
@@ -69,16 +58,9 @@ int SetRegister(Camera& camera, const std::string& which, const std::string& val
     if (!value) {
         return ReportBadInput("'" + valueText + "' is not a value (write 0x1F or 31)");
     }
-    if (const auto refusal = RefuseValue(*choice.row, *value)) {
-        return ReportBadInput(*refusal);
-    }
-    const AccessStatus status =
-        WriteParameterRow(camera, *choice.row, static_cast<std::uint8_t>(*value));
-    if (status != kAccessOk) {
-        return ReportCameraFailure("Writing register " + HexByte(choice.row->registerNumber),
-                                   status);
-    }
-    return kExitSuccess;
+    ToolMaintenance observer;
+    const SequenceResult result = WriteRowGuarded(camera, *choice.row, *value, force, observer);
+    return ReportSequenceFailure(result, "Writing");
 }
 
 }  // namespace
@@ -101,7 +83,8 @@ Subcommand AddSetCommand(CLI::App& app) {
     auto force = std::make_shared<bool>(false);
     command->add_flag("--force", *force,
                       "Write the maintenance command register 0xF0 or an identity register "
-                      "(firmware version, camera type, frame rate) all the same");
+                      "(firmware version, camera type, frame rate) all the same; a command's "
+                      "code in 0xF0 gives that command, with its waits");
     return {command, [which, value, force](Camera& camera) {
                 return SetRegister(camera, *which, *value, *force);
             }};

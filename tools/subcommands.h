@@ -29,6 +29,7 @@ Subcommand AddDumpCommand(CLI::App& app);
 // save-registers, load-registers, save-eeprom, write-eeprom.
 std::vector<Subcommand> AddFileCommands(CLI::App& app);
 Subcommand AddMaintenanceCommand(CLI::App& app);
+Subcommand AddPushToWhiteCommand(CLI::App& app);
 Subcommand AddScanCommand(CLI::App& app);
 Subcommand AddBackupsCommand(CLI::App& app);
 

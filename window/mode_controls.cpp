@@ -7,6 +7,7 @@
 #include "control_panel.h"
 #include "hex_text.h"
 #include "parameter_reads.h"
+#include "push_to_white.h"
 
 namespace t9l53 {
 
@@ -14,30 +15,11 @@ namespace {
 
 constexpr std::uint8_t kNoSelectionValue = 0xFF;
 
-constexpr int kPushWhiteAutoPolls = 100;
-constexpr unsigned kPushWhitePollMs = 100;
-constexpr unsigned kPushWhiteClearMs = 10;
-constexpr unsigned kPushWhiteManualSettleMs = 10;
 constexpr unsigned kMatrixSettleMs = 50;
-constexpr std::uint8_t kPushWhiteDone = 0x11;
-constexpr unsigned kNineBitMask = 0x1FF;
 constexpr std::size_t kMatrixTextLength = 4;
 
-constexpr ModeControls::PushWhiteKind kPushWhiteAuto = {0x10, 0, true};
-constexpr ModeControls::PushWhiteKind kPushWhiteManual = {0x90, kPushWhiteManualSettleMs, false};
-
-// The camera's measured gains, low and high row per colour, in the order they are cleared and
-// read back, beside the slider that shows each colour.
-struct PushWhiteGain {
-    ParameterId low;
-    ParameterId high;
-    int sliderId;
-};
-constexpr std::array<PushWhiteGain, 3> kPushWhiteGains = {{
-    {PushWhiteRedLow, PushWhiteRedHigh, 1104},
-    {PushWhiteGreenLow, PushWhiteGreenHigh, 1105},
-    {PushWhiteBlueLow, PushWhiteBlueHigh, 1106},
-}};
+// The sliders that show the measured red, green and blue gains, in kWhiteGainRows' order.
+constexpr std::array<int, kWhiteGainRows.size()> kPushWhiteGainSliders = {1104, 1105, 1106};
 
 std::uint8_t WithBit(std::uint8_t value, unsigned bit, bool set) {
     const auto mask = static_cast<std::uint8_t>(1U << bit);
@@ -52,10 +34,6 @@ int DisplayOf(ParameterId row) {
         }
     }
     return 0;
-}
-
-void WriteRowUnguarded(Camera& camera, ParameterId id, std::uint8_t value) {
-    WriteParameterRow(camera, id, value);  // sequences ignore a failed write
 }
 
 }  // namespace
@@ -190,70 +168,44 @@ void ModeControls::ListActivated(const ListBinding& binding, int index) {
 
 void ModeControls::PushToWhite(const PushWhiteKind& kind) {
     const ControlPanel::Busy busy(panel_.View());
-    Camera& camera = panel_.TheCamera();
     const CameraParameterTable& table = panel_.Table();
-    WriteRowUnguarded(camera, WbMode, kind.startMode);
-    if (kind.settleMs > 0) {
-        SleepMs(kind.settleMs);
-    }
-    panel_.View().SetChecked(kWbAutoBox, false);
-    panel_.SetDisplay(DisplayOf(WbMode), kind.startMode);
-    panel_.ShowRegisterValue(table.Register(WbMode), kind.startMode);
-    for (const int slider : kWhiteBalanceGainSliders) {
-        panel_.EnableSlider(slider, false);
-    }
-
-    std::uint8_t finalMode = kind.startMode;
-    if (kind.pollForDone) {
-        // The camera reports 0x11 when it has measured; after about 10 s we go on regardless.
-        for (int poll = 0; poll < kPushWhiteAutoPolls; ++poll) {
-            finalMode = ReadRow(WbMode);
-            SleepMs(kPushWhitePollMs);
-            if (finalMode == kPushWhiteDone) {
-                break;
-            }
+    const auto started = [this, &table](std::uint8_t startMode) {
+        panel_.View().SetChecked(kWbAutoBox, false);
+        panel_.SetDisplay(DisplayOf(WbMode), startMode);
+        panel_.ShowRegisterValue(table.Register(WbMode), startMode);
+        for (const int slider : kWhiteBalanceGainSliders) {
+            panel_.EnableSlider(slider, false);
         }
-    }
-
-    for (const PushWhiteGain& gain : kPushWhiteGains) {
-        for (const ParameterId row : {gain.low, gain.high}) {
-            WriteRowUnguarded(camera, row, 0x00);
-            SleepMs(kPushWhiteClearMs);
-        }
-    }
-    std::array<ParameterId, 2 * kPushWhiteGains.size()> resultRows{};
-    for (std::size_t colour = 0; colour < kPushWhiteGains.size(); ++colour) {
-        resultRows[2 * colour] = kPushWhiteGains[colour].low;
-        resultRows[2 * colour + 1] = kPushWhiteGains[colour].high;
+    };
+    const PushWhiteResult result = RunPushToWhite(panel_.TheCamera(), kind, started);
+    if (result.busy) {
+        panel_.Status().SequenceStopped(
+            "Push to White stopped: " + AdapterInUseText(result.busyHolder) + "; nothing written");
+        panel_.ShowLinkStatus();
+        return;
     }
     // A gain the camera did not give would be written as 0x1FF: no gain is written then.
-    const SequenceReads results = ReadRowsForSequence(camera, resultRows, "Push to White");
-    if (!results.Succeeded()) {
+    if (!result.results.Succeeded()) {
         for (const int slider : kWhiteBalanceGainSliders) {
             panel_.EnableSlider(slider, true);
         }
         // No message box: the design keeps these silent; the status line says it.
-        panel_.Status().SequenceStopped(results.statusText);
+        panel_.Status().SequenceStopped(result.results.statusText);
         panel_.ShowLinkStatus();
         return;
     }
-    std::array<unsigned, kPushWhiteGains.size()> measured{};
-    for (std::size_t colour = 0; colour < kPushWhiteGains.size(); ++colour) {
-        const unsigned low = results.values[2 * colour];
-        const unsigned high = results.values[2 * colour + 1];
-        measured[colour] = ((high * 256U) | low) & kNineBitMask;
-    }
     // The gain sliders' own draw writes the new positions to the gain registers.
-    for (std::size_t colour = 0; colour < kPushWhiteGains.size(); ++colour) {
-        const int sliderId = kPushWhiteGains[colour].sliderId;
-        panel_.SetSliderPosition(sliderId, static_cast<int>(measured[colour]));
-        panel_.View().SetText(FindSliderBinding(sliderId)->editId, FormatHex(measured[colour], 3));
+    for (std::size_t colour = 0; colour < kPushWhiteGainSliders.size(); ++colour) {
+        const int sliderId = kPushWhiteGainSliders[colour];
+        panel_.SetSliderPosition(sliderId, static_cast<int>(result.gains[colour]));
+        panel_.View().SetText(FindSliderBinding(sliderId)->editId,
+                              FormatHex(result.gains[colour], 3));
     }
     for (const int slider : kWhiteBalanceGainSliders) {
         panel_.EnableSlider(slider, true);
     }
-    panel_.SetDisplay(DisplayOf(WbMode), finalMode);
-    panel_.ShowRegisterValue(table.Register(WbMode), finalMode);
+    panel_.SetDisplay(DisplayOf(WbMode), result.finalMode);
+    panel_.ShowRegisterValue(table.Register(WbMode), result.finalMode);
 }
 
 void ModeControls::MatrixEditChanged(const MatrixEdit& matrixEdit, const std::string& text) {

@@ -9,6 +9,7 @@
 
 #include "camera_parameter_table.h"
 #include "control_catalogue.h"
+#include "push_to_white.h"
 
 namespace t9l53 {
 
@@ -23,13 +24,6 @@ class ModeControls {
     bool EntryChosen(int listId, int index);
     bool ButtonClicked(std::string_view name);
     bool EditChanged(int editId, const std::string& text);
-
-    // The two Push to White buttons differ only in these.
-    struct PushWhiteKind {
-        std::uint8_t startMode;
-        unsigned settleMs;  // pause after the start write
-        bool pollForDone;
-    };
 
   private:
     void BitBoxClicked(const BitCheckBox& box, bool checked);

@@ -1,6 +1,14 @@
 #include "camera_fixture.h"
 
+#include <cstdio>
+
 namespace t9l53 {
+
+std::string TraceByte(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
 
 void CameraTest::SetUp() {
     previousMessages_ =

@@ -17,6 +17,9 @@
 
 namespace t9l53 {
 
+// "%02X", as the bus trace writes a byte.
+std::string TraceByte(unsigned value);
+
 class CameraTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -18,30 +18,24 @@ using ::testing::SizeIs;
 
 constexpr std::size_t kRereadReads = kParameterCount;
 
-std::string Hex(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
 // Adds what the sequence asks of a front end to the fixture's events.
 class RecordingObserver : public MaintenanceObserver {
   public:
     RecordingObserver(std::vector<std::string>& events, bool goOn) : events_(events), goOn_(goOn) {}
 
     bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) override {
-        events_.push_back("write of " + Hex(action.code) + " failed");
+        events_.push_back("write of " + TraceByte(action.code) + " failed");
         EXPECT_NE(status, kAccessOk);
         return goOn_;
     }
     bool GoOnAfterFailedReread(const TableRead& read) override {
-        events_.push_back("reread failed at " + Hex(read.failedRow->registerNumber));
+        events_.push_back("reread failed at " + TraceByte(read.failedRow->registerNumber));
         EXPECT_NE(read.status, kAccessOk);
         return goOn_;
     }
     void ParametersReread() override { events_.push_back("reread"); }
     void ShowCommandRegister(std::uint8_t registerNumber, std::uint8_t code) override {
-        events_.push_back("show " + Hex(registerNumber) + " " + Hex(code));
+        events_.push_back("show " + TraceByte(registerNumber) + " " + TraceByte(code));
     }
     void Notice(std::string_view message, std::string_view caption) override {
         events_.push_back("notice " + std::string(caption) + ": " + std::string(message));
@@ -92,9 +86,9 @@ TEST_P(MaintenanceSequence, WritesTheCodeThenWaitsRereadsShowsAndTellsInOrder) {
     const std::vector<std::string> trace = Trace();
     ASSERT_THAT(trace, SizeIs(1 + (c.reread ? kRereadReads : 0)));
     EXPECT_EQ(table_.Value(MaintenanceCommand), CommandRowAfter(c.action, trace));
-    EXPECT_EQ(trace[0], "W 70 30 F0 " + Hex(c.action.code));
+    EXPECT_EQ(trace[0], "W 70 30 F0 " + TraceByte(c.action.code));
     if (c.reread) {
-        EXPECT_EQ(trace[1], "R 70 31 00 : " + Hex(adapter_->CameraRegister(0x00)));
+        EXPECT_EQ(trace[1], "R 70 31 00 : " + TraceByte(adapter_->CameraRegister(0x00)));
     }
 }
 
@@ -153,7 +147,7 @@ TEST_P(MaintenanceFailure, TheObserverChoosesToStopOrGoOn) {
     ASSERT_THAT(trace, SizeIs(c.busTransactions));
     EXPECT_EQ(table_.Value(MaintenanceCommand), CommandRowAfter(c.action, trace))
         << "the table keeps what was meant until the camera's own value is read";
-    EXPECT_THAT(trace[0], ::testing::StartsWith("W 70 30 F0 " + Hex(c.action.code)));
+    EXPECT_THAT(trace[0], ::testing::StartsWith("W 70 30 F0 " + TraceByte(c.action.code)));
 }
 
 const std::vector<std::uint8_t> kCommandWrite = {0x30, 0xF0};

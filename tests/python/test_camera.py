@@ -171,3 +171,56 @@ def test_other_threads_run_during_bus_io(cam, tmp_path):
     stop.set()
     counter.join()
     assert during > 100
+
+
+@pytest.mark.parametrize("write,start", [
+    (lambda cam: cam.__setitem__("MaintenanceCommand", 0x99), "MaintenanceCommand (0xF0)"),
+    (lambda cam: cam.write_register(0xF0, 0x00), "MaintenanceCommand (0xF0)"),
+    (lambda cam: cam.set("CameraType", 0x01), "CameraType (0xF4)"),
+    (lambda cam: cam.write_register(0xFF, 0x02), "FirmwareMajor (0xFF)"),
+])
+def test_the_command_register_and_identity_rows_are_refused_as_the_tool_refuses_them(
+        cam, bus3, write, start):
+    with pytest.raises(ValueError) as refused:
+        write(cam)
+    assert str(refused.value).startswith(start)
+    assert str(refused.value).endswith("; nothing written (force=True writes it anyway)")
+    assert bus3.new_lines() == []
+
+
+def test_writing_a_dump_back_by_name_never_gives_a_command(cam, bus3):
+    refused = []
+    for name, value in cam.dump().items():
+        try:
+            cam[name] = value
+        except ValueError:
+            refused.append(name)
+    assert sorted(refused) == ["CameraType", "FirmwareMajor", "FirmwareMinor", "FrameRate",
+                               "MaintenanceCommand"]
+    assert not any(line.startswith(("W 70 30 F0", "W 70 30 F4")) for line in bus3.new_lines())
+
+
+def test_forced_writes(cam, bus3):
+    cam.write_register(0xF4, 0x03, force=True)
+    assert bus3.new_lines() == ["W 70 30 F4 03"]
+    # A command's code runs as that command: the reboot's wait and re-read.
+    cam.set("MaintenanceCommand", 0x99, force=True)
+    lines = bus3.new_lines()
+    assert lines[0] == "W 70 30 F0 99" and len(lines) == 1 + 110
+
+
+@pytest.mark.parametrize("kind,start,polls", [("auto", "10", 3), ("manual", "90", 0)])
+def test_push_to_white_writes_the_measured_gains(cam, bus3, kind, start, polls):
+    gains = cam.push_to_white(kind)
+    lines = bus3.new_lines()
+    assert lines[0] == f"W 70 30 1A {start}"
+    assert len(lines) == 1 + polls + 6 + 6 + 6
+    assert list(gains) == ["red", "green", "blue"]
+    expected = []
+    for colour, low_register in zip(("red", "green", "blue"), (0x22, 0x24, 0x26)):
+        expected += [f"W 70 30 {low_register + 1:02X} {gains[colour] >> 8:02X}",
+                     f"W 70 30 {low_register:02X} {gains[colour] & 0xFF:02X}"]
+    assert lines[-6:] == expected
+    with pytest.raises(ValueError):
+        cam.push_to_white("sideways")
+    assert bus3.new_lines() == []

@@ -1,9 +1,12 @@
 // t9l53ctl's writing subcommands against the emulated camera: set, load-registers, command.
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "camera_parameter_table.h"
 #include "ctl_runner.h"
-#include "loadable_rows.h"
 
 namespace t9l53::test {
 namespace {
@@ -178,6 +181,49 @@ TEST_F(CtlWrite, CommandsWriteTheirCodeAndReadAgainWhereTheWindowDoes) {
         if (c.reread) {
             EXPECT_EQ(outcome.trace.back(), "R 70 31 FF : 01") << c.name;
         }
+    }
+}
+
+// A forced write of a command's code is that command, waits and re-read included; any other
+// code is written as it is.
+TEST_F(CtlWrite, AForcedCommandCodeRunsAsTheCommand) {
+    const CtlOutcome reboot = Run({"set", "--force", "MaintenanceCommand", "0x99"});
+    EXPECT_EQ(reboot.status, 0) << reboot.err;
+    ASSERT_EQ(reboot.trace.size(), 1u + kParameterCount);
+    EXPECT_EQ(reboot.trace.front(), "W 70 30 F0 99");
+    const CtlOutcome other = Run({"set", "--force", "0xF0", "0x77"});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_THAT(other.trace, ElementsAre("W 70 30 F0 77"));
+}
+
+TEST_F(CtlWrite, PushToWhitePrintsAndWritesTheMeasuredGains) {
+    const struct {
+        const char* kind;
+        const char* start;
+        std::size_t polls;
+    } cases[] = {{"auto", "W 70 30 1A 10", 3}, {"manual", "W 70 30 1A 90", 0}};
+    for (const auto& c : cases) {
+        const CtlOutcome outcome = Run({"push-to-white", c.kind});
+        EXPECT_EQ(outcome.status, 0) << c.kind << ": " << outcome.err;
+        ASSERT_EQ(outcome.trace.size(), 1 + c.polls + 6 + 6 + 6) << c.kind;
+        EXPECT_EQ(outcome.trace.front(), c.start);
+        // red, green and blue lines; each gain written high register first.
+        const std::vector<std::string> lines = Lines(outcome.out);
+        ASSERT_EQ(lines.size(), 3u) << outcome.out;
+        const char* gainRegisters[] = {"23", "22", "25", "24", "27", "26"};
+        for (std::size_t colour = 0; colour < 3; ++colour) {
+            const unsigned gain = std::stoul(lines[colour].substr(6), nullptr, 16);
+            char high[32];
+            char low[32];
+            std::snprintf(high, sizeof high, "W 70 30 %s %02X", gainRegisters[2 * colour],
+                          gain >> 8);
+            std::snprintf(low, sizeof low, "W 70 30 %s %02X", gainRegisters[2 * colour + 1],
+                          gain & 0xFF);
+            EXPECT_EQ(outcome.trace[outcome.trace.size() - 6 + 2 * colour], high);
+            EXPECT_EQ(outcome.trace[outcome.trace.size() - 5 + 2 * colour], low);
+        }
+        EXPECT_EQ(lines[0].substr(0, 6), "red   ");
+        EXPECT_EQ(lines[2].substr(0, 6), "blue  ");
     }
 }
 

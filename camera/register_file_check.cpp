@@ -2,7 +2,6 @@
 
 #include "dump_check.h"
 #include "file_cause.h"
-#include "loadable_rows.h"
 #include "number_arguments.h"
 #include "register_dump_file.h"
 

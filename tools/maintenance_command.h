@@ -1,0 +1,19 @@
+// How t9l53ctl follows a maintenance command: each failure reported, and the stop there.
+#pragma once
+
+#include <string_view>
+
+#include "maintenance_sequence.h"
+
+namespace t9l53 {
+
+// Reports each failure and stops there (exit status 1): unlike the window, a script must know
+// whether the camera took the command and came back. The notice goes to standard error.
+class ToolMaintenance : public MaintenanceObserver {
+  public:
+    bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) override;
+    bool GoOnAfterFailedReread(const TableRead& read) override;
+    void Notice(std::string_view message, std::string_view) override;
+};
+
+}  // namespace t9l53
