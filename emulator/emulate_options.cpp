@@ -86,10 +86,37 @@ bool CountFits(const char* option, std::size_t count, std::size_t cameras, std::
     return false;
 }
 
-// The cameras the options ask for, each with its bus, state folder and trace file.
+// A serial number as the program shows it: "0x" and up to 32 hexadecimal digits, the last
+// two being byte 0; shorter numbers are filled with zero bytes.
+std::optional<SerialNumber> ParseSerial(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 2 * kSerialSize) {
+        return std::nullopt;
+    }
+    SerialNumber serial{};
+    std::size_t digit = 0;
+    for (auto c = text.rbegin(); c != text.rend(); ++c, ++digit) {
+        int value = 0;
+        if (*c >= '0' && *c <= '9') {
+            value = *c - '0';
+        } else if (*c >= 'a' && *c <= 'f') {
+            value = *c - 'a' + 10;
+        } else if (*c >= 'A' && *c <= 'F') {
+            value = *c - 'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        serial[digit / 2] |= static_cast<std::uint8_t>(value << (4 * (digit % 2)));
+    }
+    return serial;
+}
+
+// The cameras the options ask for, each with its bus, state folder, trace file and serial.
 bool PlaceCameras(const std::vector<std::string>& buses, const std::vector<std::string>& states,
-                  const std::vector<std::string>& traces, std::vector<EmulatedCameraPlace>& cameras,
-                  std::string& error) {
+                  const std::vector<std::string>& traces, const std::vector<std::string>& serials,
+                  std::vector<EmulatedCameraPlace>& cameras, std::string& error) {
     cameras.assign(std::max<std::size_t>(buses.size(), 1), {});
     for (std::size_t i = 0; i < buses.size(); ++i) {
         const std::optional<unsigned> bus = ParseBusNumber(buses[i]);
@@ -106,7 +133,8 @@ bool PlaceCameras(const std::vector<std::string>& buses, const std::vector<std::
         cameras[i].i2cDevBus = bus;
     }
     if (!CountFits("--state", states.size(), cameras.size(), error) ||
-        !CountFits("--trace", traces.size(), cameras.size(), error)) {
+        !CountFits("--trace", traces.size(), cameras.size(), error) ||
+        !CountFits("--serial", serials.size(), cameras.size(), error)) {
         return false;
     }
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -114,6 +142,13 @@ bool PlaceCameras(const std::vector<std::string>& buses, const std::vector<std::
     }
     for (std::size_t i = 0; i < traces.size(); ++i) {
         cameras[i].traceFile = traces[i];
+    }
+    for (std::size_t i = 0; i < serials.size(); ++i) {
+        cameras[i].serial = ParseSerial(serials[i]);
+        if (!cameras[i].serial) {
+            error = "--serial: not up to 32 hexadecimal digits: " + serials[i];
+            return false;
+        }
     }
     return true;
 }
@@ -148,6 +183,12 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
     app.add_option("--trace", traceFiles,
                    "write one line per I2C transaction to FILE. With several --i2c-dev buses, "
                    "one for each, in their order")
+        ->allow_extra_args(false);
+    std::vector<std::string> serials;
+    app.add_option("--serial", serials,
+                   "HEX: the camera's serial number as t9l53ctl info shows it (\"0x31\" up to 32 "
+                   "hexadecimal digits; replaces the one in --state). With several --i2c-dev "
+                   "buses, one for each, in their order")
         ->allow_extra_args(false);
     app.add_option("--address", address, "the camera's 8-bit I2C address (default 0x70)");
     app.add_flag("--silent", adapter.bus.silent, "no camera answers");
@@ -264,7 +305,8 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         }
         adapter.lateStatusCommand = *command;
     }
-    if (!PlaceCameras(i2cDevBuses, stateDirs, traceFiles, parsed.command.cameras, parsed.text)) {
+    if (!PlaceCameras(i2cDevBuses, stateDirs, traceFiles, serials, parsed.command.cameras,
+                      parsed.text)) {
         return parsed;
     }
     if (parsed.command.command.empty()) {
