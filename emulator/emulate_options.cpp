@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <optional>
 
@@ -19,6 +20,8 @@ constexpr char kDescription[] =
     "and exits with COMMAND's status.";
 // Far above the bus numbers of any real machine.
 constexpr unsigned kMaxI2cDevBus = 255;
+// Ten minutes: longer than any test or demo waits for a camera.
+constexpr std::uint64_t kMaxStartDelayMs = 600'000;
 // More transactions than any sequence of the tool makes.
 constexpr std::uint64_t kMaxOccurrence = 1'000'000;
 
@@ -207,6 +210,11 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         ->allow_extra_args(false);
     auto* nackAfterOption = app.add_option("--nack-after", nackAfter,
                                            "the camera acknowledges N transactions, then none");
+    std::string startDelay;
+    auto* startDelayOption = app.add_option(
+        "--start-delay", startDelay,
+        "MS: the camera acknowledges nothing for MS milliseconds after the emulator started (a "
+        "camera still powering up)");
     std::string lateStatus;
     auto* lateStatusOption =
         app.add_option("--late-status", lateStatus,
@@ -296,6 +304,15 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
             return parsed;
         }
         adapter.bus.nackAfter = *count;
+    }
+    if (startDelayOption->count() > 0) {
+        const std::optional<std::uint64_t> delay = ParseCount(startDelay);
+        if (!delay || *delay > kMaxStartDelayMs) {
+            parsed.text = "--start-delay: not milliseconds (0 to 600000): " + startDelay;
+            return parsed;
+        }
+        adapter.bus.answersFrom =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(*delay);
     }
     if (lateStatusOption->count() > 0) {
         const std::optional<std::uint64_t> command = ParseCount(lateStatus);

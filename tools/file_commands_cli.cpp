@@ -35,12 +35,14 @@ int ExitStatusOf(const FileCommandResult& result) {
         case FileCommandOutcome::FileRefused:
         case FileCommandOutcome::RegisterFormRefused:
             return kExitBadInput;
-        case FileCommandOutcome::Interrupted:
         case FileCommandOutcome::CameraReadFailed:
         case FileCommandOutcome::CameraWriteFailed:
+            return ExitStatusForAccess(result.status);
+        case FileCommandOutcome::AdapterBusy:
+            return kExitAdapterBusy;
+        case FileCommandOutcome::Interrupted:
         case FileCommandOutcome::BackupFailed:
         case FileCommandOutcome::VerifyFailed:
-        case FileCommandOutcome::AdapterBusy:
             return kExitCameraFailed;
     }
     return kExitCameraFailed;
@@ -160,8 +162,7 @@ int LoadRegisters(Camera& camera, const std::string& path, const EepromWriteOpti
     }
     const AdapterHold hold(camera.Link());
     if (!hold.Held()) {
-        Report(AdapterInUseText(hold.BusyHolder()));
-        return kExitCameraFailed;
+        return ReportAdapterBusy(hold.BusyHolder());
     }
     const auto loadable = std::ranges::count_if(
         table.Rows(), [](const ParameterEntry& row) { return IsLoadableRow(row.id); });

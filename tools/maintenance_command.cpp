@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "camera_reads.h"
+#include "command_confirmation.h"
 #include "maintenance_names.h"
 #include "maintenance_sequence.h"
 #include "number_arguments.h"
@@ -13,29 +14,37 @@
 namespace t9l53 {
 namespace {
 
-// Reports each failure and stops there (exit status 1): unlike the window, a script must know
-// whether the camera took the command and came back. The notice goes to standard error.
+// Reports each failure and stops there (with the failure's exit status): unlike the window, a
+// script must know whether the camera took the command and came back. The notice goes to standard
+// error.
 class ToolMaintenance : public MaintenanceObserver {
   public:
     bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) override {
-        ReportCameraFailure(
+        exitStatus = ReportCameraFailure(
             "Writing command " + HexByte(action.code) + " to register " + HexByte(kCommandRegister),
             status);
         return false;
     }
     bool GoOnAfterFailedReread(const TableRead& read) override {
-        ReportReadFailure(*read.failedRow, read.status);
+        exitStatus = ReportReadFailure(*read.failedRow, read.status);
         return false;
     }
     void Notice(std::string_view message, std::string_view) override { Report(message); }
+
+    int exitStatus = kExitCameraFailed;  // of the failure that stopped the command
 };
 
 // Gives the command as the window's maintenance list does: the code into the command register,
 // the pause the camera needs, the full re-read where the window re-reads, the final pause and
 // the notice.
-int GiveCommand(Camera& camera, const MaintenanceAction& action) {
+int GiveCommand(Camera& camera, const MaintenanceAction& action, bool confirmed) {
+    if (ConfirmationFor(action.code) != nullptr && !confirmed) {
+        return ReportBadInput("'" + std::string(action.name) +
+                              "' cannot be taken back by this program; nothing sent (--yes "
+                              "gives it)");
+    }
     ToolMaintenance observer;
-    return RunMaintenanceAction(camera, action, observer) ? kExitSuccess : kExitCameraFailed;
+    return RunMaintenanceAction(camera, action, observer) ? kExitSuccess : observer.exitStatus;
 }
 
 // The help's list: each name with its code and the window's text for it.
@@ -58,9 +67,14 @@ Subcommand AddMaintenanceCommand(CLI::App& app) {
     command->add_option("name", *name, "The command to give")
         ->required()
         ->check(CLI::IsMember(MaintenanceCommandNames()));
+    auto yes = std::make_shared<bool>(false);
+    command->add_flag("--yes", *yes,
+                      "Give recover-all or bootloader, which this program cannot take back (the "
+                      "window asks first)");
     command->footer(CommandList());
-    return {command,
-            [name](Camera& camera) { return GiveCommand(camera, *FindMaintenanceCommand(*name)); }};
+    return {command, [name, yes](Camera& camera) {
+                return GiveCommand(camera, *FindMaintenanceCommand(*name), *yes);
+            }};
 }
 
 }  // namespace t9l53

@@ -23,7 +23,8 @@ std::vector<std::size_t> ColumnWidths(const TextTable& table) {
     return widths;
 }
 
-// A JSON object from pairs whose values are already JSON text.
+}  // namespace
+
 std::string JsonObject(const std::vector<std::pair<std::string_view, std::string>>& members) {
     std::string text = "{";
     for (const auto& [key, value] : members) {
@@ -31,8 +32,6 @@ std::string JsonObject(const std::vector<std::pair<std::string_view, std::string
     }
     return text + "}";
 }
-
-}  // namespace
 
 std::string FormatAlignedTable(const TextTable& table) {
     const auto widths = ColumnWidths(table);

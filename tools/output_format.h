@@ -22,6 +22,8 @@ std::string FormatAlignedTable(const TextTable& table);
 
 // A JSON string literal of `text` (quotes, backslashes and control characters escaped).
 std::string JsonString(std::string_view text);
+// A JSON object from pairs whose values are already JSON text, on one line.
+std::string JsonObject(const std::vector<std::pair<std::string_view, std::string>>& members);
 
 // The dump: name, register, value and maximum of each row, in the order given. A read that
 // failed ends it with its row, the value "error" (JSON: null).
