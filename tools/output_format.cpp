@@ -33,6 +33,13 @@ std::string JsonObject(const std::vector<std::pair<std::string_view, std::string
     return text + "}";
 }
 
+std::string BusSpeedText(std::int32_t bitsPerSecond) {
+    constexpr std::int32_t kBitsPerKilohertz = 1000;
+    return bitsPerSecond >= kBitsPerKilohertz
+               ? std::to_string(bitsPerSecond / kBitsPerKilohertz) + "kHz"
+               : std::to_string(bitsPerSecond) + "Hz";
+}
+
 std::string FormatAlignedTable(const TextTable& table) {
     const auto widths = ColumnWidths(table);
     std::string text;
@@ -110,8 +117,7 @@ std::string FormatInfoText(const CameraInfo& info) {
         {"Serial number", SerialNumberText(info.serial)},
         {"Adapter", info.adapter},
         {"Address", HexByte(info.address)},
-        {"Speed", info.speed ? std::to_string(*info.speed) + " bit/s"
-                             : std::string("set by the kernel driver")},
+        {"Speed", info.speed ? BusSpeedText(*info.speed) : std::string("set by the kernel driver")},
         {"Settings file", info.settingsFileText},
         {"Warnings", std::to_string(info.settingsWarnings) +
                          (info.settingsWarnings > 0 ? " (t9l53ctl settings lists them)" : "")},
