@@ -285,6 +285,13 @@ EepromChunkAddress EepromChunkAt(int index) {
             static_cast<std::uint8_t>(offset), static_cast<std::size_t>(index) * kEepromChunkBytes};
 }
 
+AccessStatus ReadEepromImage(LinkState& link, EepromImage& image, int& failedChunk) {
+    const ProgressFunction none;
+    const EepromRead read = ReadWholeEeprom(link, image, {none});
+    failedChunk = read.failedChunk;
+    return read.status;
+}
+
 std::string RegisterFormQuestion(const std::string& path) {
     return path +
            " holds register values for page 0 only. Writing it sets EEPROM pages 1 to 3 to zero "

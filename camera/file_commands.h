@@ -13,6 +13,7 @@
 #include "camera.h"
 #include "camera_link.h"
 #include "camera_parameter_table.h"
+#include "dump_format.h"
 #include "seams.h"
 
 namespace t9l53 {
@@ -70,6 +71,10 @@ struct FileCommandResult {
 
     bool Succeeded() const { return outcome == FileCommandOutcome::Done; }
 };
+
+// Reads all 64 chunks into `image`, stopping at the first failed read (its index in
+// `failedChunk`). The caller holds the adapter.
+AccessStatus ReadEepromImage(LinkState& link, EepromImage& image, int& failedChunk);
 
 // Reads the whole EEPROM, then writes it as an EEPROM-form dump to `path`. A failed read leaves
 // any existing file untouched and shows "Reading EEPROM failed 0x%X".

@@ -6,14 +6,26 @@
 
 namespace t9l53::emu {
 
-std::optional<CameraModel> CameraForState(const std::string& stateDir, std::string& error) {
+std::optional<CameraModel> CameraForState(const std::string& stateDir,
+                                          const std::optional<SerialNumber>& serial,
+                                          std::string& error) {
     if (stateDir.empty()) {
-        return CameraModel();
+        PersistentState state = FactoryState();
+        if (serial) {
+            state.serial = *serial;
+        }
+        return CameraModel(state);
     }
     StateFolder folder(stateDir);
     PersistentState state;
     if (!folder.LoadOrCreate(state, error)) {
         return std::nullopt;
+    }
+    if (serial && state.serial != *serial) {
+        state.serial = *serial;
+        if (!folder.Save(state, error)) {
+            return std::nullopt;
+        }
     }
     return CameraModel(state, [folder](const PersistentState& changed) {
         std::string saveError;

@@ -37,6 +37,7 @@ int main(int argc, char* argv[]) {
     for (const EmulatedCameraPlace& camera : run.cameras) {
         AdapterOptions options = run.adapter;
         options.stateDir = camera.stateDir;
+        options.serial = camera.serial;
         if (!camera.traceFile.empty()) {
             options.bus.trace = FileTrace::Open(camera.traceFile, error);
             if (!options.bus.trace) {
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
             bus.bus = options.bus;
             bus.busNumber = *camera.i2cDevBus;
             bus.stateDir = options.stateDir;
+            bus.serial = options.serial;
             bus.noAccess = options.noAccess;
             buses.push_back(
                 EmulatedI2cDev::Start(bus, error, buses.empty() ? nullptr : buses.front().get()));

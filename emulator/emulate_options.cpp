@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <optional>
 
@@ -19,6 +20,8 @@ constexpr char kDescription[] =
     "and exits with COMMAND's status.";
 // Far above the bus numbers of any real machine.
 constexpr unsigned kMaxI2cDevBus = 255;
+// Ten minutes: longer than any test or demo waits for a camera.
+constexpr std::uint64_t kMaxStartDelayMs = 600'000;
 // More transactions than any sequence of the tool makes.
 constexpr std::uint64_t kMaxOccurrence = 1'000'000;
 
@@ -86,10 +89,37 @@ bool CountFits(const char* option, std::size_t count, std::size_t cameras, std::
     return false;
 }
 
-// The cameras the options ask for, each with its bus, state folder and trace file.
+// A serial number as the program shows it: "0x" and up to 32 hexadecimal digits, the last
+// two being byte 0; shorter numbers are filled with zero bytes.
+std::optional<SerialNumber> ParseSerial(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 2 * kSerialSize) {
+        return std::nullopt;
+    }
+    SerialNumber serial{};
+    std::size_t digit = 0;
+    for (auto c = text.rbegin(); c != text.rend(); ++c, ++digit) {
+        int value = 0;
+        if (*c >= '0' && *c <= '9') {
+            value = *c - '0';
+        } else if (*c >= 'a' && *c <= 'f') {
+            value = *c - 'a' + 10;
+        } else if (*c >= 'A' && *c <= 'F') {
+            value = *c - 'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        serial[digit / 2] |= static_cast<std::uint8_t>(value << (4 * (digit % 2)));
+    }
+    return serial;
+}
+
+// The cameras the options ask for, each with its bus, state folder, trace file and serial.
 bool PlaceCameras(const std::vector<std::string>& buses, const std::vector<std::string>& states,
-                  const std::vector<std::string>& traces, std::vector<EmulatedCameraPlace>& cameras,
-                  std::string& error) {
+                  const std::vector<std::string>& traces, const std::vector<std::string>& serials,
+                  std::vector<EmulatedCameraPlace>& cameras, std::string& error) {
     cameras.assign(std::max<std::size_t>(buses.size(), 1), {});
     for (std::size_t i = 0; i < buses.size(); ++i) {
         const std::optional<unsigned> bus = ParseBusNumber(buses[i]);
@@ -106,7 +136,8 @@ bool PlaceCameras(const std::vector<std::string>& buses, const std::vector<std::
         cameras[i].i2cDevBus = bus;
     }
     if (!CountFits("--state", states.size(), cameras.size(), error) ||
-        !CountFits("--trace", traces.size(), cameras.size(), error)) {
+        !CountFits("--trace", traces.size(), cameras.size(), error) ||
+        !CountFits("--serial", serials.size(), cameras.size(), error)) {
         return false;
     }
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -114,6 +145,13 @@ bool PlaceCameras(const std::vector<std::string>& buses, const std::vector<std::
     }
     for (std::size_t i = 0; i < traces.size(); ++i) {
         cameras[i].traceFile = traces[i];
+    }
+    for (std::size_t i = 0; i < serials.size(); ++i) {
+        cameras[i].serial = ParseSerial(serials[i]);
+        if (!cameras[i].serial) {
+            error = "--serial: not up to 32 hexadecimal digits: " + serials[i];
+            return false;
+        }
     }
     return true;
 }
@@ -149,6 +187,12 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
                    "write one line per I2C transaction to FILE. With several --i2c-dev buses, "
                    "one for each, in their order")
         ->allow_extra_args(false);
+    std::vector<std::string> serials;
+    app.add_option("--serial", serials,
+                   "HEX: the camera's serial number as t9l53ctl info shows it (\"0x31\" up to 32 "
+                   "hexadecimal digits; replaces the one in --state). With several --i2c-dev "
+                   "buses, one for each, in their order")
+        ->allow_extra_args(false);
     app.add_option("--address", address, "the camera's 8-bit I2C address (default 0x70)");
     app.add_flag("--silent", adapter.bus.silent, "no camera answers");
     app.add_flag("--no-adapter", adapter.noAdapter, "no USB adapter is present");
@@ -166,6 +210,11 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         ->allow_extra_args(false);
     auto* nackAfterOption = app.add_option("--nack-after", nackAfter,
                                            "the camera acknowledges N transactions, then none");
+    std::string startDelay;
+    auto* startDelayOption = app.add_option(
+        "--start-delay", startDelay,
+        "MS: the camera acknowledges nothing for MS milliseconds after the emulator started (a "
+        "camera still powering up)");
     std::string lateStatus;
     auto* lateStatusOption =
         app.add_option("--late-status", lateStatus,
@@ -256,6 +305,15 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         }
         adapter.bus.nackAfter = *count;
     }
+    if (startDelayOption->count() > 0) {
+        const std::optional<std::uint64_t> delay = ParseCount(startDelay);
+        if (!delay || *delay > kMaxStartDelayMs) {
+            parsed.text = "--start-delay: not milliseconds (0 to 600000): " + startDelay;
+            return parsed;
+        }
+        adapter.bus.answersFrom =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(*delay);
+    }
     if (lateStatusOption->count() > 0) {
         const std::optional<std::uint64_t> command = ParseCount(lateStatus);
         if (!command || *command == 0) {
@@ -264,7 +322,8 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         }
         adapter.lateStatusCommand = *command;
     }
-    if (!PlaceCameras(i2cDevBuses, stateDirs, traceFiles, parsed.command.cameras, parsed.text)) {
+    if (!PlaceCameras(i2cDevBuses, stateDirs, traceFiles, serials, parsed.command.cameras,
+                      parsed.text)) {
         return parsed;
     }
     if (parsed.command.command.empty()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "camera_state.h"
 #include "emulated_adapter.h"
 
 namespace t9l53::emu {
@@ -23,7 +24,8 @@ struct SignalAt {
 struct EmulatedCameraPlace {
     std::string stateDir;
     std::string traceFile;
-    std::optional<unsigned> i2cDevBus;  // on /dev/i2c-N instead of behind the USB adapter
+    std::optional<unsigned> i2cDevBus;   // on /dev/i2c-N instead of behind the USB adapter
+    std::optional<SerialNumber> serial;  // --serial: its own serial number
 };
 
 struct EmulateCommand {

@@ -27,7 +27,7 @@ struct EmulatedAdapter::Parts {
 std::unique_ptr<EmulatedAdapter> EmulatedAdapter::Start(const AdapterOptions& options,
                                                         std::string& error) {
     auto parts = std::make_unique<Parts>();
-    std::optional<CameraModel> camera = CameraForState(options.stateDir, error);
+    std::optional<CameraModel> camera = CameraForState(options.stateDir, options.serial, error);
     if (!camera) {
         return nullptr;
     }

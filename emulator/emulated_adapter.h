@@ -26,10 +26,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "adapter_protocol.h"
+#include "camera_state.h"
 #include "i2c_bus.h"
 
 namespace t9l53::emu {
@@ -38,6 +40,7 @@ struct AdapterOptions {
     BusOptions bus;          // camera address, faults, trace sink
     bool noAdapter = false;  // an empty USB bus
     std::string stateDir;    // where the camera keeps what survives; empty: factory, in memory
+    std::optional<SerialNumber> serial;  // the camera's own; none: the factory's or the folder's
     // The adapter's node without access rights for anyone (mode 0000): refused to every user
     // who lacks the privilege to override file permissions. On --i2c-dev, each bus's node.
     bool noAccess = false;

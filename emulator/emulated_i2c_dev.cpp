@@ -25,7 +25,7 @@ std::unique_ptr<EmulatedI2cDev> EmulatedI2cDev::Start(const I2cDevOptions& optio
                                                       std::string& error,
                                                       const EmulatedI2cDev* beside) {
     auto parts = std::make_unique<Parts>();
-    std::optional<CameraModel> camera = CameraForState(options.stateDir, error);
+    std::optional<CameraModel> camera = CameraForState(options.stateDir, options.serial, error);
     if (!camera) {
         return nullptr;
     }

@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "camera_state.h"
 #include "i2c_bus.h"
 
 namespace t9l53::emu {
@@ -28,6 +30,7 @@ struct I2cDevOptions {
     BusOptions bus;          // camera address, faults, trace sink
     unsigned busNumber = 3;  // the node is /dev/i2c-<busNumber>
     std::string stateDir;    // where the camera keeps what survives; empty: factory, in memory
+    std::optional<SerialNumber> serial;  // the camera's own; none: the factory's or the folder's
     // Faults of the bus itself: an SMBus-only controller (I2C_FUNCS without I2C_FUNC_I2C), and
     // a node without access rights for anyone (mode 0000: refused to every user who lacks the
     // privilege to override file permissions).

@@ -27,7 +27,8 @@ I2cBus::I2cBus(BusOptions options, CameraModel camera)
     : options_(std::move(options)), camera_(std::move(camera)) {}
 
 bool I2cBus::CameraTakes(std::uint8_t address, std::span<const std::uint8_t> written) {
-    if (options_.silent || (address & 0xFE) != (options_.cameraAddress & 0xFE)) {
+    if (options_.silent || (address & 0xFE) != (options_.cameraAddress & 0xFE) ||
+        (options_.answersFrom && std::chrono::steady_clock::now() < *options_.answersFrom)) {
         return false;
     }
     ++cameraTransactions_;

@@ -26,6 +26,7 @@
 // Not thread-safe: callers on several threads hold one lock around each transaction.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,6 +46,9 @@ struct BusOptions {
     std::vector<std::vector<std::uint8_t>> nackPrefixes;
     std::optional<std::uint64_t> nackAfter;
     std::vector<std::vector<std::uint8_t>> ignorePrefixes;
+    // A camera still powering up: it acknowledges nothing before this moment (wall time, the
+    // one fault that is not counted: a program's wait for the camera is measured so too).
+    std::optional<std::chrono::steady_clock::time_point> answersFrom;
     std::shared_ptr<TraceSink> trace;  // none: no trace
 };
 

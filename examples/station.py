@@ -6,13 +6,16 @@ For each settings file given (one camera each), in parallel:
   2. write the register file into it,
   3. read back every value written and compare,
   4. save its EEPROM to DIR/<serial>.rgf.
-One JSON line per camera, in the order given: {"settings", "serial", "result", "time"} and,
-for a camera that failed, "error". Exit status 0 when every camera passed, 1 otherwise.
+Cameras that report the same serial number all fail before anything is written: their
+EEPROM files would overwrite each other. One JSON line per camera, in the order given:
+{"settings", "serial", "result", "time"} and, for a camera that failed, "error". Exit status 0
+when every camera passed, 1 otherwise.
 
     station.py --registers known-state.rgf --eeprom-dir eeproms cam1.cfg cam2.cfg
 """
 
 import argparse
+import collections
 import concurrent.futures
 import json
 import os
@@ -22,21 +25,46 @@ import time
 import t9l53
 
 
-def run_camera(settings, registers, eeprom_dir):
-    """The station's steps on one camera: its JSON record."""
-    record = {"settings": settings, "serial": None, "result": "fail"}
-    started = time.monotonic()
+class DuplicateSerial(Exception):
+    """Another camera at this station reports the same serial number."""
+
+
+class CameraChanged(Exception):
+    """The camera on a settings file is no longer the one identified."""
+
+
+def identify(settings):
+    """The camera's serial number, or the failure that kept it from being read."""
     try:
         with t9l53.Camera(settings) as cam:
-            record["serial"] = cam.info()["serial"]
+            return cam.info()["serial"], None
+    except (t9l53.Error, OSError, ValueError) as failure:
+        return None, failure
+
+
+def run_camera(settings, registers, eeprom_dir, serial, failure, twins):
+    """The station's steps on one camera whose identity was read: its JSON record."""
+    record = {"settings": settings, "serial": serial, "result": "fail"}
+    started = time.monotonic()
+    try:
+        if failure is not None:
+            raise failure
+        if twins:
+            raise DuplicateSerial(f"serial {serial} is also reported by {', '.join(twins)}; "
+                                  "nothing written: give each camera its own serial number")
+        with t9l53.Camera(settings) as cam:
+            # The same camera as identified, not one swapped in since.
+            if cam.info()["serial"] != serial:
+                raise CameraChanged(f"the camera changed: serial {cam.info()['serial']} "
+                                      f"where {serial} was read; nothing written")
             written = cam.load_registers(registers)
             wrong = {name: value for name, value in written.items() if cam[name] != value}
             if wrong:
                 raise t9l53.Error(f"read back other values than written: {sorted(wrong)}")
             cam.save_eeprom(os.path.join(eeprom_dir, record["serial"] + ".rgf"))
         record["result"] = "pass"
-    except (t9l53.Error, OSError, ValueError) as failure:
-        record["error"] = f"{type(failure).__name__}: {failure}"
+    except (t9l53.Error, OSError, ValueError, DuplicateSerial, CameraChanged) as error:
+        record["error"] = f"{type(error).__name__}: {error}"
     record["time"] = round(time.monotonic() - started, 3)
     return record
 
@@ -52,8 +80,16 @@ def main(argv=None):
     t9l53.set_wait_scale(args.wait_scale)
     os.makedirs(args.eeprom_dir, exist_ok=True)
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(args.settings)) as pool:
-        records = list(pool.map(lambda s: run_camera(s, args.registers, args.eeprom_dir),
-                                args.settings))
+        identities = list(pool.map(identify, args.settings))
+        holders = collections.defaultdict(list)
+        for settings, (serial, _) in zip(args.settings, identities):
+            if serial is not None:
+                holders[serial].append(settings)
+        records = list(pool.map(
+            lambda s, identity: run_camera(
+                s, args.registers, args.eeprom_dir, *identity,
+                [other for other in holders.get(identity[0], []) if other != s]),
+            args.settings, identities))
     for record in records:
         print(json.dumps(record), flush=True)
     return 0 if all(record["result"] == "pass" for record in records) else 1

@@ -25,8 +25,7 @@ int ReportSequenceFailure(const SequenceResult& result, std::string_view verb) {
         case SequenceOutcome::Refused:
             return ReportBadInput(result.refusal);
         case SequenceOutcome::AdapterBusy:
-            Report(AdapterInUseText(result.busyHolder));
-            return kExitCameraFailed;
+            return ReportAdapterBusy(result.busyHolder);
         case SequenceOutcome::AccessFailed:
             break;
     }

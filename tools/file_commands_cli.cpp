@@ -32,12 +32,14 @@ int ExitStatusOf(const FileCommandResult& result) {
         case FileCommandOutcome::FileRefused:
         case FileCommandOutcome::RegisterFormRefused:
             return kExitBadInput;
-        case FileCommandOutcome::Interrupted:
         case FileCommandOutcome::CameraReadFailed:
         case FileCommandOutcome::CameraWriteFailed:
+            return ExitStatusForAccess(result.status);
+        case FileCommandOutcome::AdapterBusy:
+            return kExitAdapterBusy;
+        case FileCommandOutcome::Interrupted:
         case FileCommandOutcome::BackupFailed:
         case FileCommandOutcome::VerifyFailed:
-        case FileCommandOutcome::AdapterBusy:
             return kExitCameraFailed;
     }
     return kExitCameraFailed;

@@ -39,7 +39,9 @@ int ConnectForTool(Camera& camera, const std::optional<std::string>& settingsPat
         case ConnectOutcome::AdapterNotConnected:
             break;
     }
-    return kExitCameraFailed;
+    // A connection that failed without a known cause failed on the adapter.
+    const CauseKind kind = camera.Link().LastCause().kind;
+    return kind == CauseKind::None ? kExitAdapterFailed : ExitStatusForCause(kind);
 }
 
 }  // namespace t9l53

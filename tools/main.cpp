@@ -11,6 +11,7 @@
 #include "bus_log.h"
 #include "camera.h"
 #include "camera_link.h"
+#include "camera_wait.h"
 #include "link_session.h"
 #include "program_version.h"
 #include "result_stream.h"
@@ -30,8 +31,10 @@ int Run(int argc, char** argv) {
     app.require_subcommand(1, 1);
     app.footer(
         "Results go to standard output, messages to standard error.\n"
-        "Exit status: 0 success; 1 the camera or the adapter failed; 2 bad usage or a bad input "
-        "file.\n"
+        "Exit status: 0 done; 1 the camera did not answer or the result is wrong (a difference, a "
+        "failed verify); 2 bad usage or a bad input file; 3 the adapter is missing, may not be "
+        "opened or went away; 4 another program holds the adapter; 130/143 interrupted (SIGINT, "
+        "SIGTERM).\n"
         "T9L53CTL_WAIT_SCALE=F multiplies the pauses the camera is given (0 skips them; for "
         "tests).\n"
         "T9L53_TRACE=FILE appends every bus access to FILE, as --trace does.");
@@ -52,12 +55,20 @@ int Run(int argc, char** argv) {
         "Append every bus access to FILE, one line each (\"R 70 31 00 : 80\"; a failed one ends "
         "with \" ERROR 0x1000\")");
 
+    double waitSeconds = 0;
+    CLI::Option* waitOption =
+        app.add_option("--wait-for-camera", waitSeconds,
+                       "Wait up to SECONDS for the adapter to be there and the camera to answer "
+                       "(a camera just plugged in or powered up), trying every 0.2 s; when the "
+                       "time is up, say what the last try found")
+            ->check(CLI::Range(0.0, 3600.0));
     SettingsFileChoice settingsChoice;
     std::vector<Subcommand> subcommands = {AddInfoCommand(app, settingsChoice), AddGetCommand(app),
                                            AddSetCommand(app), AddDumpCommand(app)};
     for (Subcommand& file : AddFileCommands(app)) {
         subcommands.push_back(std::move(file));
     }
+    subcommands.push_back(AddCompareCommand(app));
     subcommands.push_back(AddMaintenanceCommand(app));
     subcommands.push_back(AddPushToWhiteCommand(app));
     subcommands.push_back(AddScanCommand(app));
@@ -94,7 +105,9 @@ int Run(int argc, char** argv) {
     const Subcommand& chosen = *std::ranges::find_if(
         subcommands, [](const Subcommand& subcommand) { return subcommand.parser->parsed(); });
     Camera camera = ProgramCamera();
-    int status = chosen.needsLink ? ConnectForTool(camera, settings) : kExitSuccess;
+    int status = !chosen.needsLink         ? kExitSuccess
+                 : waitOption->count() > 0 ? WaitForCamera(camera, settings, waitSeconds)
+                                           : ConnectForTool(camera, settings);
     if (status == kExitSuccess || chosen.runsWithoutCamera) {
         status = chosen.run(camera);
     }

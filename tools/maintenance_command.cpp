@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "camera_reads.h"
+#include "command_confirmation.h"
 #include "maintenance_command.h"
 #include "maintenance_names.h"
 #include "maintenance_sequence.h"
@@ -14,14 +15,14 @@
 namespace t9l53 {
 
 bool ToolMaintenance::GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) {
-    ReportCameraFailure(
+    exitStatus = ReportCameraFailure(
         "Writing command " + HexByte(action.code) + " to register " + HexByte(kCommandRegister),
         status);
     return false;
 }
 
 bool ToolMaintenance::GoOnAfterFailedReread(const TableRead& read) {
-    ReportReadFailure(*read.failedRow, read.status);
+    exitStatus = ReportReadFailure(*read.failedRow, read.status);
     return false;
 }
 
@@ -34,9 +35,14 @@ namespace {
 // Gives the command as the window's maintenance list does: the code into the command register,
 // the pause the camera needs, the full re-read where the window re-reads, the final pause and
 // the notice.
-int GiveCommand(Camera& camera, const MaintenanceAction& action) {
+int GiveCommand(Camera& camera, const MaintenanceAction& action, bool confirmed) {
+    if (ConfirmationFor(action.code) != nullptr && !confirmed) {
+        return ReportBadInput("'" + std::string(action.name) +
+                              "' cannot be taken back by this program; nothing sent (--yes "
+                              "gives it)");
+    }
     ToolMaintenance observer;
-    return RunMaintenanceAction(camera, action, observer) ? kExitSuccess : kExitCameraFailed;
+    return RunMaintenanceAction(camera, action, observer) ? kExitSuccess : observer.exitStatus;
 }
 
 // The help's list: each name with its code and the window's text for it.
@@ -59,9 +65,14 @@ Subcommand AddMaintenanceCommand(CLI::App& app) {
     command->add_option("name", *name, "The command to give")
         ->required()
         ->check(CLI::IsMember(MaintenanceCommandNames()));
+    auto yes = std::make_shared<bool>(false);
+    command->add_flag("--yes", *yes,
+                      "Give recover-all or bootloader, which this program cannot take back (the "
+                      "window asks first)");
     command->footer(CommandList());
-    return {command,
-            [name](Camera& camera) { return GiveCommand(camera, *FindMaintenanceCommand(*name)); }};
+    return {command, [name, yes](Camera& camera) {
+                return GiveCommand(camera, *FindMaintenanceCommand(*name), *yes);
+            }};
 }
 
 }  // namespace t9l53

@@ -3,17 +3,20 @@
 
 #include <string_view>
 
+#include "exit_status.h"
 #include "maintenance_sequence.h"
 
 namespace t9l53 {
 
-// Reports each failure and stops there (exit status 1): unlike the window, a script must know
+// Reports each failure and stops there (with the failure's exit status): unlike the window, a script must know
 // whether the camera took the command and came back. The notice goes to standard error.
 class ToolMaintenance : public MaintenanceObserver {
   public:
     bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) override;
     bool GoOnAfterFailedReread(const TableRead& read) override;
     void Notice(std::string_view message, std::string_view) override;
+
+    int exitStatus = kExitCameraFailed;  // of the failure that stopped the command
 };
 
 }  // namespace t9l53

@@ -23,7 +23,8 @@ std::vector<std::size_t> ColumnWidths(const TextTable& table) {
     return widths;
 }
 
-// A JSON object from pairs whose values are already JSON text.
+}  // namespace
+
 std::string JsonObject(const std::vector<std::pair<std::string_view, std::string>>& members) {
     std::string text = "{";
     for (const auto& [key, value] : members) {
@@ -32,7 +33,12 @@ std::string JsonObject(const std::vector<std::pair<std::string_view, std::string
     return text + "}";
 }
 
-}  // namespace
+std::string BusSpeedText(std::int32_t bitsPerSecond) {
+    constexpr std::int32_t kBitsPerKilohertz = 1000;
+    return bitsPerSecond >= kBitsPerKilohertz
+               ? std::to_string(bitsPerSecond / kBitsPerKilohertz) + "kHz"
+               : std::to_string(bitsPerSecond) + "Hz";
+}
 
 std::string FormatAlignedTable(const TextTable& table) {
     const auto widths = ColumnWidths(table);
@@ -111,8 +117,7 @@ std::string FormatInfoText(const CameraInfo& info) {
         {"Serial number", SerialNumberText(info.serial)},
         {"Adapter", info.adapter},
         {"Address", HexByte(info.address)},
-        {"Speed", info.speed ? std::to_string(*info.speed) + " bit/s"
-                             : std::string("set by the kernel driver")},
+        {"Speed", info.speed ? BusSpeedText(*info.speed) : std::string("set by the kernel driver")},
         {"Settings file", info.settingsFileText},
         {"Warnings", std::to_string(info.settingsWarnings) +
                          (info.settingsWarnings > 0 ? " (t9l53ctl settings lists them)" : "")},

@@ -20,8 +20,14 @@ using TextTable = std::vector<std::vector<std::string>>;
 // One line per row; every column but the last padded to its widest cell plus two blanks.
 std::string FormatAlignedTable(const TextTable& table);
 
+// A bus speed in bit/s as the window's title says it: whole kHz ("6kHz" for 6300), below 1 kHz
+// in Hz ("400Hz").
+std::string BusSpeedText(std::int32_t bitsPerSecond);
+
 // A JSON string literal of `text` (quotes, backslashes and control characters escaped).
 std::string JsonString(std::string_view text);
+// A JSON object from pairs whose values are already JSON text, on one line.
+std::string JsonObject(const std::vector<std::pair<std::string_view, std::string>>& members);
 
 // The dump: name, register, value and maximum of each row, in the order given. A read that
 // failed ends it with its row, the value "error" (JSON: null).

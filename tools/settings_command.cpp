@@ -19,10 +19,9 @@ std::string SpeedText(const LinkSettings& settings) {
     if (!shown) {
         return "set by the kernel driver (speed = " + set + " is not used)";
     }
-    return set + " bit/s" +
-           (*shown == settings.speed
-                ? std::string()
-                : " (the adapter runs at " + std::to_string(*shown) + " bit/s)");
+    return BusSpeedText(settings.speed) +
+           (*shown == settings.speed ? std::string()
+                                     : " (the adapter runs at " + BusSpeedText(*shown) + ")");
 }
 
 int ShowSettings(const SettingsFileChoice& choice) {

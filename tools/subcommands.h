@@ -26,6 +26,7 @@ Subcommand AddSettingsCommand(CLI::App& app, const SettingsFileChoice& choice);
 Subcommand AddGetCommand(CLI::App& app);
 Subcommand AddSetCommand(CLI::App& app);
 Subcommand AddDumpCommand(CLI::App& app);
+Subcommand AddCompareCommand(CLI::App& app);
 // save-registers, load-registers, save-eeprom, write-eeprom.
 std::vector<Subcommand> AddFileCommands(CLI::App& app);
 Subcommand AddMaintenanceCommand(CLI::App& app);

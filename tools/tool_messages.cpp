@@ -54,7 +54,12 @@ int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_
     if (status != kAccessOk && !holder) {
         ReportCause(LastLinkCauseText());
     }
-    return kExitCameraFailed;
+    return ExitStatusForAccess(status);
+}
+
+int ReportAdapterBusy(long holder) {
+    Report(AdapterInUseText(holder));
+    return kExitAdapterBusy;
 }
 
 int ReportBadInput(std::string_view text) {

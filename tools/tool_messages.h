@@ -6,15 +6,9 @@
 #include <string_view>
 
 #include "camera_link.h"
+#include "exit_status.h"
 
 namespace t9l53 {
-
-// Exit statuses of t9l53ctl.
-enum ExitStatus : int {
-    kExitSuccess = 0,
-    kExitCameraFailed = 1,  // the camera or the adapter failed
-    kExitBadInput = 2,      // bad usage, bad arguments or a bad input file
-};
 
 // "t9l53ctl: text" on standard error; trailing line feeds of `text` are dropped.
 void Report(std::string_view text);
@@ -25,8 +19,11 @@ void ReportCause(const std::string& cause);
 void NoteCauseSaid(const std::string& cause);
 
 // Reports "`what` failed 0x%X" with the status (and ": `detail`" when given), then the newest
-// access failure's cause once, and returns kExitCameraFailed.
+// access failure's cause once, and returns the exit status of that cause (ExitStatusForAccess).
 int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_view detail = {});
+
+// Reports "the adapter is in use by another program (PID N)" and returns kExitAdapterBusy.
+int ReportAdapterBusy(long holder);
 
 // Reports `text` and returns kExitBadInput.
 int ReportBadInput(std::string_view text);

@@ -3,8 +3,11 @@
 #include "maintenance_panel.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "camera_link.h"
+#include "command_confirmation.h"
 #include "control_panel.h"
 #include "link_state.h"
 #include "maintenance_sequence.h"
@@ -14,12 +17,21 @@
 namespace t9l53 {
 namespace {
 
-// The window goes on whatever fails (the refresh shows what was read) and says nothing of it.
+// The window goes on whatever fails (the refresh shows what was read) and says nothing of it,
+// but for a command that was never sent because another program holds the adapter: the status
+// line says so, or the user would believe it given.
 class WindowMaintenance : public MaintenanceObserver {
   public:
     explicit WindowMaintenance(ControlPanel& panel) : panel_(panel) {}
 
-    bool GoOnAfterFailedWrite(const MaintenanceAction&, AccessStatus) override { return true; }
+    bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus) override {
+        if (const std::optional<long> holder = panel_.TheCamera().Link().BusyHolder()) {
+            panel_.Status().SequenceStopped("\"" + std::string(action.text) +
+                                            "\" not sent: " + AdapterInUseText(*holder));
+            panel_.ShowLinkStatus();
+        }
+        return true;
+    }
     bool GoOnAfterFailedReread(const TableRead&) override { return true; }
     void ParametersReread() override { panel_.RefreshControls(RefreshMode::Reload); }
     void ShowCommandRegister(std::uint8_t registerNumber, std::uint8_t code) override {
@@ -78,6 +90,13 @@ void MaintenancePanel::ReadRegisters() {
 }
 
 void MaintenancePanel::Run(const MaintenanceAction& command) {
+    // Asked before it is given, not warned of after: the design gives these at once.
+    if (const CommandConfirmation* confirmation = ConfirmationFor(command.code);
+        confirmation != nullptr &&
+        !AskQuestion(panel_.View().Owner(), std::string(confirmation->question),
+                     std::string(command.text))) {
+        return;
+    }
     const ControlPanel::Busy busy(panel_.View());
     WindowMaintenance observer(panel_);
     RunMaintenanceAction(panel_.TheCamera(), command, observer);

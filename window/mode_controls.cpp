@@ -3,6 +3,7 @@
 #include "mode_controls.h"
 
 #include <array>
+#include <cstdio>
 
 #include "control_panel.h"
 #include "hex_text.h"
@@ -166,6 +167,26 @@ void ModeControls::ListActivated(const ListBinding& binding, int index) {
     panel_.SetDisplay(binding.displayId, value);
 }
 
+namespace {
+
+// What a Push to White that stopped at a result's read had written: its mode, and zero into
+// every result register; no measured gain.
+std::string PushToWhiteStoppedText(const CameraParameterTable& table, const SequenceReads& results,
+                                   std::uint8_t startMode) {
+    const ParameterEntry* failed = results.failure.failedRow;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Push to White stopped: reading register 0x%02X failed 0x%X; written: 0x%02X "
+                  "to 0x%02X, 0x00 to 0x%02X..0x%02X; no measured gain written",
+                  failed != nullptr ? failed->registerNumber : 0U,
+                  static_cast<unsigned>(results.failure.status), startMode, table.Register(WbMode),
+                  table.Register(kWhiteGainRows.front().resultLow),
+                  table.Register(kWhiteGainRows.back().resultHigh));
+    return text;
+}
+
+}  // namespace
+
 void ModeControls::PushToWhite(const PushWhiteKind& kind) {
     const ControlPanel::Busy busy(panel_.View());
     const CameraParameterTable& table = panel_.Table();
@@ -189,8 +210,13 @@ void ModeControls::PushToWhite(const PushWhiteKind& kind) {
         for (const int slider : kWhiteBalanceGainSliders) {
             panel_.EnableSlider(slider, true);
         }
+        // The mode and the cleared gains are in the camera by now: the line says so, and the
+        // mode shown is the one the camera gave last.
+        panel_.SetDisplay(DisplayOf(WbMode), result.finalMode);
+        panel_.ShowRegisterValue(table.Register(WbMode), result.finalMode);
         // No message box: the design keeps these silent; the status line says it.
-        panel_.Status().SequenceStopped(result.results.statusText);
+        panel_.Status().SequenceStopped(
+            PushToWhiteStoppedText(table, result.results, kind.startMode));
         panel_.ShowLinkStatus();
         return;
     }

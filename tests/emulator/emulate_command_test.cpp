@@ -110,6 +110,16 @@ TEST_F(EmulateCommand, OtherCameraAddress) {
     EXPECT_EQ(at38.out, "data: FF\nstatus: 5\n");
 }
 
+// A camera powering up: not acknowledged at first, acknowledged once the delay is over.
+TEST_F(EmulateCommand, StartDelayKeepsTheCameraSilentAtFirst) {
+    const std::string probe = Quote(T9L53_USB_PROBE);
+    const Outcome outcome = Emulate(
+        {"--start-delay", "300"},
+        {"sh", "-c",
+         probe + " run '08 00 01 38 00 31' && sleep 0.5 && " + probe + " run '08 00 01 38 00 31'"});
+    EXPECT_EQ(outcome.out, "data: FF\nstatus: 5\ndata: 80\nstatus: 0\n") << outcome.err;
+}
+
 TEST_F(EmulateCommand, NackAfterCountsTransactions) {
     const Outcome outcome = Probe({"--nack-after", "1"}, {"write-read", "00", "01"});
     EXPECT_EQ(outcome.out, "write status: 0\nread status: 5\nvalue: FF\n");
@@ -156,6 +166,20 @@ TEST_F(EmulateCommand, StateSurvivesARestart) {
               "data: 0E 0F\nstatus: 0\n");
     // Without --state every run starts from the factory.
     EXPECT_EQ(Probe({}, {"run", "08 00 01 38 00 31"}).out, "data: 80\nstatus: 0\n");
+}
+
+// The serial number read at sub-address 0x25 (byte 0 first): the one --serial gives, shown by
+// the program as that same number, and kept in the state folder.
+TEST_F(EmulateCommand, SerialOptionGivesTheCameraItsOwnNumber) {
+    const std::vector<std::string> readSerial = {"run", "05 00 10 38 25 00"};
+    const std::string zeros = " 00 00 00 00 00 00 00 00 00 00 00 00 00\nstatus: 0\n";
+    EXPECT_EQ(Probe({"--serial", "0x0A0B0C"}, readSerial).out, "data: 0C 0B 0A" + zeros);
+    EXPECT_EQ(Probe({"--serial", "a0b0c"}, readSerial).out, "data: 0C 0B 0A" + zeros);
+    EXPECT_EQ(Probe({}, readSerial).out,
+              "data: 54 39 4C 35 33 45 4D 55 30 30 30 30 30 30 30 31\nstatus: 0\n");
+    const std::string state = (dir_ / "camera").string();
+    ASSERT_EQ(Probe({"--state", state, "--serial", "0x0A0B0C"}, readSerial).status, 0);
+    EXPECT_EQ(Probe({"--state", state}, readSerial).out, "data: 0C 0B 0A" + zeros);
 }
 
 TEST_F(EmulateCommand, ExitStatusOfTheCommandIsPassedThrough) {
@@ -274,6 +298,12 @@ const BadCall kBadCalls[] = {
     {"TwoTracesForOneBus", {"--i2c-dev", "3", "--trace", "a", "--trace", "b"}, {"true"}},
     {"OneStateForTwoBuses", {"--i2c-dev", "3", "--i2c-dev", "4", "--state", "a"}, {"true"}},
     {"OneTraceForTwoBuses", {"--i2c-dev", "3", "--i2c-dev", "4", "--trace", "a"}, {"true"}},
+    {"OneSerialForTwoBuses", {"--i2c-dev", "3", "--i2c-dev", "4", "--serial", "1"}, {"true"}},
+    {"StartDelayNotANumber", {"--start-delay", "1s"}, {"true"}},
+    {"StartDelayTooLong", {"--start-delay", "600001"}, {"true"}},
+    {"SerialNotHex", {"--serial", "0x12G4"}, {"true"}},
+    {"SerialEmpty", {"--serial", "0x"}, {"true"}},
+    {"SerialTooLong", {"--serial", "0x" + std::string(33, '1')}, {"true"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
@@ -282,9 +312,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
 TEST_F(EmulateCommand, HelpListsTheOptions) {
     const Outcome outcome = Emulate({"--help"}, {});
     EXPECT_EQ(outcome.status, 0);
-    for (const char* option :
-         {"--state", "--trace", "--address", "--silent", "--no-adapter", "--no-access", "--nack",
-          "--ignore", "--nack-after", "--late-status", "--stuck-pipe", "--i2c-dev"}) {
+    for (const char* option : {"--state", "--trace", "--address", "--silent", "--no-adapter",
+                               "--no-access", "--nack", "--ignore", "--nack-after", "--late-status",
+                               "--stuck-pipe", "--i2c-dev", "--serial", "--start-delay"}) {
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
 }

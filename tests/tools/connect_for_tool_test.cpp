@@ -62,9 +62,9 @@ TEST_F(ConnectForToolTest, NoSettingsFileInTheWorkingFolderGoesOnWithTheDefaults
     EXPECT_EQ(camera_.Settings().dongle, I2CKESTRONEL);
 }
 
-TEST_F(ConnectForToolTest, AnAdapterThatCannotBeConnectedIsACameraFailure) {
+TEST_F(ConnectForToolTest, AnAdapterThatCannotBeConnectedIsAnAdapterFailure) {
     std::ofstream(folder_ / "settings.cfg") << "dongle = I2CKESTRONEL_NG\n";
-    EXPECT_EQ(ConnectForTool(camera_, std::nullopt), kExitCameraFailed);
+    EXPECT_EQ(ConnectForTool(camera_, std::nullopt), kExitAdapterFailed);
     EXPECT_THAT(messages_,
                 ElementsAre("Could not connect to I2C Dongle!\n"
                             "no transport: the Kestronel Next generation I2C Dongle has no "

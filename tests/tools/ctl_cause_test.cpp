@@ -1,4 +1,5 @@
-// t9l53ctl says why: the cause of each fault once on standard error, with the exit status; an
+// t9l53ctl says why: the cause of each fault once on standard error, with the exit status (3 for
+// the adapter's faults, 1 for the camera's); an
 // unreadable settings file stops the tool before any bus access; an EEPROM write that stops
 // part-way says how far it got and where the backup is.
 #include <gmock/gmock.h>
@@ -33,7 +34,7 @@ TEST_F(CtlCause, EachFaultSaysItsCauseOnce) {
          {"--no-adapter"},
          {"info"},
          "no adapter: no USB device 1209:0001 is connected",
-         1},
+         3},
         {nullptr,
          {"--silent"},
          {"get", "Brightness"},
@@ -53,28 +54,28 @@ TEST_F(CtlCause, EachFaultSaysItsCauseOnce) {
          {"--stuck-pipe", "02"},
          {"get", "Brightness"},
          "adapter time-out: the adapter did not take the command in time (code 11)",
-         1},
+         3},
         {nullptr,
          {"--stuck-pipe", "02"},
          {"scan"},
          "adapter time-out: the adapter did not take the command in time (code 11)",
-         1},
+         3},
         {nullptr,
          {"--stuck-pipe", "88"},
          {"set", "Brightness", "0x10"},
          "adapter time-out: the adapter did not answer in time (code 13)",
-         1},
+         3},
         {"dongle = I2CFT4222\n",
          {},
          {"info"},
          "library not found: libft4222.so not found in the system's library path; install FTDI's "
          "LibFT4222",
-         1},
+         3},
         {"dongle = I2CBIRD\n",
          {},
          {"info"},
          "library not found: libi2capi32.so not found in the system's library path",
-         1},
+         3},
     };
     // A stuck pipe fails its step when the bridge's time-out ends; a short one keeps this quick.
     environment_.push_back("BUSBRIDGE_TIMEOUT_MS=50");

@@ -1,5 +1,5 @@
 // t9l53ctl run by a user who may not open the adapter's node (t9l53-emulate --no-access): the
-// cause with its fix once on standard error, exit status 1, and nothing on the bus. Root may open
+// cause with its fix once on standard error, exit status 3, and nothing on the bus. Root may open
 // any node, so as root the tool runs without the privilege to override file permissions, which
 // leaves it where an ordinary user stands; any other user is refused by the node's mode alone.
 #include <gmock/gmock.h>
@@ -48,7 +48,7 @@ TEST_F(CtlDenied, EachAdapterKindSaysTheCauseAndItsFixOnce) {
         std::vector<std::string> emulate = c.emulate;
         emulate.push_back("--no-access");
         const CtlOutcome outcome = RunScript(AsOrdinaryUser() + "\"$T9L53CTL\" " + c.args, emulate);
-        EXPECT_EQ(outcome.status, 1) << c.args << "\n" << outcome.err;
+        EXPECT_EQ(outcome.status, 3) << c.args << "\n" << outcome.err;
         EXPECT_EQ(CountOf(outcome.err, std::string(c.cause) + "\n"), 1u) << outcome.err;
         EXPECT_EQ(outcome.out, "") << c.args;
         EXPECT_THAT(outcome.trace, IsEmpty()) << c.args;

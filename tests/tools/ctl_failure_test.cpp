@@ -1,5 +1,5 @@
-// t9l53ctl when the camera or the adapter fails (exit status 1, the status in hexadecimal) and
-// when the command line is wrong (exit status 2).
+// t9l53ctl when the camera fails (exit status 1, the status in hexadecimal), when the adapter
+// does (exit status 3) and when the command line is wrong (exit status 2).
 #include <gmock/gmock.h>
 
 #include "ctl_runner.h"
@@ -83,13 +83,13 @@ TEST_F(CtlFailure, MissingAdapter) {
     ASSERT_EQ(Run({"save-registers", "good.rgf"}).status, 0);
     for (const FailureCase& c : CameraCommands("0x1000")) {
         const CtlOutcome outcome = Run(c.args, {"--no-adapter"});
-        EXPECT_EQ(outcome.status, 1) << c.args[0];
+        EXPECT_EQ(outcome.status, 3) << c.args[0];
         EXPECT_EQ(outcome.out, c.out) << c.args[0];  // the bridge's own lines go to standard error
         EXPECT_THAT(outcome.err, HasSubstr(std::string(c.message) + " failed 0x1000\n"))
             << c.args[0];
     }
     const CtlOutcome scan = Run({"scan"}, {"--no-adapter"});
-    EXPECT_EQ(scan.status, 1);
+    EXPECT_EQ(scan.status, 3);
     EXPECT_EQ(scan.out, "");
     EXPECT_THAT(
         scan.err,
@@ -99,7 +99,7 @@ TEST_F(CtlFailure, MissingAdapter) {
 TEST_F(CtlFailure, AnAdapterThatCannotBeConnected) {
     WriteText("settings.cfg", "dongle = I2CKESTRONEL_NG\n");
     const CtlOutcome outcome = Run({"info"});
-    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.status, 3);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
               "t9l53ctl: Could not connect to I2C Dongle!\n"

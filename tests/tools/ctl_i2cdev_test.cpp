@@ -162,7 +162,7 @@ TEST_F(CtlI2cDev, ConnectionFailuresSayWhatIsWrong) {
     for (const auto& c : cases) {
         WriteText("settings.cfg", c.settings);
         const CtlOutcome outcome = Run({"info"}, kBus3);
-        EXPECT_EQ(outcome.status, 1) << c.settings;
+        EXPECT_EQ(outcome.status, 3) << c.settings;  // the adapter's fault
         EXPECT_THAT(outcome.err, HasSubstr("t9l53ctl: Could not connect to I2C Dongle!\n" +
                                            std::string(c.reason)))
             << c.settings;
@@ -185,7 +185,7 @@ TEST_F(CtlI2cDev, ABusPathThatIsNoI2cNodeIsNeverOpened) {
     const ssize_t got = ::read(watch, events, sizeof events);
     ::close(watch);
     ::unlink(fifo.c_str());
-    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.status, 3);
     EXPECT_THAT(outcome.err, HasSubstr(fifo + " is not an I2C bus"));
     EXPECT_LT(got, 0) << "the bus path was opened";
 }

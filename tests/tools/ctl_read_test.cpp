@@ -33,7 +33,7 @@ TEST_F(CtlRead, InfoNamesTheCameraAndTheAdapter) {
     EXPECT_THAT(lines[3], MatchesRegex("Serial number     0x[0-9A-F]{32}"));
     EXPECT_EQ(lines[4], "Adapter           Kestronel I2C Dongle");
     EXPECT_EQ(lines[5], "Address           0x70");
-    EXPECT_EQ(lines[6], "Speed             100000 bit/s");
+    EXPECT_EQ(lines[6], "Speed             100kHz");
     EXPECT_EQ(lines[7], "Settings file     ./settings.cfg");
     EXPECT_EQ(lines[8], "Warnings          0");
     EXPECT_THAT(

@@ -35,18 +35,18 @@ std::vector<std::string> Shown(const std::string& kind, const std::string& speed
 }
 
 const std::string kDefaultKind = "I2CKESTRONEL (Kestronel I2C Dongle)";
-const std::string kDefaultSpeed = "100000 bit/s (the adapter runs at 6300 bit/s)";
+const std::string kDefaultSpeed = "100kHz (the adapter runs at 6kHz)";
 const std::string kKernelSpeed = "set by the kernel driver (speed = 100000 is not used)";
 
 const SettingsCase kCases[] = {
     {"every key read",
      "dongle = I2CFT4222\nspeed = 400000\ndevice = 0x36\ndebug = 1\n",
      {},
-     Shown("I2CFT4222 (I2C FT4442 Dongle)", "400000 bit/s", "0x36", "unset", "1", 0)},
+     Shown("I2CFT4222 (I2C FT4442 Dongle)", "400kHz", "0x36", "unset", "1", 0)},
     {"CR LF line ends and no blank around the equals sign",
      "dongle=I2CBIRD\r\nspeed=50000\r\n\r\n",
      {},
-     Shown("I2CBIRD (I2CBird Dongle)", "50000 bit/s", "0x70", "unset", "0", 0)},
+     Shown("I2CBIRD (I2CBird Dongle)", "50kHz", "0x70", "unset", "0", 0)},
     {"unknown key and remark",
      "colour = red\n# FT4222 at 400 kHz\nspeedy = 3\n",
      {"line 1: unknown key \"colour\": the line is ignored",
@@ -66,12 +66,12 @@ const SettingsCase kCases[] = {
       "(I2CBird Dongle)",
       "line 3: \"my I2CFT4222 box\" is read as I2CFT4222 (the first adapter keyword in the "
       "line)"},
-     Shown("I2CFT4222 (I2C FT4442 Dongle)", "100000 bit/s", "0x70", "unset", "0", 2)},
+     Shown("I2CFT4222 (I2C FT4442 Dongle)", "100kHz", "0x70", "unset", "0", 2)},
     {"number with trailing text",
      "speed = 400k\ndebug = 1 # on\n",
      {"line 1: \"400k\" is read as 400: \"k\" is ignored",
       "line 2: \"1 # on\" is read as 1: \"# on\" is ignored"},
-     Shown(kDefaultKind, "400 bit/s", "0x70", "unset", "1", 2)},
+     Shown(kDefaultKind, "400Hz", "0x70", "unset", "1", 2)},
     {"numbers that cannot be read",
      "speed = fast\ndebug =\nspeed 400000\n",
      {"line 1: \"fast\" is not a decimal number from -2147483648 to 2147483647: the line is "
@@ -101,12 +101,12 @@ const SettingsCase kCases[] = {
      {"line 1: \"" + std::string(99, '-') + "\" holds no key: the line is ignored",
       "line 1, character 100: the line is longer than 99 characters: from character 100 on it "
       "is read as a line of its own"},
-     Shown(kDefaultKind, "5 bit/s", "0x70", "unset", "0", 2)},
+     Shown(kDefaultKind, "5Hz", "0x70", "unset", "0", 2)},
     {"zero byte and control characters",
      "speed = 5\0 junk\n\x1B[2J\n"s,
      {"line 1: a zero byte ends the line: what follows it is ignored",
       "line 2: \"\\x1B[2J\" holds no key: the line is ignored"},
-     Shown(kDefaultKind, "5 bit/s", "0x70", "unset", "0", 2)},
+     Shown(kDefaultKind, "5Hz", "0x70", "unset", "0", 2)},
 };
 
 TEST_F(CtlSettingsCommand, EachIgnoredOrPartlyReadLineIsWarnedOnceAndTheValuesInEffectShown) {

@@ -171,7 +171,12 @@ TEST_F(CtlWrite, CommandsWriteTheirCodeAndReadAgainWhereTheWindowDoes) {
         {"reset", "W 70 30 F0 00", true, ""},
     };
     for (const auto& c : cases) {
-        const CtlOutcome outcome = Run({"command", c.name});
+        // The commands this program cannot take back are given only with --yes.
+        std::vector<std::string> args = {"command", c.name};
+        if (std::string(c.name) == "recover-all") {
+            args.push_back("--yes");
+        }
+        const CtlOutcome outcome = Run(args);
         EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, c.notice) << c.name;
@@ -228,7 +233,7 @@ TEST_F(CtlWrite, PushToWhitePrintsAndWritesTheMeasuredGains) {
 }
 
 TEST_F(CtlWrite, BootloaderWarnsAndTheCameraFallsSilent) {
-    const CtlOutcome outcome = RunScript("ctl command bootloader; ctl get 0");
+    const CtlOutcome outcome = RunScript("ctl command bootloader --yes; ctl get 0");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
               "t9l53ctl: !!! Camera has been restarted and bootloader is now running !!!\n\n"
@@ -236,6 +241,17 @@ TEST_F(CtlWrite, BootloaderWarnsAndTheCameraFallsSilent) {
               "t9l53ctl: Reading register 0x00 failed 0x1005\n"
               "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n");
     EXPECT_THAT(outcome.trace, ElementsAre("W 70 30 F0 A5", "R 70 31 00 : NACK"));
+}
+
+TEST_F(CtlWrite, CommandsThatCannotBeTakenBackNeedYes) {
+    for (const char* name : {"recover-all", "bootloader"}) {
+        const CtlOutcome outcome = Run({"command", name});
+        EXPECT_EQ(outcome.status, 2) << name;
+        EXPECT_EQ(outcome.err, std::string("t9l53ctl: '") + name +
+                                   "' cannot be taken back by this program; nothing sent (--yes "
+                                   "gives it)\n");
+        EXPECT_TRUE(outcome.trace.empty()) << name;
+    }
 }
 
 TEST_F(CtlWrite, StoredSettingsSurviveARestart) {

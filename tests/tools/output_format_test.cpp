@@ -83,6 +83,16 @@ CameraInfo SampleInfo() {
     return info;
 }
 
+// The title's form: whole kHz, cut as the title cuts it; below 1 kHz in Hz.
+TEST(BusSpeedText, AsTheWindowsTitleSaysIt) {
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {6300, "6kHz"}, {100000, "100kHz"}, {400000, "400kHz"}, {1000, "1kHz"},
+        {999, "999Hz"}, {5, "5Hz"},         {0, "0Hz"}};
+    for (const auto& [speed, text] : cases) {
+        EXPECT_EQ(BusSpeedText(speed), text) << speed;
+    }
+}
+
 TEST(FormatInfo, AlignedLines) {
     EXPECT_EQ(FormatInfoText(SampleInfo()),
               "Firmware version  1.23\n"
@@ -91,7 +101,7 @@ TEST(FormatInfo, AlignedLines) {
               "Serial number     0x0F0E0D0C0B0A09080706050403020100\n"
               "Adapter           Kestronel I2C Dongle\n"
               "Address           0x70\n"
-              "Speed             100000 bit/s\n"
+              "Speed             100kHz\n"
               "Settings file     ./settings.cfg\n"
               "Warnings          1 (t9l53ctl settings lists them)\n");
 }

@@ -1,7 +1,10 @@
 // The maintenance commands against the emulated camera.
 
+#include <unistd.h>
+
 #include "control_catalogue.h"
 #include "panel_fixture.h"
+#include "process_lock.h"
 
 namespace t9l53 {
 namespace {
@@ -30,13 +33,37 @@ void PrintTo(const ItemCase& item, std::ostream* out) {
     *out << "item " << item.item;
 }
 
+// Answers every question with `yes`, keeping each question's caption.
+class AnsweringQuestions {
+  public:
+    explicit AnsweringQuestions(bool yes)
+        : previous_(SetQuestionFunction(
+              [this, yes](MessageOwner, const std::string&, const std::string& caption) {
+                  captions.push_back(caption);
+                  return yes;
+              })) {}
+    ~AnsweringQuestions() { SetQuestionFunction(previous_); }
+    AnsweringQuestions(const AnsweringQuestions&) = delete;
+    AnsweringQuestions& operator=(const AnsweringQuestions&) = delete;
+
+    std::vector<std::string> captions;
+
+  private:
+    QuestionFunction previous_;
+};
+
 class MaintenanceItem : public testing::PanelFixture,
                         public ::testing::WithParamInterface<ItemCase> {};
 
 TEST_P(MaintenanceItem, GivesItsCommandThenWaitsRereadsAndTells) {
     const ItemCase& item = GetParam();
     OpenWindow();
+    const AnsweringQuestions yes(true);
     Choose(kMaintenanceList, item.item);
+    // Asked first: the two commands this program cannot take back, by their list text.
+    const std::string text(kMaintenanceActions[static_cast<std::size_t>(item.item)].text);
+    EXPECT_EQ(yes.captions, (item.item == 4 || item.item == 10 ? std::vector<std::string>{text}
+                                                               : std::vector<std::string>{}));
 
     const std::vector<std::string> trace = Trace();
     ASSERT_FALSE(trace.empty());
@@ -82,6 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 using MaintenanceTest = testing::PanelFixture;
 
+// Another program holds the adapter for all of the wait: the command is not sent, and the status
+// line says so (it used to say nothing, as if the command had been given).
+TEST_F(MaintenanceTest, ACommandNotSentForABusyAdapterSaysSoOnTheStatusLine) {
+    OpenWindow();
+    ProcessLock otherProgram;
+    ASSERT_EQ(otherProgram.TryTake("adapter-I2CKESTRONEL"), ProcessLock::Attempt::Taken);
+    Forget();
+    Choose(kMaintenanceList, 9);
+    EXPECT_THAT(Trace(), IsEmpty());
+    EXPECT_THAT(messages_, IsEmpty());
+    EXPECT_EQ(view_->StatusLine(),
+              "\"Reboot\" not sent: the adapter is in use by another program (PID " +
+                  std::to_string(::getpid()) + ")");
+}
+
 TEST_F(MaintenanceTest, RebootShowsTheCodeAndItsBits) {
     OpenWindow();
     Choose(kMaintenanceList, 9);
@@ -99,9 +141,25 @@ constexpr const char* kBrightnessNotReadMessage =
     "address 0x70)\n"
     "Registers from 0x00 on were not read from the camera: they keep the values shown before.";
 
+// The design gives these at once; the window asks, No preselected, and No sends nothing.
+TEST_F(MaintenanceTest, NoToTheQuestionSendsNothing) {
+    OpenWindow();
+    for (const int item : {4, 10}) {
+        const AnsweringQuestions no(false);
+        Forget();
+        Choose(kMaintenanceList, item);
+        EXPECT_EQ(no.captions.size(), 1u) << item;
+        EXPECT_THAT(Trace(), IsEmpty()) << item;
+        EXPECT_THAT(messages_, IsEmpty()) << item;
+    }
+}
+
 TEST_F(MaintenanceTest, AfterTheBootloaderTheCameraAnswersNothing) {
     OpenWindow();
-    Choose(kMaintenanceList, 10);
+    {
+        const AnsweringQuestions yes(true);
+        Choose(kMaintenanceList, 10);
+    }
     Forget();
     view_->Press(kReadRegistersButton);
     EXPECT_THAT(messages_, ElementsAre(ShownMessage{kBrightnessNotReadMessage, "ERROR"}));

@@ -273,6 +273,30 @@ TEST_F(ModeControlsTest, MatrixEditWritesFourCharactersAsTyped) {
     EXPECT_EQ(Text(1071), "0x4a");
 }
 
+// Push to White stopped at its first result read: the line names what was written, as the trace
+// shows it, and the mode shown is the camera's (0x11 once it measured), not the one written.
+TEST_F(ModeControlsTest, PushToWhiteStoppedSaysWhatItWroteAndShowsTheCamerasMode) {
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = {{0x31, 0x60}};
+    OpenWindow(options);
+    Forget();
+    view_->Press(kPushWhiteAutoButton);
+    std::vector<std::string> writes;
+    for (const std::string& line : Trace()) {
+        if (line.starts_with("W ")) {
+            writes.push_back(line);
+        }
+    }
+    EXPECT_THAT(writes,
+                ElementsAre(Write(0x1A, 0x10), Write(0x60, 0), Write(0x61, 0), Write(0x62, 0),
+                            Write(0x63, 0), Write(0x64, 0), Write(0x65, 0)));
+    EXPECT_EQ(view_->StatusLine(),
+              "Push to White stopped: reading register 0x60 failed 0x1005; written: 0x10 to "
+              "0x1A, 0x00 to 0x60..0x65; no measured gain written");
+    EXPECT_EQ(Text(1146), "0x11");
+    EXPECT_EQ(Text(kDataField), "0x11");
+}
+
 // A read whose value a sequence would write (a Push to White result, the CCR mode under the
 // matrix table) that fails ends the sequence: nothing derived from it reaches the camera.
 enum class SequenceStart { PushAuto, PushManual, TableDigit, MatrixToggle };
@@ -328,14 +352,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailedSequenceRead{"PushToWhiteAuto",
                            {0x31, 0x62},
                            SequenceStart::PushAuto,
-                           "Push to White stopped: reading register 0x62 failed 0x1005; nothing "
-                           "written",
+                           "Push to White stopped: reading register 0x62 failed 0x1005; "
+                           "written: 0x10 to 0x1A, 0x00 to 0x60..0x65; no measured gain written",
                            {0x22, 0x23, 0x24, 0x25, 0x26, 0x27}},
         FailedSequenceRead{"PushToWhiteManual",
                            {0x31, 0x65},
                            SequenceStart::PushManual,
-                           "Push to White stopped: reading register 0x65 failed 0x1005; nothing "
-                           "written",
+                           "Push to White stopped: reading register 0x65 failed 0x1005; "
+                           "written: 0x90 to 0x1A, 0x00 to 0x60..0x65; no measured gain written",
+                           {0x22, 0x23, 0x24, 0x25, 0x26, 0x27}},
+        FailedSequenceRead{"PushToWhiteAutoFirstRead",
+                           {0x31, 0x60},
+                           SequenceStart::PushAuto,
+                           "Push to White stopped: reading register 0x60 failed 0x1005; "
+                           "written: 0x10 to 0x1A, 0x00 to 0x60..0x65; no measured gain written",
                            {0x22, 0x23, 0x24, 0x25, 0x26, 0x27}},
         FailedSequenceRead{"Table",
                            {0x31, 0x2B},

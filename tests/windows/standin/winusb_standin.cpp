@@ -86,7 +86,7 @@ Adapter& Current() {
         const char* tracePath = std::getenv("T9L53_STANDIN_TRACE");
         std::string error;
         std::optional<emu::CameraModel> camera =
-            emu::CameraForState(stateDir != nullptr ? stateDir : "", error);
+            emu::CameraForState(stateDir != nullptr ? stateDir : "", std::nullopt, error);
         std::shared_ptr<emu::TraceSink> trace;
         if (camera && tracePath != nullptr) {
             trace = emu::FileTrace::Open(tracePath, error);
