@@ -1,6 +1,9 @@
 #include "link_state.h"
 
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -34,7 +37,27 @@ void PollPause(unsigned milliseconds) {
     }
 }
 
+// T9L53_ADAPTER_WAIT_MS, read once: a station that would rather fail fast, and the tests, which
+// may not wait seconds for another program's hold.
+unsigned AdapterWaitMs() {
+    static const unsigned waitMs = AdapterWaitFromEnvironment(std::getenv("T9L53_ADAPTER_WAIT_MS"));
+    return waitMs;
+}
+
 }  // namespace
+
+unsigned AdapterWaitFromEnvironment(const char* text) {
+    unsigned milliseconds = 0;
+    if (text == nullptr || *text == '\0') {
+        return kAdapterWaitMs;
+    }
+    const char* end = text + std::strlen(text);
+    const auto [stop, problem] = std::from_chars(text, end, milliseconds);
+    if (problem != std::errc() || stop != end || milliseconds > kLongestAdapterWaitMs) {
+        return kAdapterWaitMs;
+    }
+    return milliseconds;
+}
 
 AdapterPollFunction SetAdapterPollFunction(AdapterPollFunction function) {
     return std::exchange(PollHook(), std::move(function));
@@ -81,7 +104,7 @@ bool LinkState::TakeForLoneAccess() {
     const bool followsGiveUp =
         holds_ == 0 && loneGaveUp_ &&
         Clock::now() - *loneGaveUp_ < std::chrono::milliseconds(kAdapterGaveUpMs);
-    if (Take(followsGiveUp ? 0 : kAdapterWaitMs)) {
+    if (Take(followsGiveUp ? 0 : AdapterWaitMs())) {
         loneGaveUp_.reset();
         return true;
     }
@@ -92,7 +115,7 @@ bool LinkState::TakeForLoneAccess() {
 }
 
 bool LinkState::HoldAdapter() {
-    return Take(kAdapterWaitMs);
+    return Take(AdapterWaitMs());
 }
 
 void LinkState::ReleaseAdapter() {

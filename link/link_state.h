@@ -44,6 +44,10 @@ class KindState {
 // in it. The wait is kAdapterWaitMs / kAdapterPollMs polls.
 inline constexpr unsigned kAdapterWaitMs = 5000;
 inline constexpr unsigned kAdapterPollMs = 50;
+// T9L53_ADAPTER_WAIT_MS replaces kAdapterWaitMs with a whole number of milliseconds from 0 (try
+// once) to kLongestAdapterWaitMs; anything else keeps kAdapterWaitMs.
+inline constexpr unsigned kLongestAdapterWaitMs = 60000;
+unsigned AdapterWaitFromEnvironment(const char* text);
 // Accesses outside a hold that come this soon after one waited in vain try once each: they are
 // the rest of one refresh, which costs one wait.
 inline constexpr unsigned kAdapterGaveUpMs = 500;

@@ -1,6 +1,5 @@
 #include "script_camera.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>

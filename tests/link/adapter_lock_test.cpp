@@ -127,5 +127,27 @@ TEST_F(AdapterLockTest, ARefreshsManyAccessesCostOneWaitAndTheNextSequenceWaitsA
     EXPECT_THAT(cameraPauses_, ::testing::IsEmpty());
 }
 
+TEST(AdapterWaitVariable, OnlyAWholeNumberInRangeReplacesTheDefault) {
+    const struct {
+        const char* text;
+        unsigned milliseconds;
+    } cases[] = {
+        {nullptr, kAdapterWaitMs},
+        {"", kAdapterWaitMs},
+        {"0", 0},
+        {"200", 200},
+        {"60000", 60000},
+        {"60001", kAdapterWaitMs},
+        {"-5", kAdapterWaitMs},
+        {"200ms", kAdapterWaitMs},
+        {" 200", kAdapterWaitMs},
+        {"99999999999999999999", kAdapterWaitMs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AdapterWaitFromEnvironment(c.text), c.milliseconds)
+            << (c.text == nullptr ? "(unset)" : c.text);
+    }
+}
+
 }  // namespace
 }  // namespace t9l53

@@ -60,31 +60,33 @@ USB = "dongle = I2CKESTRONEL\n"
 BUS3 = "dongle = I2CDEV\nbus = 3\n"
 FAULTS = {
     # id (the emulator configuration's name in it): settings, the module's call, its class,
-    # the tool's arguments
-    "no_adapter_usb": (USB, lambda cam: cam.info(), t9l53.AdapterError, ["info"]),
-    "no_adapter_bus": (BUS3, None, t9l53.AdapterError, ["get", "Brightness"]),
-    "denied_usb": (USB, lambda cam: cam["Brightness"], t9l53.AdapterError, ["get", "Brightness"]),
-    "denied_bus": (BUS3, None, t9l53.AdapterError, ["get", "Brightness"]),
-    "stuck_pipe": (USB, lambda cam: cam["Brightness"], t9l53.AdapterError, ["get", "Brightness"]),
+    # the tool's arguments and exit status (3 the adapter, 1 the camera)
+    "no_adapter_usb": (USB, lambda cam: cam.info(), t9l53.AdapterError, ["info"], 3),
+    "no_adapter_bus": (BUS3, None, t9l53.AdapterError, ["get", "Brightness"], 3),
+    "denied_usb": (USB, lambda cam: cam["Brightness"], t9l53.AdapterError, ["get", "Brightness"],
+                   3),
+    "denied_bus": (BUS3, None, t9l53.AdapterError, ["get", "Brightness"], 3),
+    "stuck_pipe": (USB, lambda cam: cam["Brightness"], t9l53.AdapterError, ["get", "Brightness"],
+                   3),
     "nack_read": (BUS3, lambda cam: cam["Brightness"], t9l53.CameraNotResponding,
-                  ["get", "Brightness"]),
+                  ["get", "Brightness"], 1),
 }
 
 
-def tool_cause(settings, args):
+def tool_cause(settings, args, status):
     """The last line t9l53ctl writes for the fault: its cause."""
     run = subprocess.run([TOOL, "--settings", str(settings), *args], capture_output=True,
                          text=True, timeout=60, check=False)
-    assert run.returncode == 1, run.stderr
+    assert run.returncode == status, run.stderr
     return run.stderr.splitlines()[-1].removeprefix("t9l53ctl: ")
 
 
 @pytest.mark.parametrize("fault", FAULTS)
 def test_each_fault_gives_the_tools_cause(tmp_path, fault):
-    text, call, error, args = FAULTS[fault]
+    text, call, error, args, status = FAULTS[fault]
     settings = tmp_path / "settings.cfg"
     settings.write_text(text)
-    cause = tool_cause(settings, args)
+    cause = tool_cause(settings, args, status)
     with pytest.raises(error) as failure:
         call(t9l53.Camera(settings)) if call else t9l53.Camera(settings)
     assert cause in str(failure.value).splitlines()
@@ -125,7 +127,7 @@ def test_busy_adapter_names_the_program_that_holds_it(bus3, tmp_path):
         run = subprocess.run([TOOL, "--settings", str(bus3.settings), "get", "Brightness"],
                              capture_output=True, text=True, timeout=60, check=False,
                              env=dict(os.environ, T9L53CTL_WAIT_SCALE="0"))
-        assert run.returncode == 1 and busy in run.stderr, run.stderr
+        assert run.returncode == 4 and busy in run.stderr, run.stderr
         with t9l53.Camera(bus3.settings) as cam:
             for name, call in calls.items():
                 with pytest.raises(t9l53.AdapterError) as failure:

@@ -29,11 +29,10 @@ const std::vector<std::vector<std::string>> kCameraCommands = {
 };
 
 // A shell line that holds the maker's dongle's adapter lock (as another t9l53ctl would) while
-// `ctl` runs.
+// `ctl` runs: the emulated machine's lock folder.
 const char kHoldingTheAdapter[] =
-    "d=\"${XDG_RUNTIME_DIR:-}\"; case \"$d\" in /*) d=\"$d/t9l53\";; "
-    "*) d=\"${TMPDIR:-/tmp}/t9l53-$(id -u)\";; esac; mkdir -p -m 700 \"$d\" && "
-    "exec 9>\"$d/adapter-I2CKESTRONEL.lock\" && flock -n 9 && ctl";
+    "d=\"$UMOCKDEV_DIR/run/lock\"; mkdir -p \"$d\" && "
+    "exec 9>\"$d/t9l53-adapter-I2CKESTRONEL.lock\" && flock -n 9 && ctl";
 
 struct Fault {
     const char* name;
@@ -62,6 +61,8 @@ TEST_F(CtlExitStatus, EachFaultGivesItsStatusInEverySubcommand) {
     ASSERT_EQ(Run({"save-eeprom", "eeprom.rgf"}).status, 0);
     // A stuck pipe fails its step when the bridge's time-out ends; a short one keeps this quick.
     environment_.push_back("BUSBRIDGE_TIMEOUT_MS=50");
+    // So is the wait for the held adapter.
+    environment_.push_back("T9L53_ADAPTER_WAIT_MS=100");
     for (const Fault& fault : kFaults) {
         for (const std::vector<std::string>& args : kCameraCommands) {
             const CtlOutcome outcome =
