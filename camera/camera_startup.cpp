@@ -13,11 +13,14 @@ constexpr int kProbeIntervalMs = 100;
 constexpr int kProbeLimitMs = 3500;
 constexpr AccessStatus kAdapterGone = -1;
 
-// A stuck adapter is not a camera still starting up: each further try would cost the adapter's
-// whole time-out (2 s on the maker's dongle) before the window could open.
-bool AdapterTimedOut(const LinkState& link, AccessStatus status) {
-    return ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind ==
-           CauseKind::AdapterTimeout;
+// Only a camera still starting up is worth another try. A stuck adapter would cost its whole
+// time-out (2 s on the maker's dongle) per try; a missing, refused or driverless adapter does
+// not appear within the probe's time, and every try would repeat the adapter's own diagnostics.
+// An adapter in use by another program may be let go, so that one is tried again.
+bool AdapterCannotAnswer(const LinkState& link, AccessStatus status) {
+    const CauseKind kind = ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind;
+    return kind == CauseKind::AdapterTimeout ||
+           (IsAdapterCause(kind) && kind != CauseKind::AdapterBusy);
 }
 
 }  // namespace
@@ -49,7 +52,7 @@ AccessStatus WaitForCamera(Camera& camera, std::uint8_t& probeValue) {
         }
         status = ReadCameraRegister(camera.Link(), firmware->registerNumber, probeValue);
         if (status == kAccessOk || status == kAdapterGone ||
-            AdapterTimedOut(camera.Link(), status)) {
+            AdapterCannotAnswer(camera.Link(), status)) {
             return status;
         }
         SleepMs(kProbeIntervalMs);

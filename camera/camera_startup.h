@@ -19,8 +19,10 @@ namespace t9l53 {
 std::string FormatTitleLine(const LinkSettings& settings,
                             std::string_view settingsPath = kSettingsPath);
 
-// Polls the firmware register until the camera answers: at most 35 reads, 100 ms apart; a
-// status of -1 gives up at once. Returns the last status; on 0 `probeValue` holds the byte read.
+// Polls the firmware register until the camera answers: at most 35 reads, 100 ms apart. A
+// status of -1 or an adapter that cannot answer (missing, refused, without its library or
+// driver, timed out) gives up at once. Returns the last status; on 0 `probeValue` holds the byte
+// read.
 AccessStatus WaitForCamera(Camera& camera, std::uint8_t& probeValue);
 
 }  // namespace t9l53

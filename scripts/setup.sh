@@ -24,6 +24,8 @@ TEST_PACKAGES=(
   pybind11-dev python3-dev python3-pytest
   # window tests and screenshots under a virtual display
   xvfb xauth xdotool imagemagick
+  # the window read as a screen reader reads it (AT-SPI on a session bus)
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
   # installing: icons drawn from the SVG, checks of the menu entry, AppStream data and .debs
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
   # a real window manager for the window-behaviour test; xprop reads its hints, wmctrl asks it

@@ -32,7 +32,7 @@ struct AccessFaultCase {
     std::vector<std::uint8_t> stuckPipes;
     const char* cause;
     const char* statusLine;
-    long probePauses;  // 100 ms pauses between probes: a stuck adapter is probed once
+    long probePauses;  // 100 ms pauses between probes: a missing or stuck adapter is probed once
 };
 
 void PrintTo(const AccessFaultCase& c, std::ostream* out) {
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {},
                         "no adapter: no USB device 1209:0001 is connected",
                         "No adapter: no USB device 1209:0001 is connected",
-                        35},
+                        0},
         AccessFaultCase{"StuckCommandPipe",
                         false,
                         {0x02},

@@ -127,6 +127,23 @@ TEST_F(StartupTest, FailedReadAtRowKeepsEarlierCameraValuesAndBuiltInLaterOnes) 
     EXPECT_EQ(trace.size(), 1 + 11 + 1U);  // probe, rows 0 to 10, serial
 }
 
+// No adapter on the bus: a missing adapter does not turn up while the camera would start, and
+// every further try would repeat the bridge's own discovery line.
+TEST_F(StartupTest, NoAdapterIsProbedOnceWithoutWaiting) {
+    WriteSettings();
+    emu::AdapterOptions options;
+    options.noAdapter = true;
+    StartCamera(options);
+    OpenPanel();
+
+    EXPECT_THAT(sleeps_, IsEmpty());
+    EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
+                               std::string("Could not access Camera, continue anyway\n"
+                                           "no adapter: no USB device 1209:0001 is connected\n") +
+                                   kOpensWithDefaults,
+                               "ERROR"}));
+}
+
 // A bridge whose transfers all report -1 (the adapter gone): the probe gives up at once.
 int gProbeReads = 0;
 std::int16_t ReceiveGone(std::uint32_t, std::uint8_t, std::uint16_t subAddress, std::uint8_t*,

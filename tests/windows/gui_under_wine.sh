@@ -192,7 +192,7 @@ case "$case" in
     # comes first and alone; once it is answered the window opens. The cause stands on
     # standard error too, once, as on Linux.
     printf 'dongle = I2CKESTRONEL\n' > "$scratch/work/settings.cfg"
-    start_program
+    T9L53_TRACE=trace.log start_program
     box=$(await_window '^ERROR$')
     if [ -z "$box" ]; then
       fail "no ERROR message box"
@@ -210,6 +210,14 @@ case "$case" in
       causes=$(tr -d '\r' < "$scratch/err" | grep '^quorin_gui_T9L53: ')
       [ "$causes" = "quorin_gui_T9L53: $no_adapter_cause" ] ||
         fail "causes on standard error: '$causes'"
+      # The probe gives up at its first try: the bridge's discovery line comes once per access
+      # in the bus log (the probe and the serial number's read), not once per probe.
+      discovery=$(tr -d '\r' < "$scratch/err" | grep -c '^SetupDi') || true
+      accesses=$(grep -c ' : ERROR ' "$scratch/work/trace.log") || true
+      probes=$(grep -c '^R 70 31 FF ' "$scratch/work/trace.log") || true
+      [ "$probes" = 1 ] || fail "$probes probes in the bus log (one expected)"
+      [ "$discovery" = "$accesses" ] ||
+        fail "the bridge's discovery line $discovery times for $accesses accesses"
     fi
     ;;
   settings-from-appdata)

@@ -1,0 +1,124 @@
+"""Reads the running window as a screen reader does, through AT-SPI, and compares it with the
+layout table: every control is found by its accessible name with the role of its kind, and every
+slider's accessible value is the position its partner edit shows.
+
+    accessible_names.py LAYOUT_NAMES_FILE
+
+The window must already be running with Qt's accessibility on, on this session bus."""
+import collections
+import sys
+import time
+
+import pyatspi
+
+APPLICATION = "quorin_gui_T9L53"
+ROLES = {
+    "group": {"grouping", "panel", "filler"},
+    "label": {"label"},
+    "slider": {"slider"},
+    "edit": {"text", "entry", "password text"},
+    "checkbox": {"check box"},
+    "list": {"combo box"},
+    "button": {"push button"},
+}
+FIND_SECONDS = 60
+
+
+def read_layout(path):
+    with open(path, encoding="utf-8") as layout:
+        return [line.rstrip("\n").split("\t") for line in layout if line.strip()]
+
+
+def find_application():
+    deadline = time.monotonic() + FIND_SECONDS
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for application in desktop:
+            if application is not None and application.name == APPLICATION:
+                # The window's controls are built before it shows; wait for them too.
+                if any(True for _ in walk(application)):
+                    return application
+        time.sleep(0.2)
+    return None
+
+
+def walk(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from walk(child)
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def main():
+    expected = read_layout(sys.argv[1])
+    application = find_application()
+    if application is None:
+        print(f"{APPLICATION} does not show on the accessibility bus", file=sys.stderr)
+        return 1
+    found = collections.defaultdict(list)  # name -> objects
+    for node in walk(application):
+        if node.name:
+            found[node.name].append(node)
+
+    failures = []
+    # Qt on Linux names a closed drop-down list by its current entry and leaves the name to a
+    # labelled-by relation, which these lists do not have: only their number is compared.
+    lists = sum(1 for kind, _, _ in expected if kind == "list")
+    shown_lists = sum(1 for n in walk(application) if n.getRoleName() in ROLES["list"])
+    if shown_lists != lists:
+        failures.append(f"{shown_lists} drop-down lists found, {lists} expected")
+    wanted = collections.Counter((kind, name) for kind, name, _ in expected if kind != "list")
+    for (kind, name), count in wanted.items():
+        matching = [n for n in found.get(name, []) if n.getRoleName() in ROLES[kind]]
+        if len(matching) != count:
+            roles = sorted({n.getRoleName() for n in found.get(name, [])})
+            failures.append(f"{kind} '{name}': {len(matching)} found, {count} expected "
+                            f"(roles under that name: {roles})")
+    # Two controls of one kind under one name cannot be told apart (a slider and its partner
+    # edit may share one: their roles differ). Labels and frames are not focused.
+    focused = collections.Counter((kind, name) for kind, name, _ in expected
+                                  if kind not in ("label", "group"))
+    for (kind, name), count in focused.items():
+        if count > 1:
+            failures.append(f"{kind} '{name}' names {count} controls")
+
+    sliders = 0
+    for kind, name, partner in expected:
+        if kind != "slider" or not partner:
+            continue
+        slider = [n for n in found.get(name, []) if n.getRoleName() == "slider"]
+        edit = [n for n in found.get(partner, []) if n.getRoleName() in ROLES["edit"]]
+        if len(slider) != 1 or len(edit) != 1:
+            continue  # already reported above
+        value = slider[0].queryValue()
+        shown = text_of(edit[0])
+        try:
+            position = int(shown, 16)
+        except ValueError:
+            failures.append(f"'{partner}' shows '{shown}', not a position")
+            continue
+        if value.currentValue != position:
+            failures.append(f"slider '{name}': accessible value {value.currentValue}, "
+                            f"position {position} ('{partner}' shows '{shown}')")
+        if not value.minimumValue <= value.currentValue <= value.maximumValue:
+            failures.append(f"slider '{name}': value {value.currentValue} outside "
+                            f"{value.minimumValue}..{value.maximumValue}")
+        sliders += 1
+
+    for failure in failures:
+        print(failure, file=sys.stderr)
+    print(f"{len(expected)} controls by name, {sliders} slider values read through AT-SPI")
+    if sliders == 0:
+        print("no slider value was read", file=sys.stderr)
+        return 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
