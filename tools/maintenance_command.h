@@ -8,8 +8,9 @@
 
 namespace t9l53 {
 
-// Reports each failure and stops there (with the failure's exit status): unlike the window, a script must know
-// whether the camera took the command and came back. The notice goes to standard error.
+// Reports each failure and stops there (with the failure's exit status): unlike the window, a
+// script must know whether the camera took the command and came back. The notice goes to standard
+// error.
 class ToolMaintenance : public MaintenanceObserver {
   public:
     bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus status) override;
