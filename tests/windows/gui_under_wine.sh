@@ -43,9 +43,9 @@ rm -rf "$scratch"
 mkdir -p "$scratch/bin" "$scratch/work"
 case "$case" in
   fits-*)
-    spec=${case#fits-}
-    dpi=${spec%%-*}
-    export T9L53_SCREEN=${spec#*-}
+    fit=${case#fits-}
+    dpi=${fit%%-*}
+    export T9L53_SCREEN=${fit#*-}
     ;;
 esac
 start_display || exit 1

@@ -28,7 +28,7 @@
 #include "seams.h"
 #include "wide_text.h"
 #include "win32_seams.h"
-#include "window_inspection.h"
+#include "window_survey.h"
 
 namespace {
 

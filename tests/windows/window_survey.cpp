@@ -1,4 +1,4 @@
-#include "window_inspection.h"
+#include "window_survey.h"
 
 #include <oleacc.h>
 
