@@ -43,7 +43,7 @@ def test_one_eeprom_byte_different(cam, bus3, tmp_path):
     assert len(differences) == 1
     where, name, camera, file = differences[0]
     assert (where, camera, file) == (0x000, camera_value, 0xA5)
-    assert name
+    assert name == "page 0xA0 byte 0x00"
     assert writes(bus3) == []
 
 
