@@ -5,6 +5,7 @@
 #include "control_catalogue.h"
 #include "file_cause.h"
 #include "file_commands.h"
+#include "number_arguments.h"
 #include "parameter_names.h"
 #include "parameter_reads.h"
 #include "register_dump_file.h"
@@ -73,6 +74,7 @@ CompareResult CompareCameraWithFile(Camera& camera, const std::string& path) {
     }
     if (!check.Accepted()) {
         result.outcome = CompareOutcome::FileRefused;
+        result.refusedLine = check.line;
         result.refusal = EscapeControlCharacters(path) + " is not a dump file: line " +
                          std::to_string(check.line) + ": " + check.reason + "; nothing compared";
         return result;
@@ -93,6 +95,12 @@ CompareResult CompareCameraWithFile(Camera& camera, const std::string& path) {
         result.outcome = CompareOutcome::Different;
     }
     return result;
+}
+
+std::string FailedCompareReadText(const CompareResult& result) {
+    return ComparesRegisters(result.form)
+               ? "Reading register " + HexByte(result.failedAt)
+               : "Reading EEPROM chunk " + std::to_string(result.failedAt);
 }
 
 }  // namespace t9l53

@@ -38,6 +38,7 @@ struct CompareResult {
     std::size_t compared = 0;                    // registers or bytes compared
     unsigned fileError = 0;                      // FileCause of a file that could not be read
     std::string refusal;                         // why a refused file holds no dump, naming it
+    std::size_t refusedLine = 0;                 // the refused file's first bad line, from 1
     AccessStatus status = kAccessOk;
     unsigned failedAt = 0;  // the register, or the EEPROM chunk (0 to 63), whose read failed
     long busyHolder = 0;
@@ -45,6 +46,9 @@ struct CompareResult {
 
 // Reads the file, then the camera (the table's rows it compares are refreshed on the way).
 CompareResult CompareCameraWithFile(Camera& camera, const std::string& path);
+
+// The read that failed (CameraReadFailed): "Reading register 0x31", "Reading EEPROM chunk 5".
+std::string FailedCompareReadText(const CompareResult& result);
 
 // Whether a form compares registers (true) or EEPROM bytes.
 inline bool ComparesRegisters(DumpForm form) {

@@ -15,6 +15,8 @@ using t9l53::script::ScriptCamera;
 
 namespace {
 
+constexpr double kMaxWaitSeconds = 3600;
+
 constexpr const char* kModuleDoc = R"(Control T9L53 cameras from Python.
 
     import t9l53
@@ -33,6 +35,11 @@ Camera(settings="settings.cfg") reads a settings file as the window does; or giv
 as keywords: Camera(dongle="I2CDEV", bus=3, address=0x70, speed=100000). dongle is a settings
 file keyword (I2CKESTRONEL, I2CBIRD, I2CFT4222, I2CKESTRONEL_NG, I2CDEV); bus a number or a
 /dev path; address the 8-bit form. Connecting opens the adapter: AdapterError when it cannot.
+
+wait=SECONDS (0 to 3600) waits for a camera just plugged in or powered up: it tries every 0.2 s
+until the adapter is there and the camera answers (its firmware version is read), as t9l53ctl
+--wait-for-camera does. When the time is up, AdapterError or CameraNotResponding says what the
+last try found. Ctrl-C ends the wait.
 
 Use it as a context manager (the link is closed at the end) or call close().)";
 
@@ -103,10 +110,37 @@ std::optional<std::string> BusArgument(const py::object& bus) {
     return PathArgument(bus, "bus");
 }
 
+// wait=: seconds, as t9l53ctl --wait-for-camera takes them (0 to 3600).
+std::optional<double> WaitArgument(const py::object& wait) {
+    if (wait.is_none()) {
+        return std::nullopt;
+    }
+    if (py::isinstance<py::bool_>(wait) ||
+        !(py::isinstance<py::int_>(wait) || py::isinstance<py::float_>(wait))) {
+        throw py::type_error("wait must be a number of seconds, not " + TypeName(wait));
+    }
+    const double seconds = wait.cast<double>();
+    if (!(seconds >= 0 && seconds <= kMaxWaitSeconds)) {
+        throw py::value_error("wait must be 0 to 3600 seconds, not " +
+                              py::repr(wait).cast<std::string>());
+    }
+    return seconds;
+}
+
+// Between the tries of a wait: Ctrl-C (or a signal handler that raises) ends it.
+void CheckSignals() {
+    py::gil_scoped_acquire acquire;
+    if (PyErr_CheckSignals() != 0) {
+        throw py::error_already_set();
+    }
+}
+
 std::unique_ptr<ScriptCamera> OpenCamera(const py::object& settings,
                                          const std::optional<std::string>& dongle,
                                          const py::object& bus, std::optional<unsigned> address,
-                                         std::optional<std::int32_t> speed) {
+                                         std::optional<std::int32_t> speed,
+                                         const py::object& wait) {
+    const std::optional<double> seconds = WaitArgument(wait);
     CameraPlace place;
     place.settings = PathOrNone(settings, "settings");
     place.dongle = dongle;
@@ -114,7 +148,7 @@ std::unique_ptr<ScriptCamera> OpenCamera(const py::object& settings,
     place.address = address;
     place.speed = speed;
     py::gil_scoped_release release;
-    return std::make_unique<ScriptCamera>(place);
+    return std::make_unique<ScriptCamera>(place, seconds, CheckSignals);
 }
 
 py::dict IdentityDict(const CameraIdentity& identity) {
@@ -178,6 +212,13 @@ auto ByName(Call call) {
 PYBIND11_MODULE(t9l53, module) {
     module.doc() = kModuleDoc;
     t9l53::script::RegisterErrors(module);
+    module.attr("Difference") = py::module_::import("collections")
+                                    .attr("namedtuple")("Difference", "where name camera file");
+    module.attr("Difference").attr("__doc__") =
+        "One place where the camera and a file differ (Camera.compare): where is the register "
+        "or EEPROM address, name the row's name (or \"page 0xA2 byte 0x15\"), camera and file "
+        "the two values.";
+    module.attr("Difference").attr("__module__") = "t9l53";
 
     py::class_<TraceScope>(module, "Trace", "The camera's bus log for a with block.")
         .def("__enter__",
@@ -193,7 +234,8 @@ PYBIND11_MODULE(t9l53, module) {
     py::class_<ScriptCamera>(module, "Camera", kCameraDoc)
         .def(py::init(&OpenCamera), py::arg("settings") = py::none(), py::kw_only(),
              py::arg("dongle") = py::none(), py::arg("bus") = py::none(),
-             py::arg("address") = py::none(), py::arg("speed") = py::none())
+             py::arg("address") = py::none(), py::arg("speed") = py::none(),
+             py::arg("wait") = py::none())
         .def(
             "__enter__", [](ScriptCamera& camera) -> ScriptCamera& { return camera; },
             py::return_value_policy::reference)
@@ -288,6 +330,23 @@ PYBIND11_MODULE(t9l53, module) {
             "Write a register file back into every register that has a control, in table "
             "order; the file and every value are checked before the first write. Returns the "
             "rows written: {name: value}.")
+        .def(
+            "compare",
+            [](ScriptCamera& camera, const py::object& path) {
+                const auto differences = WithPath(&ScriptCamera::Compare)(camera, path);
+                const py::object difference = py::module_::import("t9l53").attr("Difference");
+                py::list result;
+                for (const t9l53::CompareDifference& row : differences) {
+                    result.append(difference(row.where, row.name, row.cameraValue, row.fileValue));
+                }
+                return result;
+            },
+            py::arg("path"),
+            "Compare the camera with a register file or an EEPROM dump (told apart by the "
+            "file's form); reads only. Returns the differences in register or address order, "
+            "each a Difference(where, name, camera, file): where is the register (register "
+            "file) or the EEPROM address (EEPROM dump); [] when the camera matches the file. "
+            "DumpFileError for a file that cannot be read or holds no dump.")
         .def(
             "push_to_white",
             [](ScriptCamera& camera, const std::string& kind) {

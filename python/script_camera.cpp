@@ -5,12 +5,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "access_cause.h"
 #include "adapter_backends.h"
+#include "answer_wait.h"
+#include "camera_compare.h"
 #include "camera_info_text.h"
 #include "camera_startup.h"
 #include "dump_check.h"
@@ -238,7 +241,9 @@ class ScriptCamera::Call {
     std::unique_lock<std::mutex> lock_;
 };
 
-ScriptCamera::ScriptCamera(const CameraPlace& place) : camera_(std::make_unique<Camera>()) {
+ScriptCamera::ScriptCamera(const CameraPlace& place, std::optional<double> wait,
+                           const std::function<void()>& beforeNextTry)
+    : camera_(std::make_unique<Camera>()) {
     if (place.settings && AnyKeyword(place)) {
         throw std::invalid_argument("give either settings= or the settings as keywords, not both");
     }
@@ -249,28 +254,78 @@ ScriptCamera::ScriptCamera(const CameraPlace& place) : camera_(std::make_unique<
         liveCameras.insert(this);
     }
     try {
-        const std::string path = place.settings.value_or("");
-        const ConnectResult result =
-            place.settings
-                ? camera_->Connect(this, path.c_str())
-                : camera_->Link().Connect(this, KeywordSettings(place, camera_->Settings()));
-        if (result.outcome == ConnectOutcome::SettingsUnreadable) {
-            throw Error(Messages("cannot read the settings file " + path));
+        if (wait) {
+            ConnectWhenAnswering(place, *wait, beforeNextTry);
+        } else {
+            Connect(place);
         }
-        // The cause as t9l53ctl says it: the message's lines after the window's first line,
-        // which names no cause ("Could not connect to I2C Dongle!").
-        if (result.outcome == ConnectOutcome::AdapterNotConnected) {
-            messages_.clear();
-            const std::size_t lineEnd = result.message.find('\n');
-            throw AdapterError(lineEnd != std::string::npos ? result.message.substr(lineEnd + 1)
-                               : !result.cause.empty()      ? result.cause
-                                                            : "the adapter is not connected");
-        }
-        messages_.clear();
     } catch (...) {
         std::lock_guard guard(registryLock);
         liveCameras.erase(this);
         throw;
+    }
+}
+
+void ScriptCamera::Connect(const CameraPlace& place) {
+    const std::string path = place.settings.value_or("");
+    const ConnectResult result =
+        place.settings ? camera_->Connect(this, path.c_str())
+                       : camera_->Link().Connect(this, KeywordSettings(place, camera_->Settings()));
+    if (result.outcome == ConnectOutcome::SettingsUnreadable) {
+        throw Error(Messages("cannot read the settings file " + path));
+    }
+    // The cause as t9l53ctl says it: the message's lines after the window's first line,
+    // which names no cause ("Could not connect to I2C Dongle!").
+    if (result.outcome == ConnectOutcome::AdapterNotConnected) {
+        messages_.clear();
+        const std::size_t lineEnd = result.message.find('\n');
+        throw AdapterError(lineEnd != std::string::npos ? result.message.substr(lineEnd + 1)
+                           : !result.cause.empty()      ? result.cause
+                                                        : "the adapter is not connected");
+    }
+    messages_.clear();
+}
+
+void ScriptCamera::ConnectWhenAnswering(const CameraPlace& place, double seconds,
+                                        const std::function<void()>& beforeNextTry) {
+    std::exception_ptr lastFailure;
+    const bool answered = RepeatUntilDone(
+        seconds,
+        [&] {
+            try {
+                Connect(place);
+                if (const RowRead read = ReadParameterRow(*camera_, FirmwareMajor);
+                    !read.Succeeded()) {
+                    FailAccess("Reading register 0xFF", read.status);
+                }
+                return true;
+            } catch (const AdapterError&) {
+                lastFailure = std::current_exception();
+            } catch (const CameraNotResponding&) {
+                lastFailure = std::current_exception();
+            }
+            return false;
+        },
+        [&] {
+            camera_->Close();
+            if (beforeNextTry) {
+                beforeNextTry();
+            }
+        });
+    if (answered) {
+        return;
+    }
+    camera_->Close();
+    char waited[32];
+    std::snprintf(waited, sizeof waited, "%g", seconds);
+    const std::string prefix =
+        std::string("no camera answered within ") + waited + " s (wait=); the last try: ";
+    try {
+        std::rethrow_exception(lastFailure);
+    } catch (const CameraNotResponding& failure) {
+        throw CameraNotResponding(prefix + failure.what(), failure.Status());
+    } catch (const AdapterError& failure) {
+        throw AdapterError(prefix + failure.what());
     }
 }
 
@@ -543,6 +598,25 @@ void ScriptCamera::SaveRegisters(const std::string& path) {
                                       " holds 0xFF in their places",
                                   kAccessFailed);
     }
+}
+
+std::vector<CompareDifference> ScriptCamera::Compare(const std::string& path) {
+    const auto guard = Use();
+    CompareResult result = CompareCameraWithFile(*camera_, path);
+    switch (result.outcome) {
+        case CompareOutcome::FileFailed:
+            throw DumpFileError(CantOpenFileText(path, result.fileError), path, 0);
+        case CompareOutcome::FileRefused:
+            throw DumpFileError(result.refusal, path, result.refusedLine);
+        case CompareOutcome::AdapterBusy:
+            throw AdapterError(AdapterInUseText(result.busyHolder));
+        case CompareOutcome::CameraReadFailed:
+            FailAccess(FailedCompareReadText(result), result.status);
+        case CompareOutcome::Same:
+        case CompareOutcome::Different:
+            break;
+    }
+    return std::move(result.differences);
 }
 
 std::vector<std::pair<std::string, std::uint8_t>> ScriptCamera::LoadRegisters(

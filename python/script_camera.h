@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "camera.h"
+#include "camera_compare.h"
 #include "register_sequences.h"
 
 namespace t9l53::script {
@@ -45,7 +47,11 @@ class ScriptCamera {
   public:
     // Connects as the window does at start-up. AdapterError when the adapter cannot be opened,
     // Error when the settings cannot be read or are contradictory.
-    explicit ScriptCamera(const CameraPlace& place);
+    // With `wait` (seconds), tries again until the adapter is there and the camera answers, as
+    // t9l53ctl --wait-for-camera does; when the time is up, the last try's failure says so.
+    // `beforeNextTry` runs between tries (it may throw to end the wait).
+    explicit ScriptCamera(const CameraPlace& place, std::optional<double> wait = std::nullopt,
+                          const std::function<void()>& beforeNextTry = {});
     ~ScriptCamera();
     ScriptCamera(const ScriptCamera&) = delete;
     ScriptCamera& operator=(const ScriptCamera&) = delete;
@@ -76,6 +82,9 @@ class ScriptCamera {
     void SaveRegisters(const std::string& path);
     // Returns the rows written by name, in table order, with the values written.
     std::vector<std::pair<std::string, std::uint8_t>> LoadRegisters(const std::string& path);
+    // The camera against a register file or an EEPROM dump (by the file's form): the places
+    // that differ, none when equal. DumpFileError for a file that holds no dump.
+    std::vector<CompareDifference> Compare(const std::string& path);
     // Push to White, "auto" or "manual": the camera measures the white; the gains it found go
     // into the gain rows. Returns them (9 bits each): red, green, blue.
     std::array<unsigned, 3> PushToWhite(const std::string& kind);
@@ -96,6 +105,10 @@ class ScriptCamera {
     void Collect(const std::string& text);
 
   private:
+    // One connection as the constructor makes it.
+    void Connect(const CameraPlace& place);
+    void ConnectWhenAnswering(const CameraPlace& place, double seconds,
+                              const std::function<void()>& beforeNextTry);
     // One call: holds the camera's lock and holds back SIGINT and SIGTERM until it ends.
     class Call;
     // Error when the camera is closed.

@@ -1,11 +1,10 @@
 #include "camera_wait.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "answer_wait.h"
 #include "link_session.h"
 #include "link_state.h"
 #include "parameter_reads.h"
@@ -47,31 +46,25 @@ Try TryOnce(Camera& camera, const std::optional<std::string>& settingsPath) {
 }  // namespace
 
 int WaitForCamera(Camera& camera, const std::optional<std::string>& settingsPath, double seconds) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                          std::chrono::duration<double>(seconds));
-    for (;;) {
-        const Try attempt = TryOnce(camera, settingsPath);
-        const bool last = attempt.status == kExitSuccess || attempt.status == kExitBadInput ||
-                          Clock::now() >= deadline;
-        if (last) {
-            for (const auto& [text, caption] : attempt.messages) {
-                ShowMessage(nullptr, text, caption);
-            }
-            if (attempt.status != kExitSuccess && attempt.status != kExitBadInput) {
-                char waited[32];
-                std::snprintf(waited, sizeof waited, "%g", seconds);
-                Report(std::string("no camera answered within ") + waited +
-                       " s (--wait-for-camera); the last try: " +
-                       (attempt.failure.empty() ? "the adapter could not be connected"
-                                                : attempt.failure));
-            }
-            return attempt.status;
-        }
-        camera.Close();
-        // Real time: the camera powers up on its own clock, whatever the pauses are scaled to.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kCameraWaitPollMs));
+    Try attempt;
+    RepeatUntilDone(
+        seconds,
+        [&] {
+            attempt = TryOnce(camera, settingsPath);
+            return attempt.status == kExitSuccess || attempt.status == kExitBadInput;
+        },
+        [&] { camera.Close(); });
+    for (const auto& [text, caption] : attempt.messages) {
+        ShowMessage(nullptr, text, caption);
     }
+    if (attempt.status != kExitSuccess && attempt.status != kExitBadInput) {
+        char waited[32];
+        std::snprintf(waited, sizeof waited, "%g", seconds);
+        Report(std::string("no camera answered within ") + waited +
+               " s (--wait-for-camera); the last try: " +
+               (attempt.failure.empty() ? "the adapter could not be connected" : attempt.failure));
+    }
+    return attempt.status;
 }
 
 }  // namespace t9l53

@@ -16,6 +16,4 @@ namespace t9l53 {
 // that try's exit status.
 int WaitForCamera(Camera& camera, const std::optional<std::string>& settingsPath, double seconds);
 
-inline constexpr unsigned kCameraWaitPollMs = 200;
-
 }  // namespace t9l53

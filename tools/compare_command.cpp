@@ -71,11 +71,7 @@ int Compare(Camera& camera, const std::string& path, bool json) {
         case CompareOutcome::AdapterBusy:
             return ReportAdapterBusy(result.busyHolder);
         case CompareOutcome::CameraReadFailed:
-            return ReportCameraFailure(
-                ComparesRegisters(result.form)
-                    ? "Reading register " + HexByte(result.failedAt)
-                    : "Reading EEPROM chunk " + std::to_string(result.failedAt),
-                result.status);
+            return ReportCameraFailure(FailedCompareReadText(result), result.status);
         case CompareOutcome::Same:
         case CompareOutcome::Different:
             break;

@@ -21,9 +21,10 @@ PATH_CALLS = {
     "write_eeprom": lambda cam, path: cam.write_eeprom(path),
     "save_registers": lambda cam, path: cam.save_registers(path),
     "load_registers": lambda cam, path: cam.load_registers(path),
+    "compare": lambda cam, path: cam.compare(path),
     "trace": lambda cam, path: cam.trace(path).__enter__(),
 }
-READERS = ("write_eeprom", "load_registers")
+READERS = ("write_eeprom", "load_registers", "compare")
 
 
 def place(tmp_path, what):
@@ -107,6 +108,32 @@ def test_bad_settings_leave_no_temporary_folder(tmp_path, monkeypatch, keywords,
 def test_a_settings_path_to_no_settings_file_is_refused(tmp_path, what):
     with pytest.raises(t9l53.Error, match="settings"):
         t9l53.Camera(place(tmp_path, what))
+
+
+@pytest.mark.parametrize("wait,error", [
+    (-1, ValueError), (-0.001, ValueError), (3600.5, ValueError), (float("nan"), ValueError),
+    (float("inf"), ValueError), ("5", TypeError), (True, TypeError), ([1], TypeError),
+])
+def test_bad_waits_are_refused_before_the_bus(bus3, wait, error):
+    with pytest.raises(error, match="wait"):
+        t9l53.Camera(bus3.settings, wait=wait)
+    assert bus3.new_lines() == []
+
+
+def test_a_wait_ends_at_once_on_what_no_wait_mends(bus3, tmp_path):
+    # The run's time-out would end a wait that went on for the hour.
+    with pytest.raises(t9l53.Error, match="missing.cfg") as failure:
+        t9l53.Camera(tmp_path / "missing.cfg", wait=3600)
+    assert type(failure.value) is t9l53.Error
+    with pytest.raises(ValueError):
+        t9l53.Camera(dongle="NOPE", wait=3600)
+
+
+@pytest.mark.parametrize("wait", [0, 2, 0.5])
+def test_a_camera_that_answers_ends_the_wait_at_its_first_try(bus3, wait):
+    with t9l53.Camera(bus3.settings, wait=wait) as cam:
+        assert bus3.new_lines() == ["R 70 31 FF : 01"]
+        assert cam.info()["firmware"]
 
 
 def test_settings_given_as_a_path_like(bus3):

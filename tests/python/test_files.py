@@ -72,9 +72,10 @@ def test_a_file_that_holds_no_dump_is_refused_with_its_line(cam, bus3, tmp_path,
     assert bus3.new_lines() == []
 
 
-def test_a_missing_file_is_a_dump_file_error(cam, bus3, tmp_path):
+@pytest.mark.parametrize("call", ["load_registers", "compare"])
+def test_a_missing_file_is_a_dump_file_error(cam, bus3, tmp_path, call):
     with pytest.raises(t9l53.DumpFileError, match="Can't open file") as missing:
-        cam.load_registers(tmp_path / "missing.rgf")
+        getattr(cam, call)(tmp_path / "missing.rgf")
     assert missing.value.line == 0
     assert bus3.new_lines() == []
 
