@@ -106,16 +106,17 @@ adapter_case() {
 
 case "$case" in
   kestronel-no-adapter)
-    # Kind 0 opens the adapter for each access: the bridge says why, the access fails.
+    # Kind 0 opens the adapter for each access: the bridge says why, the access fails (status 3:
+    # the adapter).
     run "dongle = I2CKESTRONEL" info
-    expect_status 1
+    expect_status 3
     expect_out ""
     expect_err_has "SetupDiEnumDeviceInterfaces failed"
     expect_err_has "t9l53ctl: Reading register 0xFF failed 0x1000"
     ;;
   kestronel-ng-no-adapter)
     run "dongle = I2CKESTRONEL_NG" info
-    expect_status 1
+    expect_status 3
     expect_out ""
     expect_err "t9l53ctl: Could not connect to I2C Dongle!
 no transport: the Kestronel Next generation I2C Dongle has no transport to the camera"
@@ -124,7 +125,7 @@ no transport: the Kestronel Next generation I2C Dongle has no transport to the c
     # An i2capi32.dll in the working folder is never loaded: there is no I2C Bird library.
     cp "$planted" "$scratch/work/i2capi32.dll"
     run "dongle = I2CBIRD" info
-    expect_status 1
+    expect_status 3
     expect_err "t9l53ctl: Could not connect to I2C Dongle!
 library not found: i2capi32.dll not found in the system's library path"
     [ ! -e "$marker" ] || fail "the i2capi32.dll of the working folder was loaded"
@@ -133,7 +134,7 @@ library not found: i2capi32.dll not found in the system's library path"
     # The same DLL beside the program is found: the marker shows a load where one happens.
     cp "$planted" "$scratch/bin/i2capi32.dll"
     run "dongle = I2CBIRD" info
-    expect_status 1
+    expect_status 3
     expect_err "t9l53ctl: Could not connect to I2C Dongle!
 library not found: i2capi32.dll has no I2cOpen: it is not an i2capi32 library"
     [ -e "$marker" ] || fail "the i2capi32.dll beside the program was not loaded"

@@ -65,7 +65,7 @@ ctl info
 [ "$status" -eq 0 ] || fail "info exited with $status: $err"
 [ -z "$err" ] || fail "info said '$err'"
 case "$out" in
-  *"Firmware version  1.23"*"Adapter           Kestronel I2C Dongle"*"Speed             50000 bit/s"*) ;;
+  *"Firmware version  1.23"*"Adapter           Kestronel I2C Dongle"*"Speed             50kHz"*) ;;
   *) fail "info printed '$out'" ;;
 esac
 # An EEPROM write backs the camera up into %LOCALAPPDATA%\t9l53\eeprom-backups\.
