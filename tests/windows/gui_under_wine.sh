@@ -377,6 +377,13 @@ EOF
     # The start-up's row reads, values left open: what a re-read of the table reads.
     settle_trace
     reread=$(trace | sed -n '2,111p' | sed 's/: [0-9A-F][0-9A-F]$/: [0-9A-F][0-9A-F]/')
+    # answer_file_dialog TITLE KIND PATH: types PATH into the file dialog of that title.
+    answer_file_dialog() {
+      local dialog
+      dialog=$(await_window "^$1\$" 20) || { fail "no $2 dialog"; return 1; }
+      press "$dialog" ctrl+a && xdotool type --delay 50 "$3" && xdotool key Return
+      await_no_window "^$1\$" || fail "the $2 dialog stayed open"
+    }
     # run_step WORDS...: one step of an action.
     run_step() {
       case "$1" in
@@ -393,19 +400,9 @@ EOF
         click)
           click "$2" ;;
         save)
-          click "$2" || return
-          local dialog
-          dialog=$(await_window '^Save Registers contents to File$' 20) ||
-            { fail "no save dialog"; return 1; }
-          press "$dialog" ctrl+a && xdotool type --delay 50 "$3" && xdotool key Return
-          await_no_window '^Save Registers contents to File$' || fail "the save dialog stayed open" ;;
+          click "$2" && answer_file_dialog 'Save Registers contents to File' save "$3" ;;
         open)
-          click "$2" || return
-          local dialog
-          dialog=$(await_window '^Write file to EEPROM$' 20) ||
-            { fail "no open dialog"; return 1; }
-          press "$dialog" ctrl+a && xdotool type --delay 50 "$3" && xdotool key Return
-          await_no_window '^Write file to EEPROM$' || fail "the open dialog stayed open" ;;
+          click "$2" && answer_file_dialog 'Write file to EEPROM' open "$3" ;;
         question)
           # Enter takes the preselected button: No must be it, or the refused write happens.
           local box caption="${*:3}"
