@@ -26,6 +26,8 @@ constexpr std::array kCauseRows = {
     CauseRow{CauseKind::BusError, "bus error", "the adapter reported a failed transfer"},
     CauseRow{CauseKind::NoTransport, "no transport", "this adapter kind cannot reach the camera"},
     CauseRow{CauseKind::AdapterClosed, "adapter closed", "the link was closed before this access"},
+    CauseRow{CauseKind::AdapterUnplugged, "adapter unplugged",
+             "the adapter went away; plug it in again"},
 };
 
 const CauseRow* RowOf(CauseKind kind) {
@@ -104,6 +106,7 @@ bool IsAdapterCause(CauseKind kind) {
         case CauseKind::LibraryMissing:
         case CauseKind::NoTransport:
         case CauseKind::AdapterClosed:
+        case CauseKind::AdapterUnplugged:
             return true;
         default:
             return false;

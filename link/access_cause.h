@@ -13,16 +13,17 @@
 namespace t9l53 {
 
 enum class CauseKind {
-    None,            // nothing failed, or nothing is known
-    AdapterMissing,  // no adapter found (detail: the USB ID, library or bus looked for)
-    AccessDenied,    // the adapter is there but may not be opened (detail: the fix)
-    AdapterBusy,     // another program holds the adapter
-    LibraryMissing,  // the adapter's library could not be loaded (detail: the names searched)
-    AdapterTimeout,  // the adapter did not answer in time
-    CameraNack,      // the camera did not acknowledge its address
-    BusError,        // the transfer failed on the bus or in the adapter
-    NoTransport,     // the kind has no transport to the camera
-    AdapterClosed,   // the link was closed before this access
+    None,              // nothing failed, or nothing is known
+    AdapterMissing,    // no adapter found (detail: the USB ID, library or bus looked for)
+    AccessDenied,      // the adapter is there but may not be opened (detail: the fix)
+    AdapterBusy,       // another program holds the adapter
+    LibraryMissing,    // the adapter's library could not be loaded (detail: the names searched)
+    AdapterTimeout,    // the adapter did not answer in time
+    CameraNack,        // the camera did not acknowledge its address
+    BusError,          // the transfer failed on the bus or in the adapter
+    NoTransport,       // the kind has no transport to the camera
+    AdapterClosed,     // the link was closed before this access
+    AdapterUnplugged,  // the adapter or bus went away after it was opened (a cable pull)
 };
 
 struct AccessCause {

@@ -46,7 +46,12 @@ ConnectResult LinkState::Connect(MessageOwner owner, const LinkSettings& setting
     return OpenAdapter(owner);
 }
 
-ConnectResult LinkState::OpenAdapter(MessageOwner owner) {
+ConnectResult LinkState::Reconnect() {
+    Close();
+    return OpenAdapter(nullptr, false);
+}
+
+ConnectResult LinkState::OpenAdapter(MessageOwner owner, bool showFailure) {
     const AdapterBackEnd& backEnd = BackEnd();
     std::string reason;
     lastCause_ = {};
@@ -71,7 +76,9 @@ ConnectResult LinkState::OpenAdapter(MessageOwner owner) {
     if (!consequence_.empty()) {
         result.message += "\n" + consequence_;
     }
-    ShowMessage(owner, result.message, kMessageCaption);
+    if (showFailure) {
+        ShowMessage(owner, result.message, kMessageCaption);
+    }
     return result;
 }
 

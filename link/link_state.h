@@ -83,6 +83,10 @@ class LinkState {
     void SetConnectionConsequence(std::string text);
     // Closes what Connect left open.
     void Close();
+    // The connection step again with the settings in force, after the adapter went away (or was
+    // missing at start-up): what is left of the old connection is closed first, and the adapter
+    // is looked for afresh. Shows no message; the result says how it ended.
+    ConnectResult Reconnect();
     // One camera transaction on the adapter in use, written to the bus log.
     AccessStatus Run(const CameraTransfer& transfer);
     // Lists the devices on the bus, where the adapter in use can (BackEnd().scan). 0, or the
@@ -131,7 +135,7 @@ class LinkState {
 
   private:
     // The connection step once the settings are in place: opens or tests the adapter.
-    ConnectResult OpenAdapter(MessageOwner owner);
+    ConnectResult OpenAdapter(MessageOwner owner, bool showFailure = true);
     AccessStatus RunHeld(const CameraTransfer& transfer);
     // Takes the adapter lock if this program does not hold it yet, waiting up to `waitMs`;
     // counts the holds.

@@ -12,6 +12,7 @@ int ExitStatusForCause(CauseKind kind) {
         case CauseKind::AdapterTimeout:
         case CauseKind::NoTransport:
         case CauseKind::AdapterClosed:
+        case CauseKind::AdapterUnplugged:
             return kExitAdapterFailed;
         case CauseKind::AdapterBusy:
             return kExitAdapterBusy;

@@ -49,6 +49,10 @@ TEST(AccessCause, TableGivesTheWords) {
          {CauseKind::NoTransport, ""},
          "no transport: this adapter kind "
          "cannot reach the camera"},
+        {0x1000,
+         I2CFT4222,
+         {CauseKind::AdapterUnplugged, ""},
+         "adapter unplugged: the adapter went away; plug it in again"},
         {0, I2CKESTRONEL, {}, ""},
     };
     for (const CauseCase& c : cases) {
@@ -56,6 +60,7 @@ TEST(AccessCause, TableGivesTheWords) {
     }
     EXPECT_EQ(CauseSummary(0x1005, I2CKESTRONEL, {}), "the camera did not acknowledge");
     EXPECT_TRUE(IsAdapterCause(CauseKind::AccessDenied));
+    EXPECT_TRUE(IsAdapterCause(CauseKind::AdapterUnplugged));
     EXPECT_FALSE(IsAdapterCause(CauseKind::CameraNack));
 }
 

@@ -345,5 +345,22 @@ TEST_F(ConnectInFolder, TheResultTellsHowTheConnectionEndedWithTheMessageShown) 
     }
 }
 
+// Looking for the adapter again (after it went away) keeps the settings and shows no box: the
+// caller says it in its own place.
+TEST_F(ConnectInFolder, ReconnectingLooksAgainWithTheSettingsInForceAndShowsNothing) {
+    ScopedLinkState fresh;
+    Write("dongle = I2CDEV\nbus = 97\n");
+    ASSERT_EQ(ConnectLink(&owner_).outcome, ConnectOutcome::AdapterNotConnected);
+    messages_.clear();
+    const ConnectResult again = DefaultLinkState().Reconnect();
+    EXPECT_EQ(again.outcome, ConnectOutcome::AdapterNotConnected);
+    EXPECT_TRUE(again.message.starts_with("Could not connect to I2C Dongle!\n")) << again.message;
+    EXPECT_NE(again.cause, "");
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(CurrentLinkSettings().dongle, I2CDEV);
+    EXPECT_EQ(CurrentLinkSettings().bus, "/dev/i2c-97");
+    CloseLink();
+}
+
 }  // namespace
 }  // namespace t9l53
