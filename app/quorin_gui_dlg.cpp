@@ -18,6 +18,7 @@
 #include "busy_sequence.h"
 #include "choice_only_list.h"
 #include "dialog_units.h"
+#include "list_labels.h"
 #include "program_icon.h"
 #include "screen_fit.h"
 #include "tab_order.h"
@@ -136,6 +137,7 @@ void CquoringuiT9L53Dlg::CreateControls() {
             controls_.emplace(item.name, control);
         }
     }
+    LabelDropDownLists(layout, created);
     QWidget* previous = nullptr;
     for (const std::size_t index : TabOrder(layout)) {
         if (previous != nullptr) {

@@ -1,6 +1,7 @@
 """Reads the running window as a screen reader does, through AT-SPI, and compares it with the
-layout table: every control is found by its accessible name with the role of its kind, and every
-slider's accessible value is the position its partner edit shows.
+layout table: every control is found by its accessible name with the role of its kind, every
+control that takes the focus has a name of its own, and every slider's accessible value is the
+position its partner edit shows.
 
     accessible_names.py LAYOUT_NAMES_FILE
 
@@ -50,6 +51,38 @@ def walk(node):
         yield from walk(child)
 
 
+def labels_of(node):
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def read_name(node):
+    """The name a screen reader says for the object: its labels' where it has any, else its own.
+    Qt on Linux gives a drop-down list the name of its current entry: a list without a label
+    has no name of its own."""
+    labels = [name for name in labels_of(node) if name]
+    if labels:
+        return " ".join(labels)
+    return "" if node.getRoleName() in ROLES["list"] else node.name
+
+
+def controls_of(application):
+    """Every object that takes the focus, but not a drop-down list's entries (named by their
+    texts, which two lists may share)."""
+    def visit(node):
+        for child in node:
+            if child is None:
+                continue
+            if child.getState().contains(pyatspi.STATE_FOCUSABLE):
+                yield child
+            if child.getRoleName() not in ROLES["list"]:
+                yield from visit(child)
+    return visit(application)
+
+
 def text_of(node):
     text = node.queryText()
     return text.getText(0, text.characterCount)
@@ -63,30 +96,27 @@ def main():
         return 1
     found = collections.defaultdict(list)  # name -> objects
     for node in walk(application):
-        if node.name:
-            found[node.name].append(node)
+        name = read_name(node)
+        if name:
+            found[name].append(node)
 
     failures = []
-    # Qt on Linux names a closed drop-down list by its current entry and leaves the name to a
-    # labelled-by relation, which these lists do not have: only their number is compared.
-    lists = sum(1 for kind, _, _ in expected if kind == "list")
-    shown_lists = sum(1 for n in walk(application) if n.getRoleName() in ROLES["list"])
-    if shown_lists != lists:
-        failures.append(f"{shown_lists} drop-down lists found, {lists} expected")
-    wanted = collections.Counter((kind, name) for kind, name, _ in expected if kind != "list")
+    wanted = collections.Counter((kind, name) for kind, name, _ in expected)
     for (kind, name), count in wanted.items():
         matching = [n for n in found.get(name, []) if n.getRoleName() in ROLES[kind]]
         if len(matching) != count:
             roles = sorted({n.getRoleName() for n in found.get(name, [])})
             failures.append(f"{kind} '{name}': {len(matching)} found, {count} expected "
                             f"(roles under that name: {roles})")
-    # Two controls of one kind under one name cannot be told apart (a slider and its partner
-    # edit may share one: their roles differ). Labels and frames are not focused.
-    focused = collections.Counter((kind, name) for kind, name, _ in expected
-                                  if kind not in ("label", "group"))
-    for (kind, name), count in focused.items():
-        if count > 1:
-            failures.append(f"{kind} '{name}' names {count} controls")
+    # Two controls under one name cannot be told apart, whatever the layout table says.
+    focused = collections.defaultdict(list)  # name -> roles
+    for node in controls_of(application):
+        focused[read_name(node)].append(node.getRoleName())
+    for name, roles in sorted(focused.items()):
+        if not name:
+            failures.append(f"{len(roles)} controls without a name: {sorted(roles)}")
+        elif len(roles) > 1:
+            failures.append(f"'{name}' names {len(roles)} controls: {sorted(roles)}")
 
     sliders = 0
     for kind, name, partner in expected:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,42 @@ TEST(WindowTest, EveryIdentifiedControlIsFoundByItsNumberAndNamed) {
     EXPECT_EQ(dialog.Slider(1005)->accessibleName(), "Standard Controls: Brightness");
     EXPECT_EQ(dialog.CheckBox(1117)->accessibleName(), "Edge Enhancement: Show Edges");
     EXPECT_NE(dialog.Button(kSaveEepromToFileButton), nullptr);
+}
+
+// Qt on Linux names a drop-down list by its current entry and leaves what the list is to its
+// label: every list has one label, with the list's name, and it is the one on screen if any.
+TEST(WindowTest, EveryDropDownListIsLabelledWithItsName) {
+    struct Case {
+        int id;
+        const char* name;
+        const char* labelOnScreen;  // nullptr: the window shows no label for it
+    };
+    constexpr Case kCases[] = {
+        {1040, "Exposure: Shutter speed", nullptr},
+        {1041, "Exposure: Anti Flicker", "Anti Flicker"},
+        {kMaintenanceList, "Command", nullptr},
+    };
+    CquoringuiT9L53Dlg dialog;
+    dialog.show();
+    int lists = 0;
+    for (const LayoutItem& item : WindowLayout()) {
+        lists += item.kind == ControlKind::DropDownList ? 1 : 0;
+    }
+    EXPECT_EQ(lists, static_cast<int>(std::size(kCases)));
+    for (const Case& list : kCases) {
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(dialog.List(list.id));
+        ASSERT_NE(accessible, nullptr) << list.name;
+        const auto labels = accessible->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << list.name;
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name).toStdString(), list.name);
+        const auto* label = qobject_cast<QLabel*>(labels[0].first->object());
+        ASSERT_NE(label, nullptr) << list.name;
+        EXPECT_EQ(label->isVisible(), list.labelOnScreen != nullptr) << list.name;
+        if (list.labelOnScreen != nullptr) {
+            EXPECT_EQ(label->text().toStdString(), list.labelOnScreen);
+        }
+    }
 }
 
 TEST(WindowTest, CatalogueControlsExistWithTheirKinds) {
