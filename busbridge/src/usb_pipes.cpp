@@ -1,9 +1,12 @@
 #include "usb_pipes.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace busbridge {
@@ -19,6 +22,19 @@ std::optional<unsigned> chosenTimeoutMs;
 
 // The longest time-out BUSBRIDGE_TIMEOUT_MS may ask for: a minute.
 constexpr unsigned kLongestTimeoutMs = 60000;
+
+// Prints an attempt's failure line unless the previous attempt ended with the same one; an
+// attempt without a line (an adapter opened, or a reason shown otherwise) ends the repeat.
+void ReportOpenFailure(const std::string& failure) {
+    static std::mutex mutex;
+    static std::string previous;
+    const std::scoped_lock lock(mutex);
+    if (!failure.empty() && failure != previous) {
+        std::fputs(failure.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    previous = failure;
+}
 
 }  // namespace
 
@@ -38,7 +54,13 @@ unsigned TimeoutFromEnvironment(const char* text) {
 
 std::unique_ptr<UsbPipes> OpenUsbPipes() {
     const UsbPipesFactory& factory = InstalledFactory();
-    return factory ? factory() : platform::OpenFirstAdapter();
+    if (factory) {
+        return factory();
+    }
+    std::string failure;
+    std::unique_ptr<UsbPipes> pipes = platform::OpenFirstAdapter(failure);
+    ReportOpenFailure(pipes ? std::string() : failure);
+    return pipes;
 }
 
 UsbPipesFactory SetUsbPipesFactory(UsbPipesFactory factory) {

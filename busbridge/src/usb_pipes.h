@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace busbridge {
 
@@ -59,7 +60,10 @@ class UsbPipes {
     virtual VersionTriple DriverVersion() const { return {}; }
 };
 
-// Opens the first present adapter; null when none could be opened (the reason has been printed).
+// Opens the first present adapter; null when none could be opened (the reason has been printed
+// on standard error, a diagnostic never among the calling program's results). A caller that
+// retries (the window's start-up probe, the accesses of an adapter opened for each one) reads a
+// reason once: one equal to the previous attempt's is not printed again.
 using UsbPipesFactory = std::function<std::unique_ptr<UsbPipes>()>;
 
 std::unique_ptr<UsbPipes> OpenUsbPipes();
@@ -69,8 +73,10 @@ std::unique_ptr<UsbPipes> OpenUsbPipes();
 UsbPipesFactory SetUsbPipesFactory(UsbPipesFactory factory);
 
 namespace platform {
-// The platform's adapter discovery and open (one implementation file per USB stack).
-std::unique_ptr<UsbPipes> OpenFirstAdapter();
+// The platform's adapter discovery and open (one implementation file per USB stack). Null when
+// none opened, with `failure` set to the line that says why (left empty when the reason has
+// been shown otherwise).
+std::unique_ptr<UsbPipes> OpenFirstAdapter(std::string& failure);
 // 0 when the library can work on this operating system, else 16 or 17.
 std::int16_t CheckOperatingSystem();
 }  // namespace platform

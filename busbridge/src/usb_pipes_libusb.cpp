@@ -37,22 +37,8 @@ libusb_context* SharedContext(int& error) {
     return context;
 }
 
-// The failure last printed: a caller that retries (the program's start-up probe tries 35 times)
-// sees it once, until an adapter is found again or another failure comes.
-std::string& LastPrinted() {
-    static std::string printed;
-    return printed;
-}
-
-void PrintStepFailure(const char* step, int error) {
-    const std::string text = std::string(step) + " failed, " + libusb_strerror(error) + ".\n";
-    if (text == LastPrinted()) {
-        return;
-    }
-    LastPrinted() = text;
-    // A diagnostic: standard error, never among the calling program's results.
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
+std::string StepFailure(const char* step, int error) {
+    return std::string(step) + " failed, " + libusb_strerror(error) + ".\n";
 }
 
 // Null when BUSBRIDGE_USB_ID is unset, an id that matches nothing when it is malformed.
@@ -191,26 +177,25 @@ int ClaimAdapter(libusb_device_handle* handle, const AdapterInterface& adapter) 
 
 namespace platform {
 
-std::unique_ptr<UsbPipes> OpenFirstAdapter() {
+std::unique_ptr<UsbPipes> OpenFirstAdapter(std::string& failure) {
     int error = LIBUSB_SUCCESS;
     libusb_context* context = SharedContext(error);
     if (context == nullptr) {
-        PrintStepFailure("libusb_init", error);
+        failure = StepFailure("libusb_init", error);
         return nullptr;
     }
     bool malformedId = false;
     const std::optional<UsbId> wanted = WantedUsbId(malformedId);
     if (malformedId) {
-        std::fprintf(stderr, "BUSBRIDGE_USB_ID is not of the form vvvv:pppp, %s.\n",
-                     libusb_strerror(LIBUSB_ERROR_INVALID_PARAM));
-        std::fflush(stderr);
+        failure = std::string("BUSBRIDGE_USB_ID is not of the form vvvv:pppp, ") +
+                  libusb_strerror(LIBUSB_ERROR_INVALID_PARAM) + ".\n";
         return nullptr;
     }
 
     libusb_device** devices = nullptr;
     const ssize_t count = libusb_get_device_list(context, &devices);
     if (count < 0) {
-        PrintStepFailure("libusb_get_device_list", static_cast<int>(count));
+        failure = StepFailure("libusb_get_device_list", static_cast<int>(count));
         return nullptr;
     }
     libusb_device* device = nullptr;
@@ -223,7 +208,7 @@ std::unique_ptr<UsbPipes> OpenFirstAdapter() {
     }
     if (!adapter) {
         libusb_free_device_list(devices, 1);
-        PrintStepFailure("Finding the adapter's USB interface", LIBUSB_ERROR_NOT_FOUND);
+        failure = StepFailure("Finding the adapter's USB interface", LIBUSB_ERROR_NOT_FOUND);
         return nullptr;
     }
 
@@ -231,7 +216,7 @@ std::unique_ptr<UsbPipes> OpenFirstAdapter() {
     error = libusb_open(device, &handle);
     libusb_free_device_list(devices, 1);
     if (error != LIBUSB_SUCCESS) {
-        PrintStepFailure("libusb_open", error);
+        failure = StepFailure("libusb_open", error);
         return nullptr;
     }
     error = ClaimAdapter(handle, *adapter);
@@ -241,7 +226,6 @@ std::unique_ptr<UsbPipes> OpenFirstAdapter() {
         libusb_close(handle);
         return nullptr;
     }
-    LastPrinted().clear();
     return std::make_unique<LibusbPipes>(handle, adapter->number);
 }
 

@@ -45,12 +45,12 @@ std::string LastErrorText() {
     return result.empty() ? "Unknown error" : result;
 }
 
-// Discovery messages are diagnostics: standard error, so that they never mix with what the
-// calling program prints as its results; at once, before the caller reports the failure.
+// A discovery failure's line, for OpenUsbPipes to print.
 template <typename... Args>
-void Report(const char* format, Args... args) {
-    std::fprintf(stderr, format, args...);
-    std::fflush(stderr);
+std::string Failure(const char* format, Args... args) {
+    char line[512];
+    std::snprintf(line, sizeof(line), format, args...);
+    return line;
 }
 
 struct DeviceInfoSetCloser {
@@ -58,12 +58,12 @@ struct DeviceInfoSetCloser {
 };
 using DeviceInfoSet = std::unique_ptr<void, DeviceInfoSetCloser>;
 
-// The device path of the first present adapter; empty (and the reason printed) when none.
-std::string FindDevicePath() {
+// The device path of the first present adapter; empty (and `failure` set) when none.
+std::string FindDevicePath(std::string& failure) {
     HDEVINFO raw_set = SetupDiGetClassDevsA(&kAdapterInterfaceClass, nullptr, nullptr,
                                             DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (raw_set == INVALID_HANDLE_VALUE) {
-        Report("SetupDiGetClassDevs failed!\n");
+        failure = Failure("SetupDiGetClassDevs failed!\n");
         return {};
     }
     const DeviceInfoSet set(raw_set);
@@ -72,7 +72,7 @@ std::string FindDevicePath() {
     interface_data.cbSize = sizeof(interface_data);
     if (!SetupDiEnumDeviceInterfaces(set.get(), nullptr, &kAdapterInterfaceClass, 0,
                                      &interface_data)) {
-        Report("SetupDiEnumDeviceInterfaces failed, %s.\n", LastErrorText().c_str());
+        failure = Failure("SetupDiEnumDeviceInterfaces failed, %s.\n", LastErrorText().c_str());
         return {};
     }
 
@@ -86,7 +86,8 @@ std::string FindDevicePath() {
     detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
     if (!SetupDiGetDeviceInterfaceDetailA(set.get(), &interface_data, detail, record_size, nullptr,
                                           nullptr)) {
-        Report("SetupDiGetDeviceInterfaceDetail failed. Error: %s\n", LastErrorText().c_str());
+        failure =
+            Failure("SetupDiGetDeviceInterfaceDetail failed. Error: %s\n", LastErrorText().c_str());
         return {};
     }
     return detail->DevicePath;
@@ -147,10 +148,10 @@ class WinUsbPipes final : public UsbPipes {
 
 // A pipe that never answers would block its caller for ever under the driver's default
 // policy; the time-out turns that into a failed transfer.
-bool LimitPipeWaits(WINUSB_INTERFACE_HANDLE winusb) {
+bool LimitPipeWaits(WINUSB_INTERFACE_HANDLE winusb, std::string& failure) {
     for (const UCHAR pipe : kAdapterPipes) {
         if (!SetPipeTimeout(winusb, pipe, TransferTimeoutMs())) {
-            Report("WinUsb_SetPipePolicy failed, %s.\n", LastErrorText().c_str());
+            failure = Failure("WinUsb_SetPipePolicy failed, %s.\n", LastErrorText().c_str());
             return false;
         }
     }
@@ -161,8 +162,8 @@ bool LimitPipeWaits(WINUSB_INTERFACE_HANDLE winusb) {
 
 namespace platform {
 
-std::unique_ptr<UsbPipes> OpenFirstAdapter() {
-    const std::string path = FindDevicePath();
+std::unique_ptr<UsbPipes> OpenFirstAdapter(std::string& failure) {
+    const std::string path = FindDevicePath(failure);
     if (path.empty()) {
         return nullptr;
     }
@@ -180,7 +181,7 @@ std::unique_ptr<UsbPipes> OpenFirstAdapter() {
         return nullptr;
     }
     auto pipes = std::make_unique<WinUsbPipes>(file, winusb);
-    if (!LimitPipeWaits(winusb)) {
+    if (!LimitPipeWaits(winusb, failure)) {
         return nullptr;
     }
     return pipes;

@@ -214,9 +214,10 @@ TEST_F(BridgeEmulatedTest, UsbIdNarrowsTheSearch) {
         bool opens;
         bool prints;  // a failure is printed once, not again while it repeats
     };
-    for (const Case& c : {Case{"1209:0001", true, false}, Case{"1209:0002", false, true},
-                          Case{"0001:1209", false, false}, Case{"12090001", false, true},
-                          Case{"", true, false}, Case{"1209:0002", false, true}}) {
+    for (const Case& c :
+         {Case{"1209:0001", true, false}, Case{"1209:0002", false, true},
+          Case{"0001:1209", false, false}, Case{"12090001", false, true},
+          Case{"12090001", false, false}, Case{"", true, false}, Case{"1209:0002", false, true}}) {
         setenv("BUSBRIDGE_USB_ID", c.id, 1);
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();

@@ -113,6 +113,8 @@ case "$case" in
     expect_out ""
     expect_err_has "SetupDiEnumDeviceInterfaces failed"
     expect_err_has "t9l53ctl: Reading register 0xFF failed 0x1000"
+    discovery=$(printf '%s\n' "$err" | grep -c '^SetupDi')
+    [ "$discovery" = 1 ] || fail "the bridge's discovery line $discovery times"
     ;;
   kestronel-ng-no-adapter)
     run "dongle = I2CKESTRONEL_NG" info

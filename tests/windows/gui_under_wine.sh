@@ -210,13 +210,14 @@ case "$case" in
       causes=$(tr -d '\r' < "$scratch/err" | grep '^quorin_gui_T9L53: ')
       [ "$causes" = "quorin_gui_T9L53: $no_adapter_cause" ] ||
         fail "causes on standard error: '$causes'"
-      # The probe gives up at its first try: the bridge's discovery line comes once per access
-      # in the bus log (the probe and the serial number's read), not once per probe.
+      # The probe gives up at its first try; the bridge says why once, though every access
+      # in the bus log (the probe and the serial number's read) looked for the adapter.
       discovery=$(tr -d '\r' < "$scratch/err" | grep -c '^SetupDi') || true
       accesses=$(grep -c ' : ERROR ' "$scratch/work/trace.log") || true
       probes=$(grep -c '^R 70 31 FF ' "$scratch/work/trace.log") || true
       [ "$probes" = 1 ] || fail "$probes probes in the bus log (one expected)"
-      [ "$discovery" = "$accesses" ] ||
+      [ "$accesses" -gt 1 ] || fail "$accesses failed accesses in the bus log (more expected)"
+      [ "$discovery" = 1 ] ||
         fail "the bridge's discovery line $discovery times for $accesses accesses"
     fi
     ;;

@@ -88,16 +88,39 @@ std::int32_t OpenFresh(const StandInAdapterOptions& options = {}) {
     return run.handle;
 }
 
-void NoAdapterSaysSo() {
-    standIns->setPresent(0);
-    const InitRun run = IICInitCapturingOutput();
+// With the adapter unplugged IICInit says why on standard error, once while the same failure
+// repeats (the window's start-up probe and each access of an adapter opened per access try
+// again); an adapter opened in between makes the next failure worth saying again.
+void NoAdapterSaysSoOnce() {
+    struct Step {
+        bool present;
+        bool prints;
+        const char* what;
+    };
+    constexpr Step kSteps[] = {
+        {false, true, "unplugged"},
+        {false, false, "still unplugged"},
+        {true, false, "plugged in"},
+        {false, true, "unplugged again"},
+    };
+    const std::string discovery =
+        "SetupDiEnumDeviceInterfaces failed, " + SystemText(ERROR_NO_MORE_ITEMS) + ".\n";
+    const StandInAdapterOptions fresh{};
+    for (const Step& step : kSteps) {
+        standIns->reset(&fresh);
+        standIns->setPresent(step.present ? 1 : 0);
+        const InitRun run = IICInitCapturingOutput();
+        CHECK_EQ(run.handle >= 0 ? 1 : 0, step.present ? 1 : 0, std::string(step.what) + ": opens");
+        CHECK_EQ(run.errors, step.prints ? discovery : "",
+                 std::string(step.what) + ": discovery message on standard error");
+        CHECK_EQ(run.output, "", std::string(step.what) + ": nothing on standard output");
+        if (run.handle >= 0) {
+            IICClose(static_cast<BusBridgeHandle>(run.handle));
+        } else {
+            CHECK_EQ(ErrorStringNow(), "USB device not found", std::string(step.what) + ": code");
+        }
+    }
     standIns->setPresent(1);
-    CHECK_EQ(run.handle, -1, "IICInit with the adapter unplugged");
-    CHECK_EQ(ErrorStringNow(), "USB device not found", "code with the adapter unplugged");
-    CHECK_EQ(run.errors,
-             "SetupDiEnumDeviceInterfaces failed, " + SystemText(ERROR_NO_MORE_ITEMS) + ".\n",
-             "discovery message with the adapter unplugged, on standard error");
-    CHECK_EQ(run.output, "", "nothing on standard output with the adapter unplugged");
 }
 
 // The DLL's records carry the sizes SetupAPI wants on this word size, it asks for the detail
@@ -309,7 +332,7 @@ int main() {
         return check::Summary();
     }
     standIns = &found;
-    NoAdapterSaysSo();
+    NoAdapterSaysSoOnce();
     OpensTheAdapterWithTheRightSizesAndPolicies();
     StandInRefusesWrongRecordSizes();
     EveryTransferKind();
