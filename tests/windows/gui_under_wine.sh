@@ -156,13 +156,13 @@ case "$case" in
     if main_window; then
       [ "$title" = "$title_kestronel" ] || fail "title '$title'"
       if [ -n "$screenshot" ]; then
-        eval "$(xdotool getwindowgeometry --shell "$window")"
-        # The frame that openbox draws above the client area is part of the picture. The
+        # The frame that openbox draws around the client area is part of the picture. The
         # window has painted all of its controls once two pictures half a second apart agree.
+        read -r fl ft fr fb <<<"$(frame_of "$window")"
         previous=
         for _ in $(seq 20); do
           sleep 0.5
-          import -window root -crop "${WIDTH}x$((HEIGHT + Y))+${X}+0" +repage "$screenshot" ||
+          import -window root -crop "$((fr - fl))x$((fb - ft))+$fl+$ft" +repage "$screenshot" ||
             { fail "no screenshot"; break; }
           current=$(md5sum < "$screenshot")
           [ "$current" = "$previous" ] && break
@@ -506,15 +506,18 @@ $expected_lines"
 
     start_program
     if main_window; then
+      # The client's size (WIDTH, HEIGHT) for the clicks; where it stands, frame_of says.
       eval "$(xdotool getwindowgeometry --shell "$window")"
-      screen_width=${T9L53_SCREEN%x*} screen_height=${T9L53_SCREEN#*x}
-      # Its height is checked by the probe against wine's own frame: openbox's title bar is not
-      # the caption wine measures the frame with (at 200 % it is taller), which X shows here.
-      [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_width" ] &&
-        [ "$HEIGHT" -le "$screen_height" ] ||
-        fail "window ${WIDTH}x$HEIGHT at $X,$Y on a $T9L53_SCREEN screen"
-      [ $((Y + HEIGHT)) -le "$screen_height" ] ||
-        echo "note: the window's bottom $((Y + HEIGHT - screen_height)) px below the screen under openbox's frame"
+      # The whole frame as openbox draws it (its title bar and borders, not the caption wine
+      # measures with) inside the work area openbox announces, which is the whole screen here.
+      read -r fl ft fr fb <<<"$(frame_of "$window")"
+      read -r wl wt wr wb <<<"$(work_area)"
+      echo "frame on the screen: $fl,$ft to $fr,$fb in the work area $wl,$wt to $wr,$wb"
+      [ "$wr" -le "${T9L53_SCREEN%x*}" ] && [ "$wb" -le "${T9L53_SCREEN#*x}" ] ||
+        fail "work area $wl,$wt to $wr,$wb on a $T9L53_SCREEN screen"
+      [ -n "${fb:-}" ] && [ -n "${wb:-}" ] && [ "$fl" -ge "$wl" ] && [ "$ft" -ge "$wt" ] &&
+        [ "$fr" -le "$wr" ] && [ "$fb" -le "$wb" ] ||
+        fail "the window's frame $fl,$ft to $fr,$fb is not inside the work area $wl,$wt to $wr,$wb"
       settle_trace
       # The wheel over the status line: down, then with Shift to the right, past the end.
       press "$window" shift

@@ -7,7 +7,7 @@
 # them all); nothing when all are there.
 display_tools_missing() {
   local tool
-  for tool in Xvfb openbox xdotool xprop wmctrl import; do
+  for tool in Xvfb openbox xdotool xprop xwininfo wmctrl import; do
     command -v "$tool" >/dev/null || { echo "$tool"; return 0; }
   done
   return 1
@@ -87,4 +87,30 @@ press() {
 # close_window WINDOW: the window manager's close request (what the close box sends).
 close_window() {
   wmctrl -i -c "$1"
+}
+
+# frame_of WINDOW: the window manager's frame around the window on the screen, "LEFT TOP RIGHT
+# BOTTOM" (right and bottom exclusive): the client's place less the frame's extents the window
+# manager announces. Not xdotool's getwindowgeometry, whose position of a window inside a frame
+# counts the client's offset in the frame twice (20 px too low under openbox).
+frame_of() {
+  local x= y= width= height= left top right bottom
+  eval "$(xwininfo -id "$1" | sed -n \
+    -e 's/^ *Absolute upper-left X: *\(-\{0,1\}[0-9]*\)$/x=\1/p' \
+    -e 's/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)$/y=\1/p' \
+    -e 's/^ *Width: *\([0-9]*\)$/width=\1/p' -e 's/^ *Height: *\([0-9]*\)$/height=\1/p')"
+  [ -n "$height" ] || return 1
+  read -r left right top bottom <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/^.*= //p' | tr -d ,)"
+  echo "$((x - ${left:-0})) $((y - ${top:-0})) $((x + width + ${right:-0})) $((y + height + ${bottom:-0}))"
+}
+
+# work_area: the window manager's work area of the current desktop, "LEFT TOP RIGHT BOTTOM"
+# (right and bottom exclusive).
+work_area() {
+  local desktop x y width height
+  desktop=$(xprop -root _NET_CURRENT_DESKTOP | sed -n 's/^.*= //p')
+  read -r x y width height <<<"$(xprop -root _NET_WORKAREA | sed -n 's/^.*= //p' | tr -d , |
+    cut -d ' ' -f "$((${desktop:-0} * 4 + 1))-$((${desktop:-0} * 4 + 4))")"
+  [ -n "$height" ] || return 1
+  echo "$x $y $((x + width)) $((y + height))"
 }
