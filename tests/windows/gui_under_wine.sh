@@ -487,7 +487,7 @@ $expected_lines"
     read -r wl wt wr wb <<<"$(value work)"
     [ -n "${wb:-}" ] && [ "$fl" -ge "$wl" ] && [ "$ft" -ge "$wt" ] && [ "$fr" -le "$wr" ] &&
       [ "$fb" -le "$wb" ] || fail "frame $(value frame) outside the work area $(value work)"
-    faults='^cut \|^hidden \|^group start \|^misnamed '
+    faults='^cut \|^hidden \|^group start \|^misnamed \|^unreadable '
     printf '%s\n' "$report" | grep "$faults" | while IFS= read -r line; do
       echo "FAIL ($case): $line"
     done

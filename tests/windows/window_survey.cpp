@@ -119,11 +119,17 @@ void InspectTexts(MainWindow& window, const std::function<void(const std::string
     line("texts checked " + std::to_string(checked));
 }
 
+// IAccessible's identifier, here: the import library's IID_IAccessible is oleacc.dll's export
+// as a function, so that its address holds jump code rather than the identifier, and every
+// object refused it (E_NOINTERFACE).
+constexpr IID kIAccessible = {
+    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
 // The name Active Accessibility gives a control's client object, as a screen reader asks.
 std::string AccessibleNameOf(HWND control) {
     IAccessible* accessible = nullptr;
     if (const HRESULT result =
-            AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+            AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
                                        reinterpret_cast<void**>(&accessible));
         FAILED(result)) {
         char code[32];
@@ -158,6 +164,9 @@ void InspectNames(MainWindow& window, const std::function<void(const std::string
         const std::string expected = item.AccessibleName();
         const std::string read = AccessibleNameOf(control.handle);
         readable += read == expected ? 1 : 0;
+        if (read.starts_with("(no object")) {
+            line("unreadable " + std::to_string(control.windowId) + " " + read);
+        }
         const std::string got = annotated ? read : Narrow(window.Names().Given(control.handle));
         if (got == expected) {
             ++named;
