@@ -1,9 +1,14 @@
 #include "served_device.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 
 namespace t9l53::emu {
 namespace {
@@ -35,7 +40,57 @@ ServedDevice::~ServedDevice() {
 bool ServedDevice::Add(const std::string& record, const char* what, std::string& error) {
     GError* gerror = nullptr;
     umockdev_testbed_add_from_string(testbed_, record.c_str(), &gerror);
-    return !Failed(gerror, error, what);
+    if (Failed(gerror, error, what)) {
+        return false;
+    }
+    // The record's first line, "P: /devices/...", names its sysfs entry.
+    sysPath_ = "/sys" + record.substr(3, record.find('\n') - 3);
+    return true;
+}
+
+void ServedDevice::Remove() {
+    // umockdev names the device to its listeners through libudev, which finds the testbed's
+    // sysfs only under the preload: in t9l53-emulate itself it could only complain. Programs
+    // there find the device gone when they next look.
+    if (const char* preload = std::getenv("LD_PRELOAD");
+        preload != nullptr && std::strstr(preload, "libumockdev-preload") != nullptr) {
+        umockdev_testbed_uevent(testbed_, sysPath_.c_str(), "remove");
+    }
+    umockdev_testbed_remove_device(testbed_, sysPath_.c_str());
+    // umockdev leaves the node; the kernel's devtmpfs does not.
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    const std::string file = root + node_;
+    g_free(root);
+    std::error_code ignored;
+    nodeTarget_ = std::filesystem::is_symlink(file, ignored)
+                      ? std::filesystem::read_symlink(file, ignored).string()
+                      : std::string();
+    ::unlink(file.c_str());
+}
+
+bool ServedDevice::AddAgain(const std::string& record, const char* what, std::string& error) {
+    // Without its "N:" line umockdev leaves the node to us.
+    std::string withoutNode;
+    std::istringstream lines(record);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("N: ")) {
+            withoutNode += line + '\n';
+        }
+    }
+    if (!Add(withoutNode, what, error)) {
+        return false;
+    }
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    const std::string file = root + node_;
+    g_free(root);
+    const int made = nodeTarget_.empty()
+                         ? ::close(::open(file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644))
+                         : ::symlink(nodeTarget_.c_str(), file.c_str());
+    if (made != 0) {
+        error = std::string(what) + ": cannot make " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 bool ServedDevice::Serve(const std::string& node,

@@ -31,6 +31,12 @@ class ServedDevice {
     // Answers the ioctls on `node` through a socket server of ours (preload_socket_server.h).
     bool ServeOnSocket(const std::string& node, PreloadSocketServer::Handler handler,
                        PreloadSocketServer::GoneHandler gone, const char* what, std::string& error);
+    // Takes the device out as the kernel does when it is unplugged: a "remove" uevent, then its
+    // sysfs entry and node go. The handler stays: handles opened before keep reaching it.
+    void Remove();
+    // Adds the device removed last again under the same node (umockdev cannot make a node
+    // twice: the node it made first comes back).
+    bool AddAgain(const std::string& record, const char* what, std::string& error);
     // Takes every access right from the served node (mode 0000): refused to every user who
     // lacks the privilege to override file permissions, as a node the udev rule never reached.
     bool TakeAccessRights(std::string& error);
@@ -42,6 +48,8 @@ class ServedDevice {
     UMockdevIoctlBase* handler_ = nullptr;
     std::unique_ptr<PreloadSocketServer> socketServer_;
     std::string node_;
+    std::string sysPath_;     // of the device added last
+    std::string nodeTarget_;  // what the removed node linked to (umockdev's pty)
 };
 
 }  // namespace t9l53::emu

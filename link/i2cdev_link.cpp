@@ -24,6 +24,9 @@ constexpr const char* kI2cDevClassFolder = "/sys/class/i2c-dev";
 // would.
 struct I2cDevState : KindState {
     int descriptor = -1;
+    // The bus went away under an access: its dead file is closed, and every access says so
+    // until the connection step opens the bus again.
+    bool unplugged = false;
 
     I2cDevState() = default;
     I2cDevState(const I2cDevState&) = delete;
@@ -116,9 +119,6 @@ void SetTransferCause(LinkState& link, int error) {
         case ETIMEDOUT:
             link.SetCause(CauseKind::AdapterTimeout, said);
             return;
-        case ENODEV:
-            link.SetCause(CauseKind::AdapterMissing, said);
-            return;
         default:
             link.SetCause(CauseKind::BusError, said);
     }
@@ -180,7 +180,14 @@ bool ConnectI2cDev(LinkState& link, std::string& reason) {
 }
 
 AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
-    const int descriptor = Descriptor(link);
+    I2cDevState& state = link.StateOf<I2cDevState>(I2CDEV);
+    const int descriptor = state.descriptor;
+    if (descriptor < 0 && state.unplugged) {
+        link.SetCause(CauseKind::AdapterUnplugged,
+                      "the I2C bus " + link.Settings().bus +
+                          " went away; plug its adapter in again and connect again");
+        return kAccessFailed;
+    }
     if (descriptor < 0) {
         link.SetNotOpenCause(
             CauseKind::AdapterMissing,
@@ -206,12 +213,24 @@ AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
     if (transferred == static_cast<int>(request.nmsgs)) {
         return kAccessOk;
     }
-    SetTransferCause(link, transferred < 0 ? errno : EIO);
+    const int error = transferred < 0 ? errno : EIO;
+    // The kernel's answer on a file whose adapter was removed (a USB I2C adapter pulled out).
+    if (error == ENODEV) {
+        state.Close();
+        state.unplugged = true;
+        link.SetCause(CauseKind::AdapterUnplugged, "the I2C bus " + link.Settings().bus +
+                                                       " went away (" + std::strerror(error) +
+                                                       "); plug its adapter in again");
+        return kAccessFailed;
+    }
+    SetTransferCause(link, error);
     return kAccessFailed;
 }
 
 void CloseI2cDev(LinkState& link) {
-    link.StateOf<I2cDevState>(I2CDEV).Close();
+    I2cDevState& state = link.StateOf<I2cDevState>(I2CDEV);
+    state.Close();
+    state.unplugged = false;
 }
 
 int I2cDevDescriptor(LinkState& link) {
