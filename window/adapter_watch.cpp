@@ -16,6 +16,12 @@ bool AdapterAway(CauseKind kind) {
     return kind == CauseKind::AdapterUnplugged || kind == CauseKind::AdapterMissing;
 }
 
+// What a look may meet that passes by itself: an adapter still going away (its entry not yet
+// gone, so it looks held), one held by another program, one not answering in time.
+bool LookAgainAfter(CauseKind kind) {
+    return AdapterAway(kind) || kind == CauseKind::AdapterBusy || kind == CauseKind::AdapterTimeout;
+}
+
 std::size_t ChangedRows(const ParameterRows& before, const ParameterRows& after) {
     std::size_t changed = 0;
     for (std::size_t row = 0; row < before.size(); ++row) {
@@ -78,13 +84,13 @@ void AdapterWatch::Look() {
     std::uint8_t probeValue = 0;
     if (const AccessStatus status = WaitForCamera(panel_.TheCamera(), probeValue);
         status != kAccessOk) {
-        if (AdapterAway(ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind)) {
-            return;  // still away (the maker's dongle is only found by an access)
+        if (LookAgainAfter(ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind)) {
+            return;  // the maker's dongle is only found by an access
         }
         StopLooking();
         panel_.Status().AdapterBack(
-            "Adapter plugged in again, but the camera does not answer: " + link.LastCauseText() +
-            "; press \"Read Registers\" once it is on");
+            "Adapter plugged in again, but the camera did not answer: " + link.LastCauseText() +
+            "; press \"Read Registers\" once it does");
         panel_.ShowLinkStatus();
         return;
     }

@@ -77,7 +77,11 @@ void ControlPanel::Shown() {
 }
 
 void ControlPanel::ShowLinkStatus() {
-    view_.SetStatusLine(linkStatus_.Text());
+    // Every access ends here: a line that says the same again is not set again.
+    if (linkStatus_.Text() != shownStatus_) {
+        shownStatus_ = linkStatus_.Text();
+        view_.SetStatusLine(shownStatus_);
+    }
 }
 
 void ControlPanel::SliderMoved(int sliderId, int position) {

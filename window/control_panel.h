@@ -146,6 +146,7 @@ class ControlPanel : public ControlEvents {
     FileCommandButtons fileCommandButtons_;
     AdapterWatch adapterWatch_;
     std::string echoedCause_;  // the start-up cause written to standard error
+    std::string shownStatus_;  // what the view's status line says
     std::unordered_map<int, int> listSizes_;
     bool initialised_ = false;  // Initialise has filled the controls
     bool shown_ = false;        // the sliders have had their first draw
