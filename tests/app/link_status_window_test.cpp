@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "camera_link.h"
 #include "dialog_fixture.h"
 #include "emulated_i2c_dev.h"
+#include "hex_text.h"
 
 namespace t9l53::testing {
 namespace {
@@ -83,6 +85,44 @@ TEST_F(LinkStatusWindowTest, TheWindowsTimerFindsABusMissingAtStartUp) {
     dialog_.reset();
     panel_.reset();
     CloseLink();
+}
+
+// The cable comes out during a drag of a real slider: no message box, the line says so; the
+// window's timer then finds the adapter back, and the slider shows the camera's value, not the
+// one dragged to while it was out (that write is not made again).
+TEST_F(LinkStatusWindowTest, ADragDuringAnUnplugOpensNoBoxAndTheTimerReconnects) {
+    emu::AdapterOptions options;
+    options.cable.unplugAt = 1 + 110 + 1 + 2;  // the drag's second write
+    StartCameraWith(options, {{0x00, 0x40}});
+    OpenDialog();
+    ShowDialog();
+    auto* timer = dialog_->findChild<QTimer*>("repeatTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    QSlider* brightness = dialog_->Slider(1005);
+    brightness->setFocus();
+    for (int step = 0; step < 5; ++step) {
+        QTest::keyClick(brightness, Qt::Key_Right);
+    }
+    EXPECT_EQ(brightness->value(), 0x45);
+    EXPECT_THAT(messages_, ::testing::IsEmpty());
+    EXPECT_EQ(StatusText(), kAdapterUnpluggedLine);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), static_cast<int>(kAdapterLookPeriodMs));
+
+    ASSERT_NO_FATAL_FAILURE(AwaitPull(adapter_->DeviceNode()));
+    std::string error;
+    ASSERT_TRUE(adapter_->Replug(error)) << error;
+    ClearTrace();
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(brightness->value(), adapter_->CameraRegister(0x00));
+    EXPECT_EQ(dialog_->Edit(1010)->text().toStdString(),
+              FormatHex(adapter_->CameraRegister(0x00), 2));
+    EXPECT_TRUE(StatusText().starts_with("Adapter plugged in again: reconnected")) << StatusText();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_THAT(Writes(), ::testing::IsEmpty());
+    EXPECT_THAT(messages_, ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -32,21 +32,6 @@ constexpr const char* kReconnectedLine =
 // The window's start-up: the probe, every row, the serial number.
 constexpr std::uint64_t kStartUpTransactions = 1 + 110 + 1;
 
-// A pull at a transaction is carried out on the cable's thread: waits (a few milliseconds at
-// most) until the device's node has gone from the testbed.
-std::filesystem::path TestbedPath(const std::string& node) {
-    const char* testbed = std::getenv("UMOCKDEV_DIR");
-    return std::string(testbed != nullptr ? testbed : "/nonexistent") + node;
-}
-
-void AwaitPull(const std::string& node) {
-    const std::filesystem::path path = TestbedPath(node);
-    for (int tries = 0; tries < 5000 && std::filesystem::exists(path); ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(std::filesystem::exists(path)) << path;
-}
-
 class ReconnectTest : public PanelFixture {
   protected:
     void PlugIn() {
