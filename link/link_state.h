@@ -105,6 +105,8 @@ class LinkState {
     std::optional<long> BusyHolder() const { return busyHolder_; }
 
     const LinkSettings& Settings() const { return settings_; }
+    // Whether an access found the adapter or bus gone since the connection step last ran.
+    bool Unplugged() const { return unplugged_.has_value(); }
     // Why the newest access (or the connection step) failed; None after a success.
     const AccessCause& LastCause() const { return lastCause_; }
     // The newest failure in words (CauseText), "" after a success.
