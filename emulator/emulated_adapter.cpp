@@ -88,14 +88,16 @@ std::unique_ptr<EmulatedAdapter> EmulatedAdapter::Start(const AdapterOptions& op
     parts->options = options;
     BusOptions bus = options.bus;
     if (options.cable.unplugAt) {
-        // Runs on the serving thread, which holds the lock: the handles learn of the pull at
-        // once, the node goes on the cable's thread.
+        // Runs on the serving thread, which holds the lock; the replug after the pause comes
+        // from the cable's thread.
         bus.beforeTransaction = [at = *options.cable.unplugAt,
                                  parts = parts.get()](std::uint64_t number) {
             if (number != at || parts->plugs.empty()) {
                 return true;
             }
+            // As the kernel does, the node goes with the handles, before anyone can open it again.
             parts->plugs.back()->server.UnplugLocked();
+            parts->plugs.back()->device->Remove();
             parts->cable->PullSoon();
             return false;
         };

@@ -24,7 +24,10 @@ struct EmulatedI2cDev::Parts {
     // Last: its thread changes nothing while the rest goes.
     std::optional<Cable> cable;
 
-    void Pull() { device->Remove(); }
+    void Pull() {
+        std::lock_guard guard(lock);
+        device->Remove();
+    }
     bool PlugIn(std::string& error) {
         if (!device->AddAgain(record, "cannot add the emulated I2C bus", error) ||
             (noAccess && !device->TakeAccessRights(error))) {
@@ -49,14 +52,15 @@ std::unique_ptr<EmulatedI2cDev> EmulatedI2cDev::Start(const I2cDevOptions& optio
     parts->noAccess = options.noAccess;
     BusOptions bus = options.bus;
     if (options.cable.unplugAt) {
-        // On umockdev's thread, which holds the lock: the open files learn of the pull at once,
-        // the node goes on the cable's thread.
+        // On umockdev's thread, which holds the lock: the node goes with the open files, as the
+        // kernel does; the replug after the pause comes from the cable's thread.
         bus.beforeTransaction = [at = *options.cable.unplugAt,
                                  parts = parts.get()](std::uint64_t number) {
             if (number != at) {
                 return true;
             }
             parts->server->UnplugLocked();
+            parts->device->Remove();
             parts->cable->PullSoon();
             return false;
         };

@@ -24,9 +24,6 @@ constexpr const char* kI2cDevClassFolder = "/sys/class/i2c-dev";
 // would.
 struct I2cDevState : KindState {
     int descriptor = -1;
-    // The bus went away under an access: its dead file is closed, and every access says so
-    // until the connection step opens the bus again.
-    bool unplugged = false;
 
     I2cDevState() = default;
     I2cDevState(const I2cDevState&) = delete;
@@ -182,12 +179,6 @@ bool ConnectI2cDev(LinkState& link, std::string& reason) {
 AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
     I2cDevState& state = link.StateOf<I2cDevState>(I2CDEV);
     const int descriptor = state.descriptor;
-    if (descriptor < 0 && state.unplugged) {
-        link.SetCause(CauseKind::AdapterUnplugged,
-                      "the I2C bus " + link.Settings().bus +
-                          " went away; plug its adapter in again and connect again");
-        return kAccessFailed;
-    }
     if (descriptor < 0) {
         link.SetNotOpenCause(
             CauseKind::AdapterMissing,
@@ -214,10 +205,10 @@ AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
         return kAccessOk;
     }
     const int error = transferred < 0 ? errno : EIO;
-    // The kernel's answer on a file whose adapter was removed (a USB I2C adapter pulled out).
+    // The kernel's answer on a file whose adapter was removed (a USB I2C adapter pulled out):
+    // the file stays dead, even once the bus is back.
     if (error == ENODEV) {
         state.Close();
-        state.unplugged = true;
         link.SetCause(CauseKind::AdapterUnplugged, "the I2C bus " + link.Settings().bus +
                                                        " went away (" + std::strerror(error) +
                                                        "); plug its adapter in again");
@@ -228,9 +219,7 @@ AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
 }
 
 void CloseI2cDev(LinkState& link) {
-    I2cDevState& state = link.StateOf<I2cDevState>(I2CDEV);
-    state.Close();
-    state.unplugged = false;
+    link.StateOf<I2cDevState>(I2CDEV).Close();
 }
 
 int I2cDevDescriptor(LinkState& link) {

@@ -88,11 +88,7 @@ int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteOption
         Report(CompleteWhenStoppedText(result, steps.verify));
         return StopSignals::ExitStatusFor(signal);
     }
-    const LinkState& link = camera.Link();
-    const bool unplugged =
-        ResolvedCause(result.status, link.Settings().dongle, link.LastCause()).kind ==
-        CauseKind::AdapterUnplugged;
-    if (result.outcome == FileCommandOutcome::CameraWriteFailed && unplugged) {
+    if (result.outcome == FileCommandOutcome::CameraWriteFailed && camera.Link().Unplugged()) {
         Report(UnpluggedWriteText(result));
     } else if (result.outcome == FileCommandOutcome::CameraWriteFailed) {
         const EepromChunkAddress chunk = EepromChunkAt(result.failedChunk);

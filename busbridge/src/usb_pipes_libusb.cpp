@@ -263,6 +263,12 @@ std::unique_ptr<UsbPipes> OpenListedAdapter(const std::optional<UsbId>& wanted, 
         return nullptr;
     }
     error = ClaimAdapter(handle, *adapter);
+    if (error == LIBUSB_ERROR_NO_DEVICE) {
+        // Gone between the list and the claim: a stale list, like a device that is not there.
+        failure = StepFailure("libusb_claim_interface", error);
+        libusb_close(handle);
+        return nullptr;
+    }
     if (error != LIBUSB_SUCCESS) {
         // A library owns no window: the claim failure goes where a console user sees it.
         std::fprintf(stderr, "IIC_USB: Error %d\n", error);

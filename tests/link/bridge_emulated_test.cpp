@@ -153,8 +153,8 @@ TEST_F(BridgeEmulatedTest, ANackOnOneRegisterFailsOnlyThatAccess) {
     EXPECT_EQ(ReadCameraRegister(0x0B, value), kAccessOk);
 }
 
-// A cable pulled during an access: that access says the adapter was unplugged, the next ones
-// find none, and once it is plugged in again (a new device number) the next access opens it.
+// A cable pulled during an access: that access and the next ones say the adapter was
+// unplugged, and once it is plugged in again (a new device number) the connection step finds it.
 TEST_F(BridgeEmulatedTest, AnUnplugFailsItsAccessAsUnpluggedAndTheReplugIsFoundAgain) {
     emu::AdapterOptions options;
     options.cable.unplugAt = 2;
@@ -164,18 +164,21 @@ TEST_F(BridgeEmulatedTest, AnUnplugFailsItsAccessAsUnpluggedAndTheReplugIsFoundA
     EXPECT_EQ(WriteCameraRegister(0x01, 0x22), 0x1019);  // the bridge's code 25
     EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterUnplugged);
     EXPECT_THAT(Link().LastCauseText(), ::testing::StartsWith("adapter unplugged"));
+    // Until the connection step runs again, accesses say so without touching the bridge.
     EXPECT_EQ(ReadCameraRegister(0x01, value), kAccessFailed);
-    EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterMissing);
+    EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterUnplugged);
 
     std::string error;
     ASSERT_TRUE(adapter_->Replug(error)) << error;
     EXPECT_EQ(adapter_->DeviceNode(), "/dev/bus/usb/001/003");
+    EXPECT_EQ(ReadCameraRegister(0x01, value), kAccessFailed);
+    EXPECT_EQ(Link().Reconnect().outcome, ConnectOutcome::Connected);
     EXPECT_EQ(ReadCameraRegister(0x01, value), kAccessOk);
     EXPECT_EQ(value, 0x40);  // the write the pull cut never reached the camera
     EXPECT_THAT(Trace(), ElementsAre("R 70 31 00 : 80", "R 70 31 01 : 40"));
     EXPECT_THAT(calls_, ElementsAre("IICInit", "SetAddress", "ReceiveSub", "IICClose", "IICInit",
-                                    "SetAddress", "SendSub", "IICClose", "IICInit", "IICInit",
-                                    "SetAddress", "ReceiveSub", "IICClose"));
+                                    "SetAddress", "SendSub", "IICClose", "IICInit", "SetAddress",
+                                    "ReceiveSub", "IICClose"));
 }
 
 // An unplug while nothing runs: the next access finds the handle gone, the one after the
