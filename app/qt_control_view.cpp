@@ -184,4 +184,13 @@ void CquoringuiT9L53Dlg::Post(std::function<void()> task) {
     QTimer::singleShot(0, this, std::move(task));
 }
 
+void CquoringuiT9L53Dlg::Repeat(unsigned periodMs, std::function<void()> task) {
+    repeated_ = std::move(task);
+    if (repeated_) {
+        repeatTimer_->start(static_cast<int>(periodMs));
+    } else {
+        repeatTimer_->stop();
+    }
+}
+
 }  // namespace t9l53

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QTimer>
 #include <vector>
 
 #include "about_dlg.h"
@@ -98,6 +99,14 @@ CquoringuiT9L53Dlg::CquoringuiT9L53Dlg(QWidget* parent) : QDialog(parent) {
     setFont(DialogFont());
     CreateControls();
     ForwardUserActions();
+    repeatTimer_ = new QTimer(this);
+    repeatTimer_->setObjectName(QStringLiteral("repeatTimer"));
+    connect(repeatTimer_, &QTimer::timeout, this, [this] {
+        // The task may stop or replace itself.
+        if (const std::function<void()> task = repeated_) {
+            task();
+        }
+    });
 
     auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(about, &QShortcut::activated, this, &CquoringuiT9L53Dlg::ShowAboutBox);

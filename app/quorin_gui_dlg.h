@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QTimer;
 
 namespace t9l53 {
 
@@ -65,6 +67,7 @@ class CquoringuiT9L53Dlg : public QDialog, public ControlView {
     MessageOwner Owner() override;
     void SetBusy(bool busy) override;
     void Post(std::function<void()> task) override;
+    void Repeat(unsigned periodMs, std::function<void()> task) override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +84,8 @@ class CquoringuiT9L53Dlg : public QDialog, public ControlView {
     QLabel* statusLine_ = nullptr;
     std::unordered_map<std::string, QWidget*> controls_;
     std::vector<std::unique_ptr<BusySequence>> busy_;
+    QTimer* repeatTimer_ = nullptr;  // runs repeated_, named "repeatTimer"
+    std::function<void()> repeated_;
     bool shownReported_ = false;
 };
 

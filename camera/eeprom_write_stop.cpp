@@ -25,6 +25,12 @@ std::string InterruptedWriteText(const FileCommandResult& result) {
            "written; " + BackupWords(result.backupPath);
 }
 
+std::string UnpluggedWriteText(const FileCommandResult& result) {
+    return "EEPROM write cut by the adapter's unplug: " + std::to_string(result.chunksWritten) +
+           " of " + std::to_string(kEepromChunkCount) + " chunks written; " +
+           BackupWords(result.backupPath);
+}
+
 std::string CompleteWhenStoppedText(const FileCommandResult& result, bool verified) {
     return "EEPROM write complete" + std::string(verified ? " and verified" : "") +
            " when the stop came; " + BackupWords(result.backupPath);

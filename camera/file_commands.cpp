@@ -149,6 +149,12 @@ FileCommandResult Stopped(EepromWriteStep step, int written, int readBack = 0) {
     return stopped;
 }
 
+// Whether a failed access found no adapter to talk to (unplugged, missing), rather than a camera
+// that did not answer: the reads after it cannot succeed.
+bool AdapterGone(const LinkState& link, AccessStatus status) {
+    return IsAdapterCause(ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind);
+}
+
 FileCommandResult ReadFailure(LinkState& link, MessageOwner owner, const char* caption,
                               const EepromRead& read) {
     const EepromChunkAddress chunk = EepromChunkAt(read.failedChunk);
@@ -396,8 +402,20 @@ FileCommandResult SaveRegistersToFile(Camera& camera, MessageOwner owner, const 
         const CameraParameterTable& table = camera.Table();
         const ParameterEntry* row = table.FindById(table.FindByRegister(registerNumber));
         if (row != nullptr) {
-            if (const RowRead read = ReadParameterRow(camera, *row); read.Succeeded()) {
+            const RowRead read = ReadParameterRow(camera, *row);
+            if (read.Succeeded()) {
                 previous = read.value;
+            } else if (AdapterGone(camera.Link(), read.status)) {
+                // The rest would fail as well, and a file of 0xFF saves nothing.
+                const std::string first = Format("Reading register 0x%02X failed 0x%X", number,
+                                                 static_cast<unsigned>(read.status));
+                result.outcome = FileCommandOutcome::CameraReadFailed;
+                result.status = read.status;
+                result.statusText = first + "; " + path + " was not written";
+                ShowMessage(owner,
+                            camera.Link().WithLastCause(first) + "\n" + path + " was not written.",
+                            kFileCaption);
+                return result;
             } else {
                 previous = kFailedRegisterValue;
                 result.failedRegisters.push_back(registerNumber);

@@ -69,8 +69,21 @@ void LinkStatus::SequenceStopped(std::string text) {
     Update();
 }
 
+void LinkStatus::AdapterLost(std::string text) {
+    answering_ = false;
+    lostText_ = std::move(text);
+    Update();
+}
+
+void LinkStatus::AdapterBack(std::string text) {
+    lostText_.clear();
+    SequenceStopped(std::move(text));
+}
+
 void LinkStatus::Update() {
-    if (!stoppedSequence_.empty()) {
+    if (!lostText_.empty()) {
+        text_ = lostText_;
+    } else if (!stoppedSequence_.empty()) {
         text_ = stoppedSequence_;
     } else if (unsaved_ > 0) {
         text_ = std::to_string(unsaved_) + (unsaved_ == 1 ? " register" : " registers") +

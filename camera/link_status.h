@@ -33,9 +33,17 @@ class LinkStatus {
     // A sequence (Push to White, "Table") ended at a failed read before writing anything derived
     // from it; `text` says which. It stands until the next access.
     void SequenceStopped(std::string text);
+    // The adapter went away, or was not found: `text` stands, whatever fails meanwhile, until
+    // AdapterBack. `text` then stands until the next access, as a stopped sequence's does.
+    void AdapterLost(std::string text);
+    void AdapterBack(std::string text);
+    bool Lost() const { return !lostText_.empty(); }
 
     // The line as it stands; "" before anything happened.
     const std::string& Text() const { return text_; }
+    // The newest failure in words, as the line says it when nothing else stands; "" after a
+    // success.
+    const std::string& FailureText() const { return failureText_; }
     // Whether the newest access succeeded (the line then says so).
     bool Answering() const { return answering_; }
 
@@ -51,6 +59,7 @@ class LinkStatus {
     unsigned unsaved_ = 0;
     bool unsavedFileKept_ = false;
     std::string stoppedSequence_;
+    std::string lostText_;
     bool answering_ = false;
     std::string text_;
 };

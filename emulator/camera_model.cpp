@@ -24,6 +24,8 @@ struct CommandAction {
     bool restart;
 };
 
+constexpr std::uint8_t kRebootCommand = 0x99;
+
 constexpr CommandAction kCommandActions[] = {
     {0x00, Source::Keep, Source::Stored, false},
     {0x01, Source::Current, Source::Keep, false},
@@ -34,7 +36,7 @@ constexpr CommandAction kCommandActions[] = {
     {0x20, Source::Keep, Source::Stored, true},
     {0x40, Source::Keep, Source::FactoryButCalibration, true},
     {0x80, Source::Keep, Source::Factory, true},
-    {0x99, Source::Keep, Source::Stored, true},
+    {kRebootCommand, Source::Keep, Source::Stored, true},
 };
 
 struct IdentityRegister {
@@ -247,6 +249,12 @@ void CameraModel::RunCommand(std::uint8_t code) {
     }
     if (persistent_.storedRegisters != stored) {
         Persist();
+    }
+}
+
+void CameraModel::PowerCycle() {
+    if (!bootloader_) {
+        RunCommand(kRebootCommand);
     }
 }
 

@@ -89,6 +89,9 @@ class CameraModel {
     const RegisterImage& Registers() const { return registers_; }
     const PersistentState& Persistent() const { return persistent_; }
     bool InBootloader() const { return bootloader_; }
+    // The camera's power went off and on: as the reboot command, the registers are the stored
+    // settings again (a camera in its bootloader stays there).
+    void PowerCycle();
 
   private:
     enum class Area { Nowhere, Registers, Eeprom, Serial };

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <vector>
 
+#include "cable_signals.h"
 #include "child_process.h"
 #include "emulate_options.h"
 #include "emulated_i2c_dev.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
         return Fail(parsed.text);
     }
     EmulateCommand& run = parsed.command;
+    CableSignals::Block();
     std::string error;
     std::unique_ptr<EmulatedAdapter> adapter;
     // Every bus after the first joins the first one's testbed.
@@ -59,6 +61,7 @@ int main(int argc, char* argv[]) {
             bus.stateDir = options.stateDir;
             bus.serial = options.serial;
             bus.noAccess = options.noAccess;
+            bus.cable = options.cable;
             buses.push_back(
                 EmulatedI2cDev::Start(bus, error, buses.empty() ? nullptr : buses.front().get()));
             if (!buses.back()) {
@@ -68,6 +71,26 @@ int main(int argc, char* argv[]) {
             return Fail(error);
         }
     }
+    const CableSignals cable(
+        [&] {
+            if (adapter) {
+                adapter->Unplug();
+            }
+            for (const auto& bus : buses) {
+                bus->Unplug();
+            }
+        },
+        [&] {
+            std::string reason;
+            if (adapter && !adapter->Replug(reason)) {
+                std::cerr << "t9l53-emulate: " << reason << '\n';
+            }
+            for (const auto& bus : buses) {
+                if (!bus->Replug(reason)) {
+                    std::cerr << "t9l53-emulate: " << reason << '\n';
+                }
+            }
+        });
     const int status = RunUnderPreload(run.command, error);
     if (status < 0) {
         return Fail(error);

@@ -243,6 +243,42 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
     for (SignalOption& option : signalOptions) {
         app.add_option(option.name, option.bytes, option.help);
     }
+    struct CountOption {
+        const char* name;
+        const char* help;
+        std::uint64_t least;
+        std::uint64_t most;
+        const char* what;  // what the number must be, for the error
+        std::string text;
+    };
+    CountOption cableOptions[] = {
+        {"--unplug-at",
+         "N: the adapter (or each --i2c-dev bus) is unplugged at the N-th transaction on the "
+         "camera's bus (from 1), which never reaches the bus: its node and sysfs entry go and "
+         "every call on a handle opened before fails with ENODEV. SIGUSR1 to t9l53-emulate "
+         "unplugs at a moment of the caller's choosing, SIGUSR2 plugs back in",
+         1,
+         kMaxOccurrence,
+         "a transaction number (1 or more)",
+         {}},
+        {"--replug-after",
+         "MS: after an unplug at --unplug-at, the adapter comes back MS milliseconds later as a "
+         "new USB device (the next device number; an I2C bus under its own number)",
+         0,
+         kMaxStartDelayMs,
+         "milliseconds (0 to 600000)",
+         {}},
+        {"--camera-restart-at",
+         "N: the camera is power-cycled just before the N-th transaction (from 1): from then on "
+         "its registers hold its stored settings",
+         1,
+         kMaxOccurrence,
+         "a transaction number (1 or more)",
+         {}},
+    };
+    for (CountOption& option : cableOptions) {
+        app.add_option(option.name, option.text, option.help);
+    }
     std::vector<std::string> i2cDevBuses;
     app.add_option("--i2c-dev", i2cDevBuses,
                    "the camera sits on an emulated Linux I2C bus /dev/i2c-N (dongle = I2CDEV, "
@@ -322,6 +358,27 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
         }
         adapter.lateStatusCommand = *command;
     }
+    std::optional<std::uint64_t> counts[std::size(cableOptions)];
+    for (std::size_t i = 0; i < std::size(cableOptions); ++i) {
+        const CountOption& option = cableOptions[i];
+        if (option.text.empty()) {
+            continue;
+        }
+        counts[i] = ParseCount(option.text);
+        if (!counts[i] || *counts[i] < option.least || *counts[i] > option.most) {
+            parsed.text = std::string(option.name) + ": not " + option.what + ": " + option.text;
+            return parsed;
+        }
+    }
+    adapter.cable.unplugAt = counts[0];
+    if (counts[1]) {
+        if (!counts[0]) {
+            parsed.text = "--replug-after: needs --unplug-at";
+            return parsed;
+        }
+        adapter.cable.replugAfter = std::chrono::milliseconds(*counts[1]);
+    }
+    adapter.bus.cameraRestartAt = counts[2];
     if (!PlaceCameras(i2cDevBuses, stateDirs, traceFiles, serials, parsed.command.cameras,
                       parsed.text)) {
         return parsed;

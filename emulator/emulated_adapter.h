@@ -19,8 +19,10 @@
 // t9l53_add_umockdev_gtest sets it); without the preload it sees the real system.
 //
 // One adapter at a time per process: a test case starts its own and destroys it at its end;
-// any number may follow one another. Each access from the test thread (WithBus) holds the lock
-// that serves the transfers, so it never meets a transaction half done.
+// any number may follow one another. Unplug() and Replug() pull the cable and plug it in again
+// (or `cable` in the options does at a transaction); without the adapter (`noAdapter`) the
+// cable starts pulled, so a Replug() brings the adapter in. Each access from the test thread
+// (WithBus) holds the lock that serves the transfers, so it never meets a transaction half done.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "adapter_protocol.h"
+#include "cable.h"
 #include "camera_state.h"
 #include "i2c_bus.h"
 
@@ -49,6 +52,7 @@ struct AdapterOptions {
     // The command (counted from 1) whose status byte arrives only after the host gave up
     // waiting for it; 0 for none. For tests of the recovery after a time-out.
     std::uint64_t lateStatusCommand = 0;
+    CableOptions cable;
 };
 
 struct AdapterStatistics {
@@ -70,6 +74,16 @@ class EmulatedAdapter {
     void WithBus(const std::function<void(I2cBus&)>& action);
     std::uint8_t CameraRegister(std::uint8_t number);
     AdapterStatistics Statistics() const;
+
+    // Takes the adapter away as the kernel shows it: its node and sysfs entry go, the transfers
+    // under way end with -ESHUTDOWN, every call on a handle opened before fails with ENODEV.
+    void Unplug();
+    // Brings it back as a new device: the next device number, the firmware just powered up
+    // (nothing queued), the camera as it was. False with `error` when the testbed refuses.
+    bool Replug(std::string& error);
+    bool Plugged() const;
+    // The node of the adapter plugged in now (or last).
+    std::string DeviceNode() const;
 
   private:
     struct Parts;

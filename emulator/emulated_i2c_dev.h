@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "cable.h"
 #include "camera_state.h"
 #include "i2c_bus.h"
 
@@ -36,6 +37,7 @@ struct I2cDevOptions {
     // privilege to override file permissions).
     bool plainI2c = true;
     bool noAccess = false;
+    CableOptions cable;
 };
 
 class EmulatedI2cDev {
@@ -53,6 +55,13 @@ class EmulatedI2cDev {
     std::uint8_t CameraRegister(std::uint8_t number);
     // The node as the program names it ("/dev/i2c-3").
     const std::string& Node() const;
+
+    // Takes the bus away as the kernel shows it (its node and sysfs entry go, every call on a
+    // file opened before fails with ENODEV) and brings it back under the same number (files
+    // opened before stay dead). Each returns when done.
+    void Unplug();
+    bool Replug(std::string& error);
+    bool Plugged() const;
 
   private:
     struct Parts;

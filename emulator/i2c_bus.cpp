@@ -26,6 +26,14 @@ bool StartsWithAny(std::span<const std::uint8_t> bytes,
 I2cBus::I2cBus(BusOptions options, CameraModel camera)
     : options_(std::move(options)), camera_(std::move(camera)) {}
 
+bool I2cBus::Begin() {
+    ++transactions_;
+    if (options_.cameraRestartAt == transactions_) {
+        camera_.PowerCycle();
+    }
+    return !options_.beforeTransaction || options_.beforeTransaction(transactions_);
+}
+
 bool I2cBus::CameraTakes(std::uint8_t address, std::span<const std::uint8_t> written) {
     if (options_.silent || (address & 0xFE) != (options_.cameraAddress & 0xFE) ||
         (options_.answersFrom && std::chrono::steady_clock::now() < *options_.answersFrom)) {
@@ -41,6 +49,9 @@ bool I2cBus::CameraTakes(std::uint8_t address, std::span<const std::uint8_t> wri
 bool I2cBus::Write(std::uint8_t address, std::span<const std::uint8_t> bytes) {
     // An ignored write is acknowledged as any other and then kept nowhere; the write of no bytes
     // (what a probe sends) reaches the camera, which changes nothing for it.
+    if (!Begin()) {
+        return false;
+    }
     const bool ignored = StartsWithAny(bytes, options_.ignorePrefixes);
     const bool acknowledged = CameraTakes(address, bytes) &&
                               camera_.Write(ignored ? std::span<const std::uint8_t>() : bytes);
@@ -50,6 +61,10 @@ bool I2cBus::Write(std::uint8_t address, std::span<const std::uint8_t> bytes) {
 
 bool I2cBus::WriteRead(std::uint8_t address, std::span<const std::uint8_t> written,
                        std::span<std::uint8_t> read) {
+    if (!Begin()) {
+        std::fill(read.begin(), read.end(), kUndrivenByte);
+        return false;
+    }
     const bool acknowledged = CameraTakes(address, written) && camera_.WriteRead(written, read);
     if (!acknowledged) {
         std::fill(read.begin(), read.end(), kUndrivenByte);

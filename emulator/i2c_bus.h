@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,6 +51,12 @@ struct BusOptions {
     // one fault that is not counted: a program's wait for the camera is measured so too).
     std::optional<std::chrono::steady_clock::time_point> answersFrom;
     std::shared_ptr<TraceSink> trace;  // none: no trace
+    // The camera is power-cycled just before this transaction (counted from 1, every
+    // transaction on the bus): from it on, the registers are the stored settings.
+    std::optional<std::uint64_t> cameraRestartAt;
+    // Asked before each transaction with its number (from 1); false: the transport is gone (a
+    // cable pulled), the transaction never reaches the bus and leaves no trace line.
+    std::function<bool(std::uint64_t number)> beforeTransaction;
 };
 
 class I2cBus {
@@ -70,6 +77,9 @@ class I2cBus {
     std::uint64_t CameraTransactions() const { return cameraTransactions_; }
 
   private:
+    // Counts the transaction, power-cycles the camera at its moment; false when the transport
+    // is gone.
+    bool Begin();
     // Whether the camera is asked at all: right address, no fault in the way. Counts it.
     bool CameraTakes(std::uint8_t address, std::span<const std::uint8_t> written);
     void TraceLine(char kind, std::uint8_t address, std::span<const std::uint8_t> written,
@@ -78,6 +88,7 @@ class I2cBus {
     BusOptions options_;
     CameraModel camera_;
     std::uint64_t cameraTransactions_ = 0;
+    std::uint64_t transactions_ = 0;
 };
 
 }  // namespace t9l53::emu

@@ -84,7 +84,19 @@ I2cDevServer::I2cDevServer(I2cBus& bus, std::mutex& lock, bool plainI2c)
 
 void I2cDevServer::Attach(UMockdevIoctlBase* handler) {
     g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&I2cDevServer::OnIoctl), this);
+    g_signal_connect(handler, "client-connected", G_CALLBACK(&I2cDevServer::OnConnected), this);
     g_signal_connect(handler, "client-vanished", G_CALLBACK(&I2cDevServer::OnVanished), this);
+}
+
+void I2cDevServer::PlugInLocked() {
+    plugged_ = true;
+    ++plugIn_;
+}
+
+void I2cDevServer::OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
+    auto* server = static_cast<I2cDevServer*>(self);
+    std::lock_guard guard(server->lock_);
+    server->openedAt_[client] = server->plugIn_;
 }
 
 gboolean I2cDevServer::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
@@ -97,10 +109,21 @@ void I2cDevServer::OnVanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, g
     auto* server = static_cast<I2cDevServer*>(self);
     std::lock_guard guard(server->lock_);
     server->slaveAddresses_.erase(client);
+    server->openedAt_.erase(client);
 }
 
 I2cDevServer::Outcome I2cDevServer::Handle(UMockdevIoctlClient* client) {
     std::lock_guard guard(lock_);
+    const auto opened = openedAt_.find(client);
+    if (!plugged_ || (opened != openedAt_.end() && opened->second != plugIn_)) {
+        return {-1, ENODEV};
+    }
+    const Outcome outcome = Serve(client);
+    // A transfer the pull cut (the bus's own unplug moment) fails as the pull found it.
+    return plugged_ ? outcome : Outcome{-1, ENODEV};
+}
+
+I2cDevServer::Outcome I2cDevServer::Serve(UMockdevIoctlClient* client) {
     UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
     switch (umockdev_ioctl_client_get_request(client)) {
         case I2C_FUNCS:

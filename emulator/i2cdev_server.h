@@ -7,6 +7,9 @@
 //   I2C_TIMEOUT, I2C_RETRIES  accepted.
 // Anything else fails with ENOTTY; a transfer nobody acknowledges fails with ENXIO (write
 // phase) as the kernel's bus drivers report it.
+//
+// Unplugged, every call fails with ENODEV; plugged in again, only the files opened since then
+// work: a file opened before stays dead, as the kernel's i2c-dev answers after its adapter went.
 #pragma once
 
 #include <umockdev.h>
@@ -27,9 +30,13 @@ class I2cDevServer {
 
     // Connects to the handler's "handle-ioctl" and "client-vanished" signals.
     void Attach(UMockdevIoctlBase* handler);
+    // The bus went away, or came back. The caller holds the lock.
+    void UnplugLocked() { plugged_ = false; }
+    void PlugInLocked();
 
   private:
     static gboolean OnIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, gpointer self);
+    static void OnConnected(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, gpointer self);
     static void OnVanished(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, gpointer self);
     // The result of the call and its errno.
     struct Outcome {
@@ -37,6 +44,7 @@ class I2cDevServer {
         int error;
     };
     Outcome Handle(UMockdevIoctlClient* client);
+    Outcome Serve(UMockdevIoctlClient* client);
     Outcome Functions(UMockdevIoctlData* arg) const;
     Outcome ReadWrite(UMockdevIoctlData* arg);
     Outcome Smbus(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
@@ -45,6 +53,9 @@ class I2cDevServer {
     std::mutex& lock_;
     bool plainI2c_;
     std::map<UMockdevIoctlClient*, std::uint16_t> slaveAddresses_;  // 7-bit, per open file
+    bool plugged_ = true;
+    unsigned plugIn_ = 0;                                // counts the plug-ins after the first
+    std::map<UMockdevIoctlClient*, unsigned> openedAt_;  // the plug-in each open file met
 };
 
 }  // namespace t9l53::emu

@@ -6,6 +6,7 @@
 #include <umockdev.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,13 @@ class ServedDevice {
     // Answers the ioctls on `node` through a socket server of ours (preload_socket_server.h).
     bool ServeOnSocket(const std::string& node, PreloadSocketServer::Handler handler,
                        PreloadSocketServer::GoneHandler gone, const char* what, std::string& error);
+    // Takes the device out as the kernel does when it is unplugged: a "remove" uevent, then its
+    // sysfs entry and node go. The handler stays: handles opened before keep reaching it. A
+    // device already taken out stays out.
+    void Remove();
+    // Adds the device removed last again under the same node (umockdev cannot make a node
+    // twice: the node it made first comes back).
+    bool AddAgain(const std::string& record, const char* what, std::string& error);
     // Takes every access right from the served node (mode 0000): refused to every user who
     // lacks the privilege to override file permissions, as a node the udev rule never reached.
     bool TakeAccessRights(std::string& error);
@@ -38,10 +46,16 @@ class ServedDevice {
     UMockdevTestbed* Testbed() const { return testbed_; }
 
   private:
+    std::string RootDir() const;
+
     UMockdevTestbed* testbed_ = nullptr;
     UMockdevIoctlBase* handler_ = nullptr;
     std::unique_ptr<PreloadSocketServer> socketServer_;
     std::string node_;
+    std::string sysPath_;     // of the device added last
+    std::string nodeTarget_;  // what the removed node linked to (umockdev's pty)
+    std::map<std::string, std::string> removedNumbers_;  // umockdev's dev/.node entries
+    bool present_ = false;
 };
 
 }  // namespace t9l53::emu

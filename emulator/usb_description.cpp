@@ -1,6 +1,7 @@
 #include "usb_description.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "adapter_protocol.h"
@@ -80,17 +81,34 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::string AdapterDeviceRecord() {
+std::string AdapterDeviceNode(unsigned deviceNumber) {
+    char node[32];
+    std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03u", deviceNumber % 1000);
+    return node;
+}
+
+std::string AdapterDeviceRecord(unsigned deviceNumber) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03u", deviceNumber % 1000);
+    const std::string devnum = std::to_string(deviceNumber);
     return "P: /devices/pci0000:00/0000:00:14.0/usb1/1-1\n"
-           "N: bus/usb/001/002\n"
+           "N: bus/usb/001/" +
+           std::string(number) +
+           "\n"
            "E: SUBSYSTEM=usb\n"
            "E: DEVTYPE=usb_device\n"
-           "E: DEVNAME=/dev/bus/usb/001/002\n"
+           "E: DEVNAME=" +
+           AdapterDeviceNode(deviceNumber) +
+           "\n"
            "E: BUSNUM=001\n"
-           "E: DEVNUM=002\n"
+           "E: DEVNUM=" +
+           number +
+           "\n"
            "E: PRODUCT=1209/1/100\n"
            "A: busnum=1\\n\n"
-           "A: devnum=2\\n\n"
+           "A: devnum=" +
+           devnum +
+           "\\n\n"
            "A: speed=480\\n\n"
            "A: bConfigurationValue=1\\n\n"
            "A: bNumConfigurations=1\\n\n"

@@ -40,9 +40,26 @@ UsbStatistics UsbdevfsServer::Statistics() const {
     return statistics_;
 }
 
+void UsbdevfsServer::UnplugLocked() {
+    unplugged_ = true;
+    for (Urb& urb : waiting_) {
+        urb.status = -ESHUTDOWN;
+        urb.actualLength = 0;
+        urb.bytes.clear();
+        completed_.push_back(std::move(urb));
+    }
+    waiting_.clear();
+}
+
 IoctlResult UsbdevfsServer::Handle(std::uint64_t client, IoctlCall& call) {
     std::lock_guard guard(lock_);
     const unsigned long request = call.Request();
+    if (unplugged_) {
+        const bool reap = request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY;
+        const bool left = std::any_of(completed_.begin(), completed_.end(),
+                                      [client](const Urb& u) { return u.client == client; });
+        return reap && left ? Reap(client, call) : Failure(ENODEV);
+    }
     switch (request) {
         case USBDEVFS_SUBMITURB:
             return Submit(client, call);

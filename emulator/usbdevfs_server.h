@@ -10,6 +10,9 @@
 // As the kernel does, a completed URB's status, length and IN bytes reach the caller's memory
 // when it is reaped. One handle at a time may claim the interface; another handle's claim is
 // busy (EBUSY), as the kernel answers, until the first releases it or closes.
+//
+// Unplugged, the device is gone for every handle: the URBs still under way complete with
+// -ESHUTDOWN and can be reaped; after them every call fails with ENODEV, as on Linux.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,8 @@ class UsbdevfsServer {
     // The handle was closed: the kernel releases its claim and forgets its URBs.
     void ClientGone(std::uint64_t client);
     UsbStatistics Statistics() const;
+    // The cable was pulled. The caller holds the lock.
+    void UnplugLocked();
 
   private:
     struct Urb {
@@ -73,6 +78,7 @@ class UsbdevfsServer {
     std::deque<Urb> completed_;
     std::optional<std::uint64_t> claimant_;  // the handle holding the claim
     UsbStatistics statistics_;
+    bool unplugged_ = false;
 };
 
 }  // namespace t9l53::emu

@@ -60,6 +60,8 @@ constexpr std::array kBridgeCodes = {
     BridgeCode{12, CauseKind::AdapterTimeout,
                "the adapter did not take the data in time (code 12)"},
     BridgeCode{13, CauseKind::AdapterTimeout, "the adapter did not answer in time (code 13)"},
+    BridgeCode{25, CauseKind::AdapterUnplugged,
+               "the adapter went away (code 25); plug it in again"},
     BridgeCode{33, CauseKind::BusError, "more than 64 bytes in one transfer (code 33)"},
 };
 

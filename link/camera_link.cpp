@@ -58,7 +58,9 @@ AccessStatus LinkState::RunHeld(const CameraTransfer& transfer) {
     lastCause_ = {};
     lastStatus_ = kAccessOk;
     AccessStatus status = kAccessFailed;
-    if (backEnd.access != nullptr) {
+    if (unplugged_) {
+        SetCause(unplugged_->kind, unplugged_->detail);
+    } else if (backEnd.access != nullptr) {
         status = backEnd.access(*this, transfer);
     } else {
         // A kind without a transport cannot reach the camera.
@@ -68,6 +70,9 @@ AccessStatus LinkState::RunHeld(const CameraTransfer& transfer) {
     lastStatus_ = status;
     if (status == kAccessOk) {
         lastCause_ = {};
+    } else if (AccessCause cause = ResolvedCause(status, settings_.dongle, lastCause_);
+               cause.kind == CauseKind::AdapterUnplugged) {
+        unplugged_ = std::move(cause);
     }
     WriteToLog(busLog_, settings_, transfer, status, status == kAccessOk ? "" : LastCauseText());
     if (observer_) {

@@ -54,6 +54,7 @@ ConnectResult LinkState::Reconnect() {
 ConnectResult LinkState::OpenAdapter(MessageOwner owner, bool showFailure) {
     const AdapterBackEnd& backEnd = BackEnd();
     std::string reason;
+    unplugged_.reset();
     lastCause_ = {};
     lastStatus_ = kAccessOk;
     if (backEnd.connect == nullptr) {
@@ -88,6 +89,7 @@ void LinkState::SetConnectionConsequence(std::string text) {
 
 void LinkState::Close() {
     connectionCause_ = {};
+    unplugged_.reset();
     if (const AdapterBackEnd& backEnd = BackEnd(); backEnd.close != nullptr) {
         backEnd.close(*this);
     }

@@ -116,9 +116,6 @@ void SetTransferCause(LinkState& link, int error) {
         case ETIMEDOUT:
             link.SetCause(CauseKind::AdapterTimeout, said);
             return;
-        case ENODEV:
-            link.SetCause(CauseKind::AdapterMissing, said);
-            return;
         default:
             link.SetCause(CauseKind::BusError, said);
     }
@@ -180,7 +177,8 @@ bool ConnectI2cDev(LinkState& link, std::string& reason) {
 }
 
 AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
-    const int descriptor = Descriptor(link);
+    I2cDevState& state = link.StateOf<I2cDevState>(I2CDEV);
+    const int descriptor = state.descriptor;
     if (descriptor < 0) {
         link.SetNotOpenCause(
             CauseKind::AdapterMissing,
@@ -206,7 +204,17 @@ AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
     if (transferred == static_cast<int>(request.nmsgs)) {
         return kAccessOk;
     }
-    SetTransferCause(link, transferred < 0 ? errno : EIO);
+    const int error = transferred < 0 ? errno : EIO;
+    // The kernel's answer on a file whose adapter was removed (a USB I2C adapter pulled out):
+    // the file stays dead, even once the bus is back.
+    if (error == ENODEV) {
+        state.Close();
+        link.SetCause(CauseKind::AdapterUnplugged, "the I2C bus " + link.Settings().bus +
+                                                       " went away (" + std::strerror(error) +
+                                                       "); plug its adapter in again");
+        return kAccessFailed;
+    }
+    SetTransferCause(link, error);
     return kAccessFailed;
 }
 

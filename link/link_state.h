@@ -87,7 +87,8 @@ class LinkState {
     // missing at start-up): what is left of the old connection is closed first, and the adapter
     // is looked for afresh. Shows no message; the result says how it ended.
     ConnectResult Reconnect();
-    // One camera transaction on the adapter in use, written to the bus log.
+    // One camera transaction on the adapter in use, written to the bus log. After an access
+    // found the adapter unplugged, each fails with that cause until Connect or Reconnect.
     AccessStatus Run(const CameraTransfer& transfer);
     // Lists the devices on the bus, where the adapter in use can (BackEnd().scan). 0, or the
     // status of the step that failed (the bridge's own for the maker's dongle).
@@ -104,6 +105,8 @@ class LinkState {
     std::optional<long> BusyHolder() const { return busyHolder_; }
 
     const LinkSettings& Settings() const { return settings_; }
+    // Whether an access found the adapter or bus gone since the connection step last ran.
+    bool Unplugged() const { return unplugged_.has_value(); }
     // Why the newest access (or the connection step) failed; None after a success.
     const AccessCause& LastCause() const { return lastCause_; }
     // The newest failure in words (CauseText), "" after a success.
@@ -154,6 +157,9 @@ class LinkState {
     AccessCause lastCause_;
     AccessCause connectionCause_;  // why the newest connection failed; None after success, Close
     AccessStatus lastStatus_ = kAccessOk;
+    // Set by the access that found the adapter or bus gone (a cable pull): every later access
+    // fails with it, without touching the adapter, until the connection step runs again.
+    std::optional<AccessCause> unplugged_;
     AccessObserver observer_;
     std::string consequence_;
     std::array<std::unique_ptr<KindState>, kDongleKindCount> kinds_;

@@ -41,6 +41,9 @@ until the adapter is there and the camera answers (its firmware version is read)
 --wait-for-camera does. When the time is up, AdapterError or CameraNotResponding says what the
 last try found. Ctrl-C ends the wait.
 
+A cable pulled out makes every call fail with AdapterError ("adapter unplugged: ..."); once it
+is plugged in again, reconnect(timeout=SECONDS) opens it afresh and the next call works.
+
 Use it as a context manager (the link is closed at the end) or call close().)";
 
 // `with cam.trace(path):` the camera's bus log for the block.
@@ -110,18 +113,19 @@ std::optional<std::string> BusArgument(const py::object& bus) {
     return PathArgument(bus, "bus");
 }
 
-// wait=: seconds, as t9l53ctl --wait-for-camera takes them (0 to 3600).
-std::optional<double> WaitArgument(const py::object& wait) {
+// wait= and timeout=: seconds, as t9l53ctl --wait-for-camera takes them (0 to 3600).
+std::optional<double> WaitArgument(const py::object& wait, const char* name = "wait") {
     if (wait.is_none()) {
         return std::nullopt;
     }
     if (py::isinstance<py::bool_>(wait) ||
         !(py::isinstance<py::int_>(wait) || py::isinstance<py::float_>(wait))) {
-        throw py::type_error("wait must be a number of seconds, not " + TypeName(wait));
+        throw py::type_error(std::string(name) + " must be a number of seconds, not " +
+                             TypeName(wait));
     }
     const double seconds = wait.cast<double>();
     if (!(seconds >= 0 && seconds <= kMaxWaitSeconds)) {
-        throw py::value_error("wait must be 0 to 3600 seconds, not " +
+        throw py::value_error(std::string(name) + " must be 0 to 3600 seconds, not " +
                               py::repr(wait).cast<std::string>());
     }
     return seconds;
@@ -245,6 +249,21 @@ PYBIND11_MODULE(t9l53, module) {
                  camera.Close();
                  return false;
              })
+        .def(
+            "reconnect",
+            [](ScriptCamera& camera, const py::object& timeout) {
+                const std::optional<double> seconds = WaitArgument(timeout, "timeout");
+                py::gil_scoped_release release;
+                camera.Reconnect(seconds, CheckSignals);
+            },
+            py::kw_only(), py::arg("timeout") = py::none(),
+            "Open the adapter afresh with the settings in force, after it was unplugged (every "
+            "call then fails with AdapterError, \"adapter unplugged: ...\") or the camera was "
+            "powered down, and check that the camera answers (its firmware version is read): "
+            "AdapterError when the adapter is not there, CameraNotResponding when the camera "
+            "does not answer. timeout=SECONDS (0 to 3600) tries every 0.2 s until both are "
+            "there, as wait= does; Ctrl-C ends the wait. Nothing else is read again: a camera "
+            "that restarted holds its stored settings.")
         .def("close", WithoutLock(&ScriptCamera::Close),
              "Close the link; the camera can do nothing more.")
         .def_property_readonly("closed", WithoutLock(&ScriptCamera::Closed))

@@ -255,7 +255,7 @@ ScriptCamera::ScriptCamera(const CameraPlace& place, std::optional<double> wait,
     }
     try {
         if (wait) {
-            ConnectWhenAnswering(place, *wait, beforeNextTry);
+            ConnectWhenAnswering([&] { Connect(place); }, *wait, beforeNextTry, "wait=");
         } else {
             Connect(place);
         }
@@ -274,30 +274,58 @@ void ScriptCamera::Connect(const CameraPlace& place) {
     if (result.outcome == ConnectOutcome::SettingsUnreadable) {
         throw Error(Messages("cannot read the settings file " + path));
     }
+    ThrowUnlessConnected(result);
+}
+
+void ScriptCamera::ThrowUnlessConnected(const ConnectResult& result) {
+    messages_.clear();
     // The cause as t9l53ctl says it: the message's lines after the window's first line,
     // which names no cause ("Could not connect to I2C Dongle!").
     if (result.outcome == ConnectOutcome::AdapterNotConnected) {
-        messages_.clear();
         const std::size_t lineEnd = result.message.find('\n');
         throw AdapterError(lineEnd != std::string::npos ? result.message.substr(lineEnd + 1)
                            : !result.cause.empty()      ? result.cause
                                                         : "the adapter is not connected");
     }
-    messages_.clear();
 }
 
-void ScriptCamera::ConnectWhenAnswering(const CameraPlace& place, double seconds,
-                                        const std::function<void()>& beforeNextTry) {
+void ScriptCamera::ReconnectOnce() {
+    ThrowUnlessConnected(camera_->Link().Reconnect());
+}
+
+void ScriptCamera::Reconnect(std::optional<double> timeout,
+                             const std::function<void()>& beforeNextTry) {
+    // The camera's lock, but no held-back signals: Ctrl-C ends a long wait between its tries.
+    const std::lock_guard guard(lock_);
+    if (!camera_) {
+        throw Error("the camera is closed");
+    }
+    messages_.clear();
+    // The maker's dongle is opened by each access, not by the connection step: only the
+    // camera's answer tells that the adapter is back.
+    if (timeout) {
+        ConnectWhenAnswering([this] { ReconnectOnce(); }, *timeout, beforeNextTry, "timeout=");
+    } else {
+        ConnectAndProbe([this] { ReconnectOnce(); });
+    }
+}
+
+void ScriptCamera::ConnectAndProbe(const std::function<void()>& connect) {
+    connect();
+    if (const RowRead read = ReadParameterRow(*camera_, FirmwareMajor); !read.Succeeded()) {
+        FailAccess("Reading register 0xFF", read.status);
+    }
+}
+
+void ScriptCamera::ConnectWhenAnswering(const std::function<void()>& connect, double seconds,
+                                        const std::function<void()>& beforeNextTry,
+                                        const char* option) {
     std::exception_ptr lastFailure;
     const bool answered = RepeatUntilDone(
         seconds,
         [&] {
             try {
-                Connect(place);
-                if (const RowRead read = ReadParameterRow(*camera_, FirmwareMajor);
-                    !read.Succeeded()) {
-                    FailAccess("Reading register 0xFF", read.status);
-                }
+                ConnectAndProbe(connect);
                 return true;
             } catch (const AdapterError&) {
                 lastFailure = std::current_exception();
@@ -319,7 +347,7 @@ void ScriptCamera::ConnectWhenAnswering(const CameraPlace& place, double seconds
     char waited[32];
     std::snprintf(waited, sizeof waited, "%g", seconds);
     const std::string prefix =
-        std::string("no camera answered within ") + waited + " s (wait=); the last try: ";
+        std::string("no camera answered within ") + waited + " s (" + option + "); the last try: ";
     try {
         std::rethrow_exception(lastFailure);
     } catch (const CameraNotResponding& failure) {
@@ -561,8 +589,14 @@ std::string ScriptCamera::WriteEeprom(const std::string& path, bool backup, bool
             throw VerifyError(Messages("EEPROM verify failed"), result.failedChunk,
                               result.backupPath);
         case FileCommandOutcome::CameraReadFailed:
-        case FileCommandOutcome::CameraWriteFailed:
             FailSequence(Messages("EEPROM write failed " + Hex(result.status)), result.status);
+        case FileCommandOutcome::CameraWriteFailed: {
+            std::string text = Messages("EEPROM write failed " + Hex(result.status));
+            if (camera_->Link().Unplugged()) {
+                text += "\n" + UnpluggedWriteText(result);
+            }
+            FailSequence(text, result.status);
+        }
         case FileCommandOutcome::BackupFailed:
             throw Error(Messages("the EEPROM backup could not be saved; nothing was written"));
         case FileCommandOutcome::AdapterBusy:

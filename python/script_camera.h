@@ -56,6 +56,13 @@ class ScriptCamera {
     ScriptCamera(const ScriptCamera&) = delete;
     ScriptCamera& operator=(const ScriptCamera&) = delete;
 
+    // Opens the adapter afresh with the settings in force, after it was unplugged (or the camera
+    // powered down), and reads the camera's firmware version: AdapterError when the adapter is
+    // not there, CameraNotResponding when the camera does not answer. With `timeout` (seconds),
+    // tries again until both are there, as `wait` does.
+    void Reconnect(std::optional<double> timeout = std::nullopt,
+                   const std::function<void()>& beforeNextTry = {});
+
     // Closes the link; every later call but Close fails with Error.
     void Close();
     bool Closed() const;
@@ -107,8 +114,16 @@ class ScriptCamera {
   private:
     // One connection as the constructor makes it.
     void Connect(const CameraPlace& place);
-    void ConnectWhenAnswering(const CameraPlace& place, double seconds,
-                              const std::function<void()>& beforeNextTry);
+    // The link's connection step again, as Reconnect takes it once.
+    void ReconnectOnce();
+    // AdapterError with the cause of a connection step that did not connect.
+    void ThrowUnlessConnected(const ConnectResult& result);
+    // `connect`, then a read of the firmware version: the camera answers.
+    void ConnectAndProbe(const std::function<void()>& connect);
+    // Runs `connect` until it works and the camera answers, for up to `seconds`; the last
+    // try's failure, named by `option` ("wait=") when the time is up.
+    void ConnectWhenAnswering(const std::function<void()>& connect, double seconds,
+                              const std::function<void()>& beforeNextTry, const char* option);
     // One call: holds the camera's lock and holds back SIGINT and SIGTERM until it ends.
     class Call;
     // Error when the camera is closed.

@@ -88,7 +88,9 @@ int WriteEeprom(Camera& camera, const std::string& path, const EepromWriteOption
         Report(CompleteWhenStoppedText(result, steps.verify));
         return StopSignals::ExitStatusFor(signal);
     }
-    if (result.outcome == FileCommandOutcome::CameraWriteFailed) {
+    if (result.outcome == FileCommandOutcome::CameraWriteFailed && camera.Link().Unplugged()) {
+        Report(UnpluggedWriteText(result));
+    } else if (result.outcome == FileCommandOutcome::CameraWriteFailed) {
         const EepromChunkAddress chunk = EepromChunkAt(result.failedChunk);
         Report("EEPROM write stopped at chunk " + std::to_string(result.failedChunk) + " of " +
                std::to_string(kEepromChunkCount) + " (page " + HexByte(chunk.page) + ", offset " +

@@ -57,6 +57,8 @@ int StatusLineHeight(HWND window, HFONT font) {
 
 // Runs the tasks that Post queued.
 constexpr UINT kRunPostedTasks = WM_APP + 1;
+// The timer that runs the task Repeat set.
+constexpr UINT_PTR kRepeatTimer = 1;
 RECT WorkAreaOf(const RECT& frame) {
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
@@ -135,6 +137,13 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kRunPostedTasks:
             RunPostedTasks();
             return TRUE;
+        case WM_TIMER:
+            if (wParam == kRepeatTimer && repeated_) {
+                // The task may stop or replace itself.
+                const std::function<void()> task = repeated_;
+                Act(task);
+            }
+            return TRUE;
         case WM_HELP:  // F1
             ShowAboutBox();
             return TRUE;
@@ -152,6 +161,7 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return TRUE;
         case WM_DESTROY:
+            KillTimer(window_, kRepeatTimer);
             busyInput_.Allow();
             accessibleNames_.Clear();
             DestroyIcon(largeIcon_);
@@ -583,6 +593,18 @@ void MainWindow::Post(std::function<void()> task) {
     tasks_.push_back(std::move(task));
     if (!tasksPosted_ && acting_ == 0 && window_ != nullptr) {
         tasksPosted_ = PostMessageW(window_, kRunPostedTasks, 0, 0) != FALSE;
+    }
+}
+
+void MainWindow::Repeat(unsigned periodMs, std::function<void()> task) {
+    repeated_ = std::move(task);
+    if (window_ == nullptr) {
+        return;
+    }
+    if (repeated_) {
+        SetTimer(window_, kRepeatTimer, periodMs, nullptr);
+    } else {
+        KillTimer(window_, kRepeatTimer);
     }
 }
 

@@ -66,6 +66,7 @@ class MainWindow : public ControlView {
     MessageOwner Owner() override { return window_; }
     void SetBusy(bool busy) override;
     void Post(std::function<void()> task) override;
+    void Repeat(unsigned periodMs, std::function<void()> task) override;
 
   private:
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -126,7 +127,8 @@ class MainWindow : public ControlView {
     int acting_ = 0;  // calls into the events under way (nested in message boxes' loops)
     bool shown_ = false;
     std::deque<std::function<void()>> tasks_;
-    bool tasksPosted_ = false;  // a message to run them is in the queue
+    bool tasksPosted_ = false;        // a message to run them is in the queue
+    std::function<void()> repeated_;  // on the window's timer kRepeatTimer
 };
 
 }  // namespace t9l53::win32

@@ -18,18 +18,21 @@ ControlPanel::ControlPanel(Camera& camera, ControlView& view)
       modeControls_(*this),
       registerPanel_(*this),
       maintenancePanel_(*this),
-      fileCommandButtons_(*this) {}
+      fileCommandButtons_(*this),
+      adapterWatch_(*this) {}
 
 ControlPanel::~ControlPanel() {
     camera_.Link().SetAccessObserver(nullptr);
 }
 
 void ControlPanel::Initialise() {
+    const ActionScope action(*this);
     // Every access the window makes reaches the status line; the line itself reads nothing.
     camera_.Link().SetAccessObserver(
         [this](const CameraTransfer& transfer, AccessStatus status, const AccessCause& cause) {
             linkStatus_.AccessDone(transfer, status, cause, camera_.Settings());
             ShowLinkStatus();
+            adapterWatch_.AccessDone(status, cause);
         });
     const std::string settingsPath = SettingsPathToRead();
     camera_.Link().SetConnectionConsequence(kOpensWithDefaults);
@@ -38,6 +41,7 @@ void ControlPanel::Initialise() {
         EchoCauseOnce(connected.cause, echoedCause_);
         linkStatus_.ConnectionFailed(connected.cause);
         ShowLinkStatus();
+        adapterWatch_.ConnectionFailed(camera_.Link().LastCause());
     }
     view_.SetTitle(FormatTitleLine(camera_.Settings(), settingsPath));
 
@@ -63,6 +67,7 @@ void ControlPanel::Initialise() {
 }
 
 void ControlPanel::Shown() {
+    const ActionScope action(*this);
     // The first draw of every slider: equal positions write nothing, clamped ones are written.
     // Before the start-up refresh the sliders hold no camera value, so they are not drawn then.
     if (!shown_ && initialised_) {
@@ -72,10 +77,15 @@ void ControlPanel::Shown() {
 }
 
 void ControlPanel::ShowLinkStatus() {
-    view_.SetStatusLine(linkStatus_.Text());
+    // Every access ends here: a line that says the same again is not set again.
+    if (linkStatus_.Text() != shownStatus_) {
+        shownStatus_ = linkStatus_.Text();
+        view_.SetStatusLine(shownStatus_);
+    }
 }
 
 void ControlPanel::SliderMoved(int sliderId, int position) {
+    const ActionScope action(*this);
     const SliderBinding* binding = FindSliderBinding(sliderId);
     if (binding != nullptr && binding->sliderId == sliderId) {
         DrawSlider(*binding, position);
@@ -83,6 +93,7 @@ void ControlPanel::SliderMoved(int sliderId, int position) {
 }
 
 void ControlPanel::EditChanged(int editId, const std::string& text) {
+    const ActionScope action(*this);
     if (const SliderBinding* binding = FindSliderBinding(editId);
         binding != nullptr && binding->editId == editId) {
         PartnerEditChanged(*binding, text);
@@ -92,6 +103,7 @@ void ControlPanel::EditChanged(int editId, const std::string& text) {
 }
 
 void ControlPanel::EditLeft(int editId) {
+    const ActionScope action(*this);
     // An edit left with text that did not become its value (an entry cut short, a malformed
     // number, a value clamped away) shows the value again: a partner edit its slider's, a matrix
     // edit its row's.
@@ -108,18 +120,21 @@ void ControlPanel::EditLeft(int editId) {
 }
 
 void ControlPanel::BoxClicked(int boxId, bool checked) {
+    const ActionScope action(*this);
     if (!modeControls_.BoxClicked(boxId, checked)) {
         registerPanel_.BoxClicked(boxId, checked);
     }
 }
 
 void ControlPanel::EntryChosen(int listId, int index) {
+    const ActionScope action(*this);
     if (!modeControls_.EntryChosen(listId, index)) {
         maintenancePanel_.EntryChosen(listId, index);
     }
 }
 
 void ControlPanel::ButtonClicked(std::string_view name) {
+    const ActionScope action(*this);
     if (!modeControls_.ButtonClicked(name) && !registerPanel_.ButtonClicked(name) &&
         !maintenancePanel_.ButtonClicked(name)) {
         fileCommandButtons_.ButtonClicked(name);

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "adapter_watch.h"
 #include "camera.h"
 #include "camera_parameter_table.h"
 #include "control_catalogue.h"
@@ -91,6 +92,20 @@ class ControlPanel : public ControlEvents {
     // The white-balance gains against Speed and Hysteresis, from WB mode "Auto".
     void ApplyWhiteBalanceEnabling();
 
+    // Whether one of the user's actions (or start-up) is under way: a message box or pause of
+    // it runs the event loop, and so the view's tasks, in its middle.
+    bool InAction() const { return actionDepth_ > 0; }
+    class ActionScope {
+      public:
+        explicit ActionScope(ControlPanel& panel) : panel_(panel) { ++panel_.actionDepth_; }
+        ~ActionScope() { --panel_.actionDepth_; }
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+      private:
+        ControlPanel& panel_;
+    };
+
     // Holds the view busy for its lifetime (wait cursor, no input, message boxes still answered).
     class Busy {
       public:
@@ -129,11 +144,14 @@ class ControlPanel : public ControlEvents {
     RegisterPanel registerPanel_;
     MaintenancePanel maintenancePanel_;
     FileCommandButtons fileCommandButtons_;
+    AdapterWatch adapterWatch_;
     std::string echoedCause_;  // the start-up cause written to standard error
+    std::string shownStatus_;  // what the view's status line says
     std::unordered_map<int, int> listSizes_;
     bool initialised_ = false;  // Initialise has filled the controls
     bool shown_ = false;        // the sliders have had their first draw
-    bool refreshing_ = false;   // inside RefreshControls: slider draws wait for the next turn
+    int actionDepth_ = 0;
+    bool refreshing_ = false;  // inside RefreshControls: slider draws wait for the next turn
     std::vector<const SliderBinding*> pendingDraws_;
 };
 

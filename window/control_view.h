@@ -75,6 +75,9 @@ class ControlView {
     virtual void SetBusy(bool busy) = 0;
     // Runs `task` after the current action has returned to the event loop.
     virtual void Post(std::function<void()> task) = 0;
+    // Runs `task` from the event loop every `periodMs` of real time until the next call; an
+    // empty task stops it. Nested event loops (a message box's, a pause's) may run it too.
+    virtual void Repeat(unsigned periodMs, std::function<void()> task) = 0;
 };
 
 }  // namespace t9l53

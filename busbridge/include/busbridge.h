@@ -80,6 +80,10 @@ typedef uint32_t BusBridgeHandle;
 #define BUSBRIDGE_ERROR_NO_LPT_DEVICE 20
 #define BUSBRIDGE_ERROR_USB_DEVICE_NOT_FOUND 22
 #define BUSBRIDGE_ERROR_MAX_DEVICES_EXCEEDED 23
+/* The adapter went away (unplugged) after it was opened: every transfer on its handle fails so
+ * at once, without waiting; close the handle and open the adapter again with IICInit once it is
+ * back (IICInit finds the new device). Not in the original library. */
+#define BUSBRIDGE_ERROR_USB_DEVICE_UNPLUGGED 25
 #define BUSBRIDGE_ERROR_LENGTH_EXCEEDED 33
 
 /* Ordinal 1. A plain write of write_length bytes, then a plain read of read_length bytes on the

@@ -34,7 +34,7 @@ constexpr std::array<const char*, 34> kErrorTexts = {
     "USB device not found",                                 // 22
     "Max devices exeeded",                                  // 23
     nullptr,                                                // 24
-    nullptr,                                                // 25
+    "USB device unplugged",                                 // 25
     nullptr,                                                // 26
     nullptr,                                                // 27
     nullptr,                                                // 28

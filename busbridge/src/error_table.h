@@ -18,6 +18,8 @@ inline constexpr std::int16_t kInvalidHandle = 18;
 inline constexpr std::int16_t kNoLptDevice = 20;
 inline constexpr std::int16_t kUsbDeviceNotFound = 22;
 inline constexpr std::int16_t kMaxDevicesExceeded = 23;
+// Our addition: the adapter went away (unplugged) while it was open.
+inline constexpr std::int16_t kUsbDeviceUnplugged = 25;
 inline constexpr std::int16_t kMaximumLengthExceeded = 33;
 
 // The text of `code`; "Unrecognised error code" for every code without one of its own.

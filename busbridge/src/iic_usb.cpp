@@ -240,7 +240,15 @@ void IIC_USB::DrainLateArrivals() {
     lateArrivalsPossible = false;
 }
 
+std::int16_t IIC_USB::StepFailed(std::int16_t code) const {
+    // A device that went away leaves nothing late behind: its successor starts empty.
+    return pipes->Unplugged() ? kUsbDeviceUnplugged : Failed(code);
+}
+
 std::int16_t IIC_USB::ExecuteCommand() {
+    if (pipes->Unplugged()) {
+        return kUsbDeviceUnplugged;
+    }
     if (lateArrivalsPossible) {
         DrainLateArrivals();
     }
@@ -254,20 +262,20 @@ std::int16_t IIC_USB::ExecuteCommand() {
     };
     std::uint32_t moved = 0;
     if (!pipes->Write(kCommandPipe, header, sizeof header, moved) || moved != sizeof header) {
-        return Failed(kUsbCommandError);
+        return StepFailed(kUsbCommandError);
     }
 
     switch (DataPhaseOf(command)) {
         case DataPhase::kOut:
             if (!pipes->Write(kWriteDataPipe, dataPointer, dataLength, moved) ||
                 moved != dataLength) {
-                return Failed(kUsbWriteError);
+                return StepFailed(kUsbWriteError);
             }
             break;
         case DataPhase::kIn:
             if (dataLength != 0 && (!pipes->Read(kReadDataPipe, dataPointer, dataLength, moved) ||
                                     moved != dataLength)) {
-                return Failed(kUsbReadError);
+                return StepFailed(kUsbReadError);
             }
             break;
         case DataPhase::kNone:
@@ -277,7 +285,7 @@ std::int16_t IIC_USB::ExecuteCommand() {
     // A transfer that succeeds without delivering the byte has no status to report either.
     std::uint8_t status = 0;
     if (!pipes->Read(kStatusPipe, &status, 1, moved) || moved != 1) {
-        return Failed(kUsbReadError);
+        return StepFailed(kUsbReadError);
     }
     return status;
 }

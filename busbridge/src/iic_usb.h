@@ -46,6 +46,8 @@ class IIC_USB final : public IIC {
                                std::int16_t nullBufferCode);
     // Runs the pending transaction; leaves the error code alone.
     std::int16_t ExecuteCommand();
+    // The code of a failed pipe step: `code`, or 25 when the adapter went away.
+    std::int16_t StepFailed(std::int16_t code) const;
     // Takes whatever the adapter still delivers for a transaction that failed earlier.
     void DrainLateArrivals();
 

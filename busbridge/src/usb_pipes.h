@@ -56,6 +56,9 @@ class UsbPipes {
     virtual bool ReadWithin(std::uint8_t pipe, std::uint8_t* data, std::uint32_t length,
                             std::uint32_t& transferred, unsigned timeoutMs) = 0;
 
+    // Whether a transfer found the device gone (unplugged); then every later one fails at once.
+    virtual bool Unplugged() const { return false; }
+
     // The USB driver's version; each part 0xFFFF where unknown.
     virtual VersionTriple DriverVersion() const { return {}; }
 };

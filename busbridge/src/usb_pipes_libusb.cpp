@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,14 +28,32 @@ struct AdapterInterface {
     int alternateSetting;
 };
 
-// One context for the whole process, made on first use and kept until the process ends.
-libusb_context* SharedContext(int& error) {
-    static libusb_context* context = nullptr;
-    error = context != nullptr ? LIBUSB_SUCCESS : libusb_init(&context);
-    if (error != LIBUSB_SUCCESS) {
-        context = nullptr;
+using Context = std::shared_ptr<libusb_context>;
+
+// The process's context, made on first use and never destroyed at exit (adapters may still be
+// open then). libusb keeps its device list current from the system's hot-plug events; where none
+// come (a container without udev, an emulation), a search that misses takes a fresh context,
+// which lists the devices anew. A context replaced so lives on while an adapter opened through
+// it is open.
+Context& CurrentContext() {
+    static auto* current = new Context;
+    return *current;
+}
+
+// The current context, or a fresh one when `fresh` or there is none yet; null with `error` when
+// libusb cannot start.
+Context SharedContext(int& error, bool fresh) {
+    Context& current = CurrentContext();
+    error = LIBUSB_SUCCESS;
+    if (!current || fresh) {
+        libusb_context* made = nullptr;
+        error = libusb_init(&made);
+        if (error != LIBUSB_SUCCESS) {
+            return nullptr;
+        }
+        current = Context(made, libusb_exit);
     }
-    return context;
+    return current;
 }
 
 std::string StepFailure(const char* step, int error) {
@@ -113,8 +132,8 @@ bool MatchesId(libusb_device* device, const std::optional<UsbId>& wanted) {
 
 class LibusbPipes final : public UsbPipes {
   public:
-    LibusbPipes(libusb_device_handle* handle, int interfaceNumber)
-        : handle_(handle), interfaceNumber_(interfaceNumber) {}
+    LibusbPipes(Context context, libusb_device_handle* handle, int interfaceNumber)
+        : context_(std::move(context)), handle_(handle), interfaceNumber_(interfaceNumber) {}
     ~LibusbPipes() override {
         libusb_release_interface(handle_, interfaceNumber_);
         libusb_close(handle_);
@@ -139,6 +158,8 @@ class LibusbPipes final : public UsbPipes {
         return Transfer(pipe, data, length, transferred, timeoutMs);
     }
 
+    bool Unplugged() const override { return unplugged_; }
+
     VersionTriple DriverVersion() const override {
         const libusb_version* version = libusb_get_version();
         return {version->major, version->minor, version->micro};
@@ -150,13 +171,20 @@ class LibusbPipes final : public UsbPipes {
         // Only a zero-length packet may come without a buffer of the caller's.
         std::uint8_t none = 0;
         int moved = 0;
+        transferred = 0;
+        if (unplugged_) {
+            return false;
+        }
         const int result = libusb_bulk_transfer(handle_, pipe, length == 0 ? &none : data,
                                                 static_cast<int>(length), &moved, timeoutMs);
         transferred = static_cast<std::uint32_t>(moved);
+        unplugged_ = result == LIBUSB_ERROR_NO_DEVICE;
         return result == LIBUSB_SUCCESS;
     }
 
+    Context context_;  // first: it outlives the handle
     libusb_device_handle* handle_;
+    bool unplugged_ = false;
     int interfaceNumber_;
 };
 
@@ -173,29 +201,26 @@ int ClaimAdapter(libusb_device_handle* handle, const AdapterInterface& adapter) 
     return result;
 }
 
-}  // namespace
+// Whether a failed search may be the context's stale list: the adapter not among the devices,
+// or a device listed that is no longer there.
+bool IsMiss(int error) {
+    return error == LIBUSB_ERROR_NOT_FOUND || error == LIBUSB_ERROR_NO_DEVICE;
+}
 
-namespace platform {
-
-std::unique_ptr<UsbPipes> OpenFirstAdapter(std::string& failure) {
-    int error = LIBUSB_SUCCESS;
-    libusb_context* context = SharedContext(error);
-    if (context == nullptr) {
+// Opens and claims the first adapter the context lists; null with the libusb error and the
+// reason to print when none could be.
+std::unique_ptr<UsbPipes> OpenListedAdapter(const std::optional<UsbId>& wanted, bool fresh,
+                                            int& error, std::string& failure) {
+    const Context context = SharedContext(error, fresh);
+    if (!context) {
         failure = StepFailure("libusb_init", error);
         return nullptr;
     }
-    bool malformedId = false;
-    const std::optional<UsbId> wanted = WantedUsbId(malformedId);
-    if (malformedId) {
-        failure = std::string("BUSBRIDGE_USB_ID is not of the form vvvv:pppp, ") +
-                  libusb_strerror(LIBUSB_ERROR_INVALID_PARAM) + ".\n";
-        return nullptr;
-    }
-
     libusb_device** devices = nullptr;
-    const ssize_t count = libusb_get_device_list(context, &devices);
+    const ssize_t count = libusb_get_device_list(context.get(), &devices);
     if (count < 0) {
-        failure = StepFailure("libusb_get_device_list", static_cast<int>(count));
+        error = static_cast<int>(count);
+        failure = StepFailure("libusb_get_device_list", error);
         return nullptr;
     }
     libusb_device* device = nullptr;
@@ -208,7 +233,8 @@ std::unique_ptr<UsbPipes> OpenFirstAdapter(std::string& failure) {
     }
     if (!adapter) {
         libusb_free_device_list(devices, 1);
-        failure = StepFailure("Finding the adapter's USB interface", LIBUSB_ERROR_NOT_FOUND);
+        error = LIBUSB_ERROR_NOT_FOUND;
+        failure = StepFailure("Finding the adapter's USB interface", error);
         return nullptr;
     }
 
@@ -220,13 +246,42 @@ std::unique_ptr<UsbPipes> OpenFirstAdapter(std::string& failure) {
         return nullptr;
     }
     error = ClaimAdapter(handle, *adapter);
+    if (error == LIBUSB_ERROR_NO_DEVICE) {
+        // Gone between the list and the claim: a stale list, like a device that is not there.
+        failure = StepFailure("libusb_claim_interface", error);
+        libusb_close(handle);
+        return nullptr;
+    }
     if (error != LIBUSB_SUCCESS) {
         // A library owns no window: the claim failure goes where a console user sees it.
         std::fprintf(stderr, "IIC_USB: Error %d\n", error);
         libusb_close(handle);
         return nullptr;
     }
-    return std::make_unique<LibusbPipes>(handle, adapter->number);
+    return std::make_unique<LibusbPipes>(context, handle, adapter->number);
+}
+
+}  // namespace
+
+namespace platform {
+
+std::unique_ptr<UsbPipes> OpenFirstAdapter(std::string& failure) {
+    bool malformedId = false;
+    const std::optional<UsbId> wanted = WantedUsbId(malformedId);
+    if (malformedId) {
+        failure = std::string("BUSBRIDGE_USB_ID is not of the form vvvv:pppp, ") +
+                  libusb_strerror(LIBUSB_ERROR_INVALID_PARAM) + ".\n";
+        return nullptr;
+    }
+    // A context made before the adapter was plugged in (again) may not list it yet.
+    const bool hadContext = CurrentContext() != nullptr;
+    int error = LIBUSB_SUCCESS;
+    std::unique_ptr<UsbPipes> pipes = OpenListedAdapter(wanted, false, error, failure);
+    if (!pipes && hadContext && IsMiss(error)) {
+        failure.clear();
+        pipes = OpenListedAdapter(wanted, true, error, failure);
+    }
+    return pipes;
 }
 
 }  // namespace platform

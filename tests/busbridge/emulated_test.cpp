@@ -207,6 +207,45 @@ TEST_F(BridgeEmulatedTest, NoAdapterGivesMinusOneAndSaysSo) {
     EXPECT_THAT(trace->Lines(), IsEmpty());
 }
 
+// A cable pulled while the adapter is open: every transfer on the dead handle fails with 25 at
+// once (no time-out), IICInit finds nothing until the replug and then the new device.
+TEST_F(BridgeEmulatedTest, UnpluggedAdapterFailsWith25AndIICInitFindsItsReplug) {
+    Start();
+    BusBridgeHandle handle = Open();
+    std::uint8_t value = 0x5A;
+    EXPECT_EQ(SendSub(handle, 2, 0x3001, &value, 1, 0), 0) << ErrorText();
+    adapter->Unplug();
+    value = 0x22;
+    EXPECT_EQ(SendSub(handle, 2, 0x3001, &value, 1, 0), BUSBRIDGE_ERROR_USB_DEVICE_UNPLUGGED);
+    EXPECT_EQ(ErrorText(), "USB device unplugged");
+    EXPECT_EQ(ReceiveSub(handle, 2, 0x3101, &value, 1, 0), BUSBRIDGE_ERROR_USB_DEVICE_UNPLUGGED);
+    IICClose(handle);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(IICInit(kCamera, 100, 1000), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string("Finding the adapter's USB interface failed, ") +
+                  libusb_strerror(LIBUSB_ERROR_NOT_FOUND) + ".\n");
+
+    std::string error;
+    ASSERT_TRUE(adapter->Replug(error)) << error;
+    handle = Open();
+    std::uint8_t readBack = 0;
+    EXPECT_EQ(ReceiveSub(handle, 2, 0x3101, &readBack, 1, 0), 0) << ErrorText();
+    EXPECT_EQ(readBack, 0x5A);
+    EXPECT_THAT(trace->Lines(), ElementsAre("W 70 30 01 5A", "R 70 31 01 : 5A"));
+}
+
+// The pull in the middle of a transfer: the transfer under way ends with 25 too.
+TEST_F(BridgeEmulatedTest, AnUnplugDuringATransferEndsItWith25) {
+    options.cable.unplugAt = 1;
+    Start();
+    const BusBridgeHandle handle = Open();
+    std::uint8_t value = 0;
+    EXPECT_EQ(ReceiveSub(handle, 2, 0x3101, &value, 1, 0), BUSBRIDGE_ERROR_USB_DEVICE_UNPLUGGED);
+    EXPECT_EQ(IICError(handle), 1);
+    EXPECT_THAT(trace->Lines(), IsEmpty());
+}
+
 TEST_F(BridgeEmulatedTest, UsbIdNarrowsTheSearch) {
     Start();
     struct Case {

@@ -250,6 +250,49 @@ TEST_F(EmulateCommand, ATraceFifoWithoutReaderIsRefused) {
     EXPECT_NE(outcome.err.find("a pipe nobody reads"), std::string::npos) << outcome.err;
 }
 
+// A shell line that runs the probe until it finds `adapters` adapters (at most about 5 s): a
+// cable changed by a signal is changed on the emulator's own thread, a moment later.
+std::string UntilAdapters(int adapters) {
+    return "for i in $(seq 500); do " + Quote(T9L53_USB_PROBE) +
+           " count | grep -qx 'adapters: " + std::to_string(adapters) +
+           "' && break; sleep 0.01; done; ";
+}
+
+TEST_F(EmulateCommand, UnplugAtCutsThatTransactionAndTheReplugIsANewDevice) {
+    const fs::path trace = dir_ / "bus.trace";
+    const std::string probe = Quote(T9L53_USB_PROBE);
+    const Outcome outcome = Emulate(
+        {"--trace", trace.string(), "--unplug-at", "2", "--replug-after", "0"},
+        {"sh", "-c",
+         probe + " write-read 10 55; " + UntilAdapters(1) + probe + " run '08 00 01 38 10 31'"});
+    EXPECT_EQ(outcome.out, "transfer failed\ndata: 55\nstatus: 0\n") << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(ReadFile(trace), "W 70 30 10 55\nR 70 31 10 : 55\n");
+}
+
+TEST_F(EmulateCommand, SignalsUnplugAndReplugWhenTheCallerChooses) {
+    const std::string probe = Quote(T9L53_USB_PROBE);
+    const Outcome outcome =
+        Emulate({}, {"sh", "-c",
+                     probe + " count; kill -USR1 $PPID; " + UntilAdapters(0) + probe +
+                         " count; kill -USR2 $PPID; " + UntilAdapters(1) + probe + " count"});
+    EXPECT_EQ(outcome.out, "adapters: 1\nadapters: 0\nadapters: 1\n") << outcome.err;
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(EmulateCommand, NoAdapterUntilTheSignalPlugsOneIn) {
+    const std::string probe = Quote(T9L53_USB_PROBE);
+    const Outcome outcome = Emulate(
+        {"--no-adapter"},
+        {"sh", "-c", probe + " count; kill -USR2 $PPID; " + UntilAdapters(1) + probe + " count"});
+    EXPECT_EQ(outcome.out, "adapters: 0\nadapters: 1\n") << outcome.err;
+}
+
+TEST_F(EmulateCommand, CameraRestartAtGivesTheStoredSettingsBack) {
+    const Outcome outcome = Probe({"--camera-restart-at", "2"}, {"write-read", "00", "5A"});
+    EXPECT_EQ(outcome.out, "write status: 0\nread status: 0\nvalue: 80\n") << outcome.err;
+}
+
 struct BadCall {
     const char* name;
     std::vector<std::string> options;
@@ -304,6 +347,11 @@ const BadCall kBadCalls[] = {
     {"SerialNotHex", {"--serial", "0x12G4"}, {"true"}},
     {"SerialEmpty", {"--serial", "0x"}, {"true"}},
     {"SerialTooLong", {"--serial", "0x" + std::string(33, '1')}, {"true"}},
+    {"UnplugAtZero", {"--unplug-at", "0"}, {"true"}},
+    {"UnplugAtNotANumber", {"--unplug-at", "soon"}, {"true"}},
+    {"ReplugAfterWithoutUnplugAt", {"--replug-after", "10"}, {"true"}},
+    {"ReplugAfterTooLong", {"--unplug-at", "1", "--replug-after", "600001"}, {"true"}},
+    {"CameraRestartAtZero", {"--camera-restart-at", "0"}, {"true"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
@@ -312,9 +360,11 @@ INSTANTIATE_TEST_SUITE_P(Calls, EmulateBadCall, ::testing::ValuesIn(kBadCalls),
 TEST_F(EmulateCommand, HelpListsTheOptions) {
     const Outcome outcome = Emulate({"--help"}, {});
     EXPECT_EQ(outcome.status, 0);
-    for (const char* option : {"--state", "--trace", "--address", "--silent", "--no-adapter",
-                               "--no-access", "--nack", "--ignore", "--nack-after", "--late-status",
-                               "--stuck-pipe", "--i2c-dev", "--serial", "--start-delay"}) {
+    for (const char* option :
+         {"--state", "--trace", "--address", "--silent", "--no-adapter", "--no-access", "--nack",
+          "--ignore", "--nack-after", "--late-status", "--stuck-pipe", "--i2c-dev", "--serial",
+          "--start-delay", "--unplug-at", "--replug-after", "--camera-restart-at", "SIGUSR1",
+          "SIGUSR2"}) {
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
 }

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "adapter_usb_client.h"
 #include "hex_bytes.h"
@@ -276,6 +280,100 @@ TEST(EmulatedAdapter, StateFolderKeepsStoredSettingsAcrossRestarts) {
     AdapterUsbClient client = OpenClient();
     EXPECT_EQ(client.Run({0x08, 0x00, 0x01, 0x38, 0x00, 0xA7}, std::nullopt).data, Bytes{0x77});
     std::filesystem::remove_all(folder);
+}
+
+// What a libusb context that stays open (as the bridge's does) finds: the adapters' nodes.
+std::vector<std::string> AdapterNodes(libusb_context* context) {
+    std::vector<std::string> nodes;
+    libusb_device** list = nullptr;
+    const ssize_t count = libusb_get_device_list(context, &list);
+    for (ssize_t i = 0; i < count; ++i) {
+        libusb_device_descriptor descriptor{};
+        if (libusb_get_device_descriptor(list[i], &descriptor) == 0 &&
+            descriptor.idVendor == kAdapterVendorId) {
+            char node[32];
+            std::snprintf(node, sizeof node, "/dev/bus/usb/%03u/%03u",
+                          libusb_get_bus_number(list[i]), libusb_get_device_address(list[i]));
+            nodes.emplace_back(node);
+        }
+    }
+    libusb_free_device_list(list, 1);
+    return nodes;
+}
+
+const Bytes kWriteRegister00 = {0x01, 0x00, 0x03, 0x38, 0x00, 0x30};
+
+TEST(EmulatedAdapterCable, PulledAdapterFailsEveryCallAndComesBackAsANewDevice) {
+    Hosted hosted = Host();
+    libusb_context* context = nullptr;
+    ASSERT_EQ(libusb_init(&context), 0);
+    EXPECT_EQ(AdapterNodes(context), std::vector<std::string>{"/dev/bus/usb/001/002"});
+    AdapterUsbClient before = OpenClient();
+    EXPECT_EQ(before.Run(kWriteRegister00, Bytes{0x30, 0x00, 0x11}).status, kStatusOk);
+
+    hosted.adapter->Unplug();
+    EXPECT_FALSE(hosted.adapter->Plugged());
+    EXPECT_FALSE(
+        std::filesystem::exists(std::string(std::getenv("UMOCKDEV_DIR")) + "/dev/bus/usb/001/002"));
+    EXPECT_EQ(before.Run(kWriteRegister00, Bytes{0x30, 0x00, 0x22}).result, LIBUSB_ERROR_NO_DEVICE);
+    EXPECT_TRUE(AdapterNodes(context).empty());
+    std::string error;
+    EXPECT_EQ(AdapterUsbClient::CountAdapters(error), 0) << error;
+
+    ASSERT_TRUE(hosted.adapter->Replug(error)) << error;
+    EXPECT_EQ(hosted.adapter->DeviceNode(), "/dev/bus/usb/001/003");
+    EXPECT_EQ(AdapterNodes(context), std::vector<std::string>{"/dev/bus/usb/001/003"});
+    // The old handle stays dead; a new one works, and the camera kept its register.
+    EXPECT_EQ(before.Run(kWriteRegister00, Bytes{0x30, 0x00, 0x33}).result, LIBUSB_ERROR_NO_DEVICE);
+    AdapterUsbClient after = OpenClient();
+    const auto read = after.Run({0x08, 0x00, 0x01, 0x38, 0x00, 0x31}, std::nullopt);
+    EXPECT_EQ(read.data, Bytes{0x11});
+    EXPECT_EQ(hosted.trace->Lines(),
+              (std::vector<std::string>{"W 70 30 00 11", "R 70 31 00 : 11"}));
+    libusb_exit(context);
+}
+
+TEST(EmulatedAdapterCable, PullAtATransactionCutsItAndReplugsAfterThePause) {
+    AdapterOptions options;
+    options.cable.unplugAt = 2;
+    options.cable.replugAfter = std::chrono::milliseconds(0);
+    Hosted hosted = Host(options);
+    AdapterUsbClient client = OpenClient();
+    EXPECT_EQ(client.Run(kWriteRegister00, Bytes{0x30, 0x00, 0x11}).status, kStatusOk);
+    const auto cut = client.Run(kWriteRegister00, Bytes{0x30, 0x00, 0x22});
+    EXPECT_NE(cut.result, 0);
+    EXPECT_FALSE(cut.status);
+    // The cut transaction never reached the bus.
+    EXPECT_EQ(hosted.trace->Lines(), std::vector<std::string>{"W 70 30 00 11"});
+    // The cable's thread plugs it back in at once; a few milliseconds at most.
+    for (int tries = 0; tries < 5000 && !hosted.adapter->Plugged(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(hosted.adapter->Plugged());
+    EXPECT_EQ(hosted.adapter->DeviceNode(), "/dev/bus/usb/001/003");
+    AdapterUsbClient again = OpenClient();
+    EXPECT_EQ(again.Run({0x08, 0x00, 0x01, 0x38, 0x00, 0x31}, std::nullopt).data, Bytes{0x11});
+}
+
+TEST(EmulatedAdapterCable, NoAdapterUntilPluggedIn) {
+    AdapterOptions options;
+    options.noAdapter = true;
+    Hosted hosted = Host(options);
+    std::string error;
+    EXPECT_EQ(AdapterUsbClient::CountAdapters(error), 0) << error;
+    ASSERT_TRUE(hosted.adapter->Replug(error)) << error;
+    AdapterUsbClient client = OpenClient();
+    EXPECT_EQ(client.Run(kReadRegister0A, std::nullopt).data, Bytes{0x03});
+}
+
+TEST(EmulatedAdapterCable, CameraRestartAtATransactionBringsBackTheStoredSettings) {
+    AdapterOptions options;
+    options.bus.cameraRestartAt = 2;
+    Hosted hosted = Host(options);
+    AdapterUsbClient client = OpenClient();
+    EXPECT_EQ(client.Run({0x01, 0x00, 0x03, 0x38, 0x0A, 0x30}, Bytes{0x30, 0x0A, 0x7F}).status,
+              kStatusOk);
+    EXPECT_EQ(client.Run(kReadRegister0A, std::nullopt).data, Bytes{0x03});
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "emulated_i2c_dev.h"
 
@@ -119,6 +121,55 @@ TEST_F(EmulatedI2cDevTest, FaultsOfTheBusAndTheCamera) {
 }
 
 // A second bus joins the first one's testbed with a camera, state and trace of its own.
+TEST_F(EmulatedI2cDevTest, PulledBusFailsEveryCallAndComesBackForNewFilesOnly) {
+    Start();
+    std::uint8_t value = 0;
+    ASSERT_EQ(Transfer({0x30, 0x00, 0x11}, nullptr, 0), 1);
+    bus_->Unplug();
+    EXPECT_FALSE(bus_->Plugged());
+    errno = 0;
+    EXPECT_EQ(Transfer({0x30, 0x00, 0x22}, nullptr, 0), -1);
+    EXPECT_EQ(errno, ENODEV);
+    EXPECT_EQ(::open("/dev/i2c-3", O_RDWR | O_CLOEXEC), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(std::ifstream("/sys/class/i2c-dev/i2c-3/name").is_open());
+
+    std::string error;
+    ASSERT_TRUE(bus_->Replug(error)) << error;
+    errno = 0;
+    EXPECT_EQ(Transfer({0x31, 0x00}, &value, 1), -1);  // the file opened before stays dead
+    EXPECT_EQ(errno, ENODEV);
+    ::close(descriptor_);
+    descriptor_ = ::open("/dev/i2c-3", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(descriptor_, 0) << std::strerror(errno);
+    EXPECT_EQ(Transfer({0x31, 0x00}, &value, 1), 2);
+    EXPECT_EQ(value, 0x11);
+    EXPECT_THAT(trace_->Lines(), ElementsAre("W 70 30 00 11", "R 70 31 00 : 11"));
+}
+
+TEST_F(EmulatedI2cDevTest, PullAtATransactionCutsItAndReplugsAfterThePause) {
+    I2cDevOptions options;
+    options.cable.unplugAt = 2;
+    options.cable.replugAfter = std::chrono::milliseconds(0);
+    Start(options);
+    ASSERT_EQ(Transfer({0x30, 0x00, 0x11}, nullptr, 0), 1);
+    errno = 0;
+    EXPECT_EQ(Transfer({0x30, 0x00, 0x22}, nullptr, 0), -1);
+    EXPECT_EQ(errno, ENODEV);
+    // The cable's thread plugs it back in at once; a few milliseconds at most.
+    for (int tries = 0; tries < 5000 && !bus_->Plugged(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(bus_->Plugged());
+    ::close(descriptor_);
+    descriptor_ = ::open("/dev/i2c-3", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(descriptor_, 0) << std::strerror(errno);
+    std::uint8_t value = 0;
+    EXPECT_EQ(Transfer({0x31, 0x00}, &value, 1), 2);
+    EXPECT_EQ(value, 0x11);
+    EXPECT_THAT(trace_->Lines(), ElementsAre("W 70 30 00 11", "R 70 31 00 : 11"));
+}
+
 TEST(EmulatedI2cDevBuses, EachBusHasItsOwnCameraAndTrace) {
     std::string error;
     I2cDevOptions options;

@@ -153,5 +153,48 @@ TEST_F(BridgeEmulatedTest, ANackOnOneRegisterFailsOnlyThatAccess) {
     EXPECT_EQ(ReadCameraRegister(0x0B, value), kAccessOk);
 }
 
+// A cable pulled during an access: that access and the next ones say the adapter was
+// unplugged, and once it is plugged in again (a new device number) the connection step finds it.
+TEST_F(BridgeEmulatedTest, AnUnplugFailsItsAccessAsUnpluggedAndTheReplugIsFoundAgain) {
+    emu::AdapterOptions options;
+    options.cable.unplugAt = 2;
+    Attach(options);
+    std::uint8_t value = 0;
+    EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessOk);
+    EXPECT_EQ(WriteCameraRegister(0x01, 0x22), 0x1019);  // the bridge's code 25
+    EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterUnplugged);
+    EXPECT_THAT(Link().LastCauseText(), ::testing::StartsWith("adapter unplugged"));
+    // Until the connection step runs again, accesses say so without touching the bridge.
+    EXPECT_EQ(ReadCameraRegister(0x01, value), kAccessFailed);
+    EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterUnplugged);
+
+    std::string error;
+    ASSERT_TRUE(adapter_->Replug(error)) << error;
+    EXPECT_EQ(adapter_->DeviceNode(), "/dev/bus/usb/001/003");
+    EXPECT_EQ(ReadCameraRegister(0x01, value), kAccessFailed);
+    EXPECT_EQ(Link().Reconnect().outcome, ConnectOutcome::Connected);
+    EXPECT_EQ(ReadCameraRegister(0x01, value), kAccessOk);
+    EXPECT_EQ(value, 0x40);  // the write the pull cut never reached the camera
+    EXPECT_THAT(Trace(), ElementsAre("R 70 31 00 : 80", "R 70 31 01 : 40"));
+    EXPECT_THAT(calls_, ElementsAre("IICInit", "SetAddress", "ReceiveSub", "IICClose", "IICInit",
+                                    "SetAddress", "SendSub", "IICClose", "IICInit", "SetAddress",
+                                    "ReceiveSub", "IICClose"));
+}
+
+// An unplug while nothing runs: the next access finds the handle gone, the one after the
+// replug works; the connection step taken again finds the new device too.
+TEST_F(BridgeEmulatedTest, AnUnplugWhileIdleAndAReconnectAfterTheReplug) {
+    Attach();
+    adapter_->Unplug();
+    std::uint8_t value = 0;
+    EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
+    EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterMissing);
+    std::string error;
+    ASSERT_TRUE(adapter_->Replug(error)) << error;
+    EXPECT_EQ(Link().Reconnect().outcome, ConnectOutcome::Connected);
+    EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessOk);
+    EXPECT_THAT(Trace(), ElementsAre("R 70 31 00 : 80"));
+}
+
 }  // namespace
 }  // namespace t9l53

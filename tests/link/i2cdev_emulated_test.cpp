@@ -101,6 +101,42 @@ TEST_F(I2cDevEmulatedTest, TheNodeStaysOpenUntilCloseLink) {
     EXPECT_THAT(Trace(), ElementsAre("R 70 31 00 : 80", "R 70 31 01 : 40"));
 }
 
+// A bus pulled during an access: the dead file is closed and every access says the bus was
+// unplugged, without bus traffic, until the connection step opens it again.
+TEST_F(I2cDevEmulatedTest, AnUnplugClosesTheDeadFileAndAReconnectOpensTheBusAgain) {
+    emu::I2cDevOptions options;
+    options.cable.unplugAt = 2;
+    AttachAndConnect(options);
+    std::uint8_t value = 0;
+    EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessOk);
+    EXPECT_EQ(WriteCameraRegister(0x01, 0x22), kAccessFailed);
+    EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterUnplugged);
+    EXPECT_THAT(Link().LastCauseText(),
+                HasSubstr("adapter unplugged: the I2C bus /dev/i2c-3 went away (No such device)"));
+    EXPECT_EQ(I2cDevDescriptor(Link()), -1);
+
+    std::string error;
+    ASSERT_TRUE(bus_->Replug(error)) << error;
+    EXPECT_EQ(ReadCameraRegister(0x01, value), kAccessFailed);
+    EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterUnplugged);
+    EXPECT_EQ(Link().Reconnect().outcome, ConnectOutcome::Connected);
+    EXPECT_EQ(ReadCameraRegister(0x01, value), kAccessOk);
+    EXPECT_EQ(value, 0x40);
+    EXPECT_THAT(Trace(), ElementsAre("R 70 31 00 : 80", "R 70 31 01 : 40"));
+}
+
+TEST_F(I2cDevEmulatedTest, AReconnectWhileTheBusIsOutSaysItIsMissing) {
+    AttachAndConnect();
+    bus_->Unplug();
+    std::uint8_t value = 0;
+    EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
+    EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterUnplugged);
+    EXPECT_EQ(Link().Reconnect().outcome, ConnectOutcome::AdapterNotConnected);
+    EXPECT_EQ(Link().LastCause().kind, CauseKind::AdapterMissing);
+    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_THAT(Trace(), IsEmpty());
+}
+
 TEST_F(I2cDevEmulatedTest, TheBusLogHasTheEmulatorsLinesAndTheStatusOfFailures) {
     emu::I2cDevOptions options;
     options.bus.nackPrefixes = {{0x31, 0x0A}};

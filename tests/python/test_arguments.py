@@ -120,6 +120,26 @@ def test_bad_waits_are_refused_before_the_bus(bus3, wait, error):
     assert bus3.new_lines() == []
 
 
+@pytest.mark.parametrize("timeout,error", [
+    (-1, ValueError), (3600.5, ValueError), (float("nan"), ValueError), ("5", TypeError),
+    (True, TypeError),
+])
+def test_bad_reconnect_timeouts_are_refused_before_the_bus(bus3, timeout, error):
+    with t9l53.Camera(bus3.settings) as cam:
+        with pytest.raises(error, match="timeout"):
+            cam.reconnect(timeout=timeout)
+    assert bus3.new_lines() == []
+
+
+def test_a_reconnect_to_a_camera_that_stayed_reads_its_firmware_version(bus3):
+    with t9l53.Camera(bus3.settings) as cam:
+        cam.reconnect()
+        assert bus3.new_lines() == ["R 70 31 FF : 01"]
+        assert cam.read_register(0xFE) == 23
+    with pytest.raises(t9l53.Error, match="closed"):
+        cam.reconnect()
+
+
 def test_a_wait_ends_at_once_on_what_no_wait_mends(bus3, tmp_path):
     # The run's time-out would end a wait that went on for the hour.
     with pytest.raises(t9l53.Error, match="missing.cfg") as failure:

@@ -1,7 +1,9 @@
 #include "emulated_camera_fixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "camera_link.h"
 #include "camera_parameter_table.h"
@@ -87,6 +89,19 @@ std::vector<std::string> EmulatedCameraFixture::Writes() const {
         }
     }
     return writes;
+}
+
+std::filesystem::path EmulatedCameraFixture::TestbedPath(const std::string& node) {
+    const char* testbed = std::getenv("UMOCKDEV_DIR");
+    return std::string(testbed != nullptr ? testbed : "/nonexistent") + node;
+}
+
+void EmulatedCameraFixture::AwaitPull(const std::string& node) {
+    const std::filesystem::path path = TestbedPath(node);
+    for (int tries = 0; tries < 5000 && std::filesystem::exists(path); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(std::filesystem::exists(path)) << path;
 }
 
 }  // namespace t9l53::testing

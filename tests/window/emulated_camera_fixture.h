@@ -47,6 +47,12 @@ class EmulatedCameraFixture : public ::testing::Test {
     void ClearTrace();
     std::vector<std::string> Writes() const;  // the "W ..." lines only
 
+    // Where a device node of the emulated transport (DeviceNode(), Node()) is in the testbed.
+    static std::filesystem::path TestbedPath(const std::string& node);
+    // A cable pull at a transaction ends on the cable's thread: waits (a few milliseconds at
+    // most) until the node has gone, so that a replug after it is not pulled again.
+    static void AwaitPull(const std::string& node);
+
     std::vector<CapturedMessage> messages_;
     std::vector<unsigned> sleeps_;
     std::unique_ptr<Camera> camera_;

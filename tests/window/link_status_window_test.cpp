@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                         true,
                         {},
                         "no adapter: no USB device 1209:0001 is connected",
-                        "No adapter: no USB device 1209:0001 is connected",
+                        "No adapter: no USB device 1209:0001 is connected; the window connects "
+                        "once it is plugged in",
                         0},
         AccessFaultCase{"StuckCommandPipe",
                         false,

@@ -166,6 +166,22 @@ void RecordingView::Post(std::function<void()> task) {
     Record("Post");
 }
 
+void RecordingView::Repeat(unsigned periodMs, std::function<void()> task) {
+    repeatPeriodMs_ = periodMs;
+    repeated_ = std::move(task);
+    Record("Repeat " + std::to_string(repeated_ ? periodMs : 0));
+}
+
+bool RecordingView::RunRepeated() {
+    if (!repeated_) {
+        return false;
+    }
+    // The task may stop or replace itself.
+    const std::function<void()> task = repeated_;
+    task();
+    return true;
+}
+
 int RecordingView::RunPosted() {
     int ran = 0;
     while (!posted_.empty()) {

@@ -43,6 +43,7 @@ class RecordingView : public ControlView {
     MessageOwner Owner() override { return this; }
     void SetBusy(bool busy) override;
     void Post(std::function<void()> task) override;
+    void Repeat(unsigned periodMs, std::function<void()> task) override;
 
     // The user, through the events attached. Each returns false when nothing was reported.
     void Show();
@@ -62,6 +63,10 @@ class RecordingView : public ControlView {
     // Runs the posted tasks, those they post included; returns how many ran.
     int RunPosted();
     std::size_t PostedCount() const { return posted_.size(); }
+    // One period of the repeating task has passed: runs it once (false when there is none).
+    bool RunRepeated();
+    // The repeating task's period; 0 while none is set.
+    unsigned RepeatPeriod() const { return repeated_ ? repeatPeriodMs_ : 0; }
 
     const std::string& Title() const { return title_; }
     const std::string& StatusLine() const { return statusLine_; }
@@ -99,6 +104,8 @@ class RecordingView : public ControlView {
     std::map<int, int> selections_;
     std::map<int, bool> enabled_;
     std::deque<std::function<void()>> posted_;
+    std::function<void()> repeated_;
+    unsigned repeatPeriodMs_ = 0;
     std::vector<std::string> calls_;
     int busyDepth_ = 0;
     int busyTimes_ = 0;

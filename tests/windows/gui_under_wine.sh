@@ -199,6 +199,11 @@ case "$case" in
     else
       [ -z "$(xdotool search --onlyvisible --name '^GUI Controller for T9L53 camera')" ] ||
         fail "the window showed before the message was answered"
+      # The probe gives up at its first try; the window's looks for the adapter (once a second)
+      # wait until start-up, message included, is over.
+      probes=$(grep -c '^R 70 31 FF ' "$scratch/work/trace.log") || true
+      [ "$probes" = 1 ] || fail "$probes probes in the bus log at the message (one expected)"
+      answered=$SECONDS
       # Enter answers it (pressed again should the first press reach the box before wine
       # gives it the focus).
       for _ in 1 2 3; do
@@ -210,12 +215,14 @@ case "$case" in
       causes=$(tr -d '\r' < "$scratch/err" | grep '^quorin_gui_T9L53: ')
       [ "$causes" = "quorin_gui_T9L53: $no_adapter_cause" ] ||
         fail "causes on standard error: '$causes'"
-      # The probe gives up at its first try; the bridge says why once, though every access
-      # in the bus log (the probe and the serial number's read) looked for the adapter.
+      # Then at most one look a second, each one probe.
+      probes=$(grep -c '^R 70 31 FF ' "$scratch/work/trace.log") || true
+      [ "$probes" -le $((1 + SECONDS - answered + 1)) ] ||
+        fail "$probes probes in the bus log within $((SECONDS - answered)) s of the message"
+      # The bridge says why once, though every access in the bus log (the probes and the serial
+      # number's read) looked for the adapter.
       discovery=$(tr -d '\r' < "$scratch/err" | grep -c '^SetupDi') || true
       accesses=$(grep -c ' : ERROR ' "$scratch/work/trace.log") || true
-      probes=$(grep -c '^R 70 31 FF ' "$scratch/work/trace.log") || true
-      [ "$probes" = 1 ] || fail "$probes probes in the bus log (one expected)"
       [ "$accesses" -gt 1 ] || fail "$accesses failed accesses in the bus log (more expected)"
       [ "$discovery" = 1 ] ||
         fail "the bridge's discovery line $discovery times for $accesses accesses"
