@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "access_cause.h"
 #include "python_errors.h"
 #include "script_camera.h"
 
@@ -211,6 +212,7 @@ auto ByName(Call call) {
 
 PYBIND11_MODULE(t9l53, module) {
     module.doc() = kModuleDoc;
+    t9l53::SetCauseFrontEnd(t9l53::FrontEnd::Python);
     t9l53::script::RegisterErrors(module);
     module.attr("Difference") = py::module_::import("collections")
                                     .attr("namedtuple")("Difference", "where name camera file");

@@ -73,6 +73,29 @@ FAULTS = {
 }
 
 
+# Each cause's next step as the tool says it and as the module says it: a command to run again
+# in one, a Camera to open again or a call to try again in the other.
+NEXT_STEPS = [
+    ("; plug the adapter in (or name the right one in the settings) and run the command again",
+     "; plug the adapter in (or name the right one in the settings) and open the Camera again"),
+    ("; unplug the adapter and plug it in again, then run the command again",
+     "; unplug the adapter and plug it in again, then open the Camera again"),
+    ("; check the camera's power and wiring and its address (device = in the settings), or run "
+     "t9l53ctl scan",
+     "; check the camera's power and wiring and its address (device = in the settings, or "
+     "address=), then try again"),
+    ("; close that program and try again", "; close that program and try again"),
+]
+
+
+def module_words(tool_line):
+    """The tool's cause line as the module says it: the same cause, the module's next step."""
+    for tool_step, module_step in NEXT_STEPS:
+        if tool_line.endswith(tool_step):
+            return tool_line.removesuffix(tool_step) + module_step
+    return tool_line  # a cause whose detail says its own step (access denied)
+
+
 def tool_cause(settings, args, status):
     """The last line t9l53ctl writes for the fault: its cause."""
     run = subprocess.run([TOOL, "--settings", str(settings), *args], capture_output=True,
@@ -89,8 +112,10 @@ def test_each_fault_gives_the_tools_cause(tmp_path, fault):
     cause = tool_cause(settings, args, status)
     with pytest.raises(error) as failure:
         call(t9l53.Camera(settings)) if call else t9l53.Camera(settings)
-    assert cause in str(failure.value).splitlines()
-    for own_words in ("could not be opened", "did not answer", "Could not connect"):
+    assert module_words(cause) in str(failure.value).splitlines()
+    # The module's words never name the tool or a window button.
+    for own_words in ("could not be opened", "did not answer", "Could not connect", "t9l53ctl",
+                      "Read Registers"):
         assert own_words not in str(failure.value)
 
 
@@ -132,7 +157,8 @@ def test_busy_adapter_names_the_program_that_holds_it(bus3, tmp_path):
             for name, call in calls.items():
                 with pytest.raises(t9l53.AdapterError) as failure:
                     call(cam)
-                assert busy in str(failure.value).splitlines(), name
+                assert busy + "; close that program and try again" in str(
+                    failure.value).splitlines(), name
         assert not (tmp_path / "new.rgf").exists()
     finally:
         pipe.drain()

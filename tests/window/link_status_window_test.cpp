@@ -112,7 +112,9 @@ TEST_F(LinkStatusWindowTest, AFailedSliderWriteIsSaidUntilAGoodAccess) {
     EXPECT_THAT(messages_, ::testing::IsEmpty());
     EXPECT_EQ(StatusText(),
               "Last write to register 0x00 (Brightness) failed: the camera did not acknowledge; "
-              "the window may show values the camera does not have");
+              "check the camera's power and wiring and its address (device = in the settings), "
+              "then press \"Read Registers\" to bring the window back in step (it may show "
+              "values the camera does not have)");
 
     ClearTrace();
     view_->MoveSlider(1006, 0x2A);  // Contrast

@@ -89,7 +89,7 @@ TEST_F(StartupTest, SilentCameraIsProbed35TimesAndTheWindowShowsBuiltInValues) {
     EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
                                std::string("Could not access Camera, continue anyway\n"
                                            "the camera did not acknowledge (NACK at address "
-                                           "0x70)\n") +
+                                           "0x70); check the camera's power and wiring and its address (device = in the settings), then press \"Read Registers\"\n") +
                                    kOpensWithDefaults,
                                "ERROR"}));
     // Nothing was read: no register read besides the probes.
@@ -115,7 +115,7 @@ TEST_F(StartupTest, FailedReadAtRowKeepsEarlierCameraValuesAndBuiltInLaterOnes) 
                 ElementsAre(CapturedMessage{
                     "Could not read registers from Camera\n"
                     "Reading register 0x0A (AeUpSpeed) failed: the camera did not acknowledge "
-                    "(NACK at address 0x70)\n"
+                    "(NACK at address 0x70); check the camera's power and wiring and its address (device = in the settings), then press \"Read Registers\"\n"
                     "Registers from 0x0A on were not read from the camera: they show the "
                     "program's defaults.",
                     "ERROR"}));
@@ -139,7 +139,8 @@ TEST_F(StartupTest, NoAdapterIsProbedOnceWithoutWaiting) {
     EXPECT_THAT(sleeps_, IsEmpty());
     EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
                                std::string("Could not access Camera, continue anyway\n"
-                                           "no adapter: no USB device 1209:0001 is connected\n") +
+                                           "no adapter: no USB device 1209:0001 is connected"
+                                           "; plug the adapter in (or name the right one in the settings), then press \"Read Registers\"\n") +
                                    kOpensWithDefaults,
                                "ERROR"}));
 }
@@ -171,7 +172,7 @@ TEST_F(StartupTest, ProbeStatusMinusOneGivesUpAtOnce) {
     EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
                                std::string("Could not access Camera, continue anyway\n"
                                            "no adapter: the adapter went away during the "
-                                           "access (status -1)\n") +
+                                           "access (status -1); plug the adapter in (or name the right one in the settings), then press \"Read Registers\"\n") +
                                    kOpensWithDefaults,
                                "ERROR"}));
 }
