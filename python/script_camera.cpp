@@ -637,7 +637,7 @@ std::vector<std::pair<std::string, std::uint8_t>> ScriptCamera::LoadRegisters(
     return written;
 }
 
-std::array<unsigned, 3> ScriptCamera::PushToWhite(const std::string& kind) {
+std::array<unsigned, 3> ScriptCamera::PushToWhite(const std::string& kind, std::string& trouble) {
     if (kind != "auto" && kind != "manual") {
         throw std::invalid_argument("no Push to White '" + kind + "' (auto, manual)");
     }
@@ -657,6 +657,7 @@ std::array<unsigned, 3> ScriptCamera::PushToWhite(const std::string& kind) {
                          Hex(result.gainWriteStatus) + "; " + WrittenText(result.written),
                      result.gainWriteStatus);
     }
+    trouble = PushWhiteTroubleLine(camera_->Table(), result);
     return result.gains;
 }
 

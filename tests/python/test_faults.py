@@ -37,6 +37,22 @@ def test_nack_is_camera_not_responding(cam, bus3):  # --nack "31 00": reads of B
     assert bus3.new_lines() == ["W 70 30 00 10"]
 
 
+def test_push_refused_clear_warns_what_the_camera_took(cam, bus3):  # --nack "30 61"
+    with pytest.warns(RuntimeWarning) as warned:
+        gains = cam.push_to_white("auto")
+    lines = bus3.new_lines()
+    assert "W 70 30 61 00 NACK" in lines
+    [warning] = warned
+    said = str(warning.message)
+    assert said.startswith("Push to White: writing 0x00 to 0x61 failed 0x1000; written: 0x10 to "
+                           "0x1A, 0x00 to 0x60, 0x00 to 0x62..0x65, ")
+    # The gains written, high register first, as the trace shows them.
+    for colour, low_register in zip(("red", "green", "blue"), (0x22, 0x24, 0x26)):
+        assert f"0x{gains[colour] >> 8:02X} to 0x{low_register + 1:02X}" in said
+        assert f"W 70 30 {low_register + 1:02X} {gains[colour] >> 8:02X}" in lines
+    assert "may not be measured" not in said
+
+
 def test_failed_verify_is_a_verify_error(cam, bus3, tmp_path):  # --ignore "A4 50": chunk 37
     saved = tmp_path / "saved.rgf"
     cam.save_eeprom(saved)
