@@ -77,22 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
         AccessFaultCase{"NoAdapter",
                         true,
                         {},
-                        "no adapter: no USB device 1209:0001 is connected",
-                        "No adapter: no USB device 1209:0001 is connected",
+                        "no adapter: no USB device 1209:0001 is connected; plug the adapter in (or "
+                        "name the right one in the settings), then press \"Read Registers\"",
+                        "No adapter: no USB device 1209:0001 is connected; plug the adapter in (or "
+                        "name the right one in the settings), then press \"Read Registers\"",
                         0},
         AccessFaultCase{"StuckCommandPipe",
                         false,
                         {0x02},
-                        "adapter time-out: the adapter did not take the command in time (code 11)",
+                        "adapter time-out: the adapter did not take the command in time (code 11)"
+                        "; unplug the adapter and plug it in again, then press \"Read Registers\"",
                         "Last read of the camera failed: adapter time-out: the adapter did not "
-                        "take the command in time (code 11)",
+                        "take the command in time (code 11); unplug the adapter and plug it in "
+                        "again, then press \"Read Registers\"",
                         0},
         AccessFaultCase{"StuckStatusPipe",
                         false,
                         {0x88},
-                        "adapter time-out: the adapter did not answer in time (code 13)",
+                        "adapter time-out: the adapter did not answer in time (code 13)"
+                        "; unplug the adapter and plug it in again, then press \"Read Registers\"",
                         "Last read of the camera failed: adapter time-out: the adapter did not "
-                        "answer in time (code 13)",
+                        "answer in time (code 13); unplug the adapter and plug it in again, then "
+                        "press \"Read Registers\"",
                         0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,11 +153,13 @@ TEST_P(ConnectCauseTest, ConnectionMessageCarriesTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ConnectCauseTest,
     ::testing::Values(
-        ConnectCase{"dongle = I2CFT4222\n",
-                    "library not found: libft4222.so not found in the system's library path; "
-                    "install FTDI's LibFT4222"},
+        ConnectCase{
+            "dongle = I2CFT4222\n",
+            "library not found: libft4222.so (FTDI's LibFT4222) not found in the system's "
+            "library path; install the adapter maker's library, then start the program again"},
         ConnectCase{"dongle = I2CBIRD\n",
-                    "library not found: libi2capi32.so not found in the system's library path"}));
+                    "library not found: libi2capi32.so not found in the system's library path"
+                    "; install the adapter maker's library, then start the program again"}));
 
 }  // namespace
 }  // namespace t9l53::testing
