@@ -139,7 +139,8 @@ TEST_F(MaintenanceTest, RebootShowsTheCodeAndItsBits) {
 constexpr const char* kBrightnessNotReadMessage =
     "Could not read registers from Camera\n"
     "Reading register 0x00 (Brightness) failed: the camera did not acknowledge (NACK at "
-    "address 0x70); check the camera's power and wiring and its address (device = in the settings), then press \"Read Registers\"\n"
+    "address 0x70); check the camera's power and wiring and its address (device = in the "
+    "settings), then press \"Read Registers\"\n"
     "Registers from 0x00 on were not read from the camera: they keep the values shown before.";
 
 // The design gives these at once; the window asks, No preselected, and No sends nothing.
