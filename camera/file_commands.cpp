@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "access_cause.h"
 #include "camera_info_text.h"
 #include "eeprom_backup.h"
 #include "file_cause.h"
@@ -68,7 +69,8 @@ std::string KeptFileText(const std::string& path, const std::vector<std::uint8_t
 
 // Another program holds the adapter: nothing of the sequence was done.
 FileCommandResult BusyFailure(MessageOwner owner, const AdapterHold& hold, const char* caption) {
-    const std::string text = AdapterInUseText(hold.BusyHolder());
+    const std::string text =
+        WithNextStep(AdapterInUseText(hold.BusyHolder()), CauseKind::AdapterBusy);
     ShowMessage(owner, text, caption);
     FileCommandResult result;
     result.outcome = FileCommandOutcome::AdapterBusy;

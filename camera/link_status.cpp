@@ -108,7 +108,9 @@ std::string LinkStatus::FailedAccessText(const CameraTransfer& transfer, AccessS
     if (IsAdapterCause(cause.kind)) {
         return Capitalised(CauseText(status, settings.dongle, cause, settings.device));
     }
-    const std::string why = CauseSummary(status, settings.dongle, cause);
+    const std::string why =
+        CauseSummary(status, settings.dongle, cause) + "; " +
+        std::string(NextStep(ResolvedCause(status, settings.dongle, cause).kind, FrontEnd::Window));
     const auto bytes = transfer.SubAddressBytes();
     const bool registerAccess = transfer.subAddressWidth == 2 &&
                                 (bytes[0] == kRegisterWriteHigh || bytes[0] == kRegisterReadHigh);
@@ -120,8 +122,10 @@ std::string LinkStatus::FailedAccessText(const CameraTransfer& transfer, AccessS
     if (transfer.IsRead()) {
         return "Last read of register " + what + " failed: " + why;
     }
+    // Every step after a transfer's failure ends at "Read Registers", which also brings the
+    // window back in step with the camera.
     return "Last write to register " + what + " failed: " + why +
-           "; the window may show values the camera does not have";
+           " to bring the window back in step (it may show values the camera does not have)";
 }
 
 }  // namespace t9l53

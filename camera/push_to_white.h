@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "camera.h"
 #include "camera_link.h"
@@ -42,12 +44,27 @@ inline constexpr std::array<WhiteGainRows, 3> kWhiteGainRows = {{
 
 using WhiteGains = std::array<unsigned, kWhiteGainRows.size()>;  // 9 bits each
 
+// One register the sequence wrote, and the camera acknowledged.
+struct RegisterWrite {
+    std::uint8_t registerNumber;
+    std::uint8_t value;
+};
+
 struct PushWhiteResult {
-    bool busy = false;           // another program held the adapter: nothing was done
-    long busyHolder = 0;         // that program (0 unknown)
-    std::uint8_t finalMode = 0;  // the last mode read while polling (the start mode without)
-    SequenceReads results;       // the reads of the six result rows
-    WhiteGains gains{};          // on success: the measured gains
+    bool busy = false;    // another program held the adapter: nothing was done
+    long busyHolder = 0;  // that program (0 unknown)
+    // The mode the camera was last known to hold: the last mode a poll read, else the start
+    // mode once written, else the row's value before the sequence.
+    std::uint8_t finalMode = 0;
+    AccessStatus modeWriteStatus = kAccessOk;  // the start mode's write
+    unsigned polls = 0;                        // reads of the mode while polling
+    unsigned failedPolls = 0;                  // of them, those that failed
+    AccessStatus pollStatus = kAccessOk;       // the newest failed poll's status
+    std::vector<RegisterWrite> written;        // every write the camera took, in order
+    std::vector<RegisterWrite> notWritten;     // the start and clear writes that failed
+    AccessStatus writeStatus = kAccessOk;      // the first failed one's status
+    SequenceReads results;                     // the reads of the six result rows
+    WhiteGains gains{};                        // on success: the measured gains
     // With the gains written: the first failed write (kAccessOk and null when none).
     AccessStatus gainWriteStatus = kAccessOk;
     const ParameterEntry* failedGainRow = nullptr;
@@ -55,14 +72,29 @@ struct PushWhiteResult {
     bool Succeeded() const { return !busy && results.Succeeded() && gainWriteStatus == kAccessOk; }
 };
 
-// Writes the start mode (status ignored), tells `started` (the window shows it), pauses, polls
-// the mode (at most kPushWhiteAutoPolls reads, kPushWhitePollMs apart; a failed read is 0xFF),
-// clears the six result rows (status ignored, kPushWhiteClearMs after each) and reads them
-// back. A failed read-back gives no gains: nothing may be derived from a value not read.
+// Writes the start mode, tells `started` (the window shows it), pauses, polls the mode (at most
+// kPushWhiteAutoPolls reads, kPushWhitePollMs apart), clears the six result rows
+// (kPushWhiteClearMs after each) and reads them back. A failed write or poll does not stop it
+// (the camera may still measure); the result counts them. A failed read-back gives no gains:
+// nothing may be derived from a value not read.
 // With `writeGains` each gain then goes into its gain rows, high row first (the window leaves
 // that to its gain sliders), stopping at the first failed write.
 PushWhiteResult RunPushToWhite(Camera& camera, const PushWhiteKind& kind,
                                const std::function<void(std::uint8_t startMode)>& started = {},
                                bool writeGains = false);
+
+// What the camera took, register by register, runs of one value in a row joined: "written:
+// 0x10 to 0x1A, 0x00 to 0x60..0x65", or "nothing written".
+std::string WrittenText(const std::vector<RegisterWrite>& written);
+
+// After a Push to White that read its results although a step before failed: "Push to White:
+// reading register 0x1A failed 0x1005 in 2 of 5 polls; written: ...", and when the camera may
+// not have measured (its start not taken, or no poll saw it done) that the gains may not be
+// measured ones. "" when every step before the results went through.
+std::string PushWhiteTroubleLine(const CameraParameterTable& table, const PushWhiteResult& result);
+
+// A sequence that stopped at its result reads: "Push to White stopped: reading register 0x62
+// failed 0x1005; written: ...; no measured gain written", with the steps before it that failed.
+std::string PushWhiteStoppedText(const CameraParameterTable& table, const PushWhiteResult& result);
 
 }  // namespace t9l53

@@ -33,17 +33,37 @@ struct AccessCause {
     bool Known() const { return kind != CauseKind::None; }
 };
 
-// The cause of a failed access in words: "no adapter: no USB device 1209:0001 is connected",
-// "the camera did not acknowledge (NACK at address 0x70)". A status of 0 gives "".
+// Which program says the causes: each names its own next step (a button in the window, a
+// command in the tool, a call in Python). A program sets it once at start; the window's is
+// the default.
+enum class FrontEnd { Window, Tool, Python };
+void SetCauseFrontEnd(FrontEnd frontEnd);
+FrontEnd CauseFrontEnd();
+
+// What a technician does next about a cause, in `frontEnd`'s words (the program's without it);
+// "" for None.
+std::string_view NextStep(CauseKind kind, FrontEnd frontEnd);
+std::string_view NextStep(CauseKind kind);
+
+// `text`, then "; " and the next step for `kind`.
+std::string WithNextStep(std::string text, CauseKind kind);
+
+// The cause of a failed access in words, then the next step: "no adapter: no USB device
+// 1209:0001 is connected; plug the adapter in ...", "the camera did not acknowledge (NACK at
+// address 0x70); check the camera's power ...". A status of 0 gives "".
 // An unknown cause falls back on what the status alone says.
 std::string CauseText(AccessStatus status, DongleKind kind, const AccessCause& cause,
                       std::uint8_t device);
+
+// CauseText without the next step: the bus log's record.
+std::string CauseWithoutStep(AccessStatus status, DongleKind kind, const AccessCause& cause,
+                             std::uint8_t device);
 
 // The same for the connection step, where there is no status.
 std::string CauseText(DongleKind kind, const AccessCause& cause, std::uint8_t device);
 
 // The cause's short form for a line that says more around it ("the camera did not acknowledge",
-// "bus error: ..."): CauseText without the NACK's address.
+// "bus error: ..."): CauseText without the NACK's address and without the next step.
 std::string CauseSummary(AccessStatus status, DongleKind kind, const AccessCause& cause);
 
 // Whether the cause is the adapter's (missing, denied, in use, library, no transport, closed)

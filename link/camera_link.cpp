@@ -42,7 +42,7 @@ AccessStatus LinkState::Run(const CameraTransfer& transfer) {
     if (!TakeForLoneAccess()) {
         lastStatus_ = kAccessFailed;
         SetCause(CauseKind::AdapterBusy, AdapterInUseText(busyHolder_.value_or(0)));
-        WriteToLog(busLog_, settings_, transfer, kAccessFailed, LastCauseText());
+        WriteToLog(busLog_, settings_, transfer, kAccessFailed, LastCauseWithoutStep());
         if (observer_) {
             observer_(transfer, kAccessFailed, lastCause_);
         }
@@ -74,7 +74,8 @@ AccessStatus LinkState::RunHeld(const CameraTransfer& transfer) {
                cause.kind == CauseKind::AdapterUnplugged) {
         unplugged_ = std::move(cause);
     }
-    WriteToLog(busLog_, settings_, transfer, status, status == kAccessOk ? "" : LastCauseText());
+    WriteToLog(busLog_, settings_, transfer, status,
+               status == kAccessOk ? "" : LastCauseWithoutStep());
     if (observer_) {
         observer_(transfer, status, lastCause_);
     }

@@ -72,10 +72,9 @@ std::string FtdiLibraryNames() {
 
 void SetNoFt4222Cause(LinkState& link) {
     if (ActiveFtdiFunctions() == nullptr) {
-        link.SetCause(CauseKind::LibraryMissing,
-                      FtdiLibraryNames() +
-                          " not found in the system's library path; install "
-                          "FTDI's LibFT4222");
+        link.SetCause(
+            CauseKind::LibraryMissing,
+            FtdiLibraryNames() + " (FTDI's LibFT4222) not found in the system's library path");
         return;
     }
     link.SetCause(CauseKind::AdapterMissing,

@@ -210,8 +210,7 @@ AccessStatus I2cDevAccess(LinkState& link, const CameraTransfer& transfer) {
     if (error == ENODEV) {
         state.Close();
         link.SetCause(CauseKind::AdapterUnplugged, "the I2C bus " + link.Settings().bus +
-                                                       " went away (" + std::strerror(error) +
-                                                       "); plug its adapter in again");
+                                                       " went away (" + std::strerror(error) + ")");
         return kAccessFailed;
     }
     SetTransferCause(link, error);

@@ -149,6 +149,10 @@ std::string LinkState::LastCauseText() const {
     return CauseText(lastStatus_, settings_.dongle, lastCause_, settings_.device);
 }
 
+std::string LinkState::LastCauseWithoutStep() const {
+    return CauseWithoutStep(lastStatus_, settings_.dongle, lastCause_, settings_.device);
+}
+
 void LinkState::SetCause(CauseKind kind, std::string detail) {
     lastCause_ = {kind, std::move(detail)};
     if (kind != CauseKind::None && lastStatus_ == kAccessOk) {

@@ -111,6 +111,8 @@ class LinkState {
     const AccessCause& LastCause() const { return lastCause_; }
     // The newest failure in words (CauseText), "" after a success.
     std::string LastCauseText() const;
+    // The same without the next step, for the bus log.
+    std::string LastCauseWithoutStep() const;
     // `firstLine`, then on the next line the newest failure in words (when there is one).
     std::string WithLastCause(const std::string& firstLine) const;
     // Back-ends record what they know of a failure here, during the access or the connection.

@@ -51,6 +51,12 @@ inline constexpr std::string_view kFactoryRebootNotice =
 inline constexpr std::string_view kBootloaderNotice =
     "!!! Camera has been restarted and bootloader is now running !!!\n\nThe camera will not "
     "respond to commands from the \nGUI controller application";
+// The notice as shown: the camera's own words, then the way out they leave unsaid.
+inline constexpr std::string_view kBootloaderNoticeAndWayOut =
+    "!!! Camera has been restarted and bootloader is now running !!!\n\nThe camera will not "
+    "respond to commands from the \nGUI controller application\n\nTo leave the bootloader, "
+    "power the camera off and on again.";
+static_assert(kBootloaderNoticeAndWayOut.starts_with(kBootloaderNotice));
 
 // The maintenance list, in list order. Entry 0 is the empty item that does nothing.
 inline constexpr std::size_t kNoCommandItem = 0;
@@ -66,7 +72,7 @@ inline constexpr auto kMaintenanceActions = std::to_array<MaintenanceAction>({
     {"Restart using factory register settings", "restart-factory", RestartWithFactorySettings, 2000, true, true, 0, "", ""},
     {"Restart using factory defaults", "restart-defaults", RestartWithFactoryDefaults, 2000, true, true, 0, "", ""},
     {"Reboot", "reboot", Reboot, 2000, true, true, 0, "", ""},
-    {"Boot into bootloader", "bootloader", BootIntoBootloader, 0, false, true, 0, kBootloaderNotice, kBootloaderCaption},
+    {"Boot into bootloader", "bootloader", BootIntoBootloader, 0, false, true, 0, kBootloaderNoticeAndWayOut, kBootloaderCaption},
 });
 // clang-format on
 inline constexpr std::size_t kMaintenanceActionCount = kMaintenanceActions.size();

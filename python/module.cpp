@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "access_cause.h"
 #include "python_errors.h"
 #include "script_camera.h"
 
@@ -215,6 +216,7 @@ auto ByName(Call call) {
 
 PYBIND11_MODULE(t9l53, module) {
     module.doc() = kModuleDoc;
+    t9l53::SetCauseFrontEnd(t9l53::FrontEnd::Python);
     t9l53::script::RegisterErrors(module);
     module.attr("Difference") = py::module_::import("collections")
                                     .attr("namedtuple")("Difference", "where name camera file");
@@ -369,7 +371,13 @@ PYBIND11_MODULE(t9l53, module) {
         .def(
             "push_to_white",
             [](ScriptCamera& camera, const std::string& kind) {
-                const auto gains = WithoutLock(&ScriptCamera::PushToWhite)(camera, kind);
+                std::string trouble;
+                const auto gains = WithoutLock(&ScriptCamera::PushToWhite)(camera, kind, trouble);
+                // The gains are the camera's, but a step before them failed: said, not raised.
+                if (!trouble.empty() &&
+                    PyErr_WarnEx(PyExc_RuntimeWarning, trouble.c_str(), 1) != 0) {
+                    throw py::error_already_set();
+                }
                 py::dict result;
                 result["red"] = gains[0];
                 result["green"] = gains[1];
@@ -379,7 +387,8 @@ PYBIND11_MODULE(t9l53, module) {
             py::arg("kind") = "auto",
             "Push to White, \"auto\" (the camera measures, up to about 10 s) or \"manual\": the "
             "gains the camera found are written into the gain registers and returned as "
-            "{\"red\", \"green\", \"blue\"} (9 bits each).")
+            "{\"red\", \"green\", \"blue\"} (9 bits each). A start, clear or poll of the "
+            "mode that failed on the way gives a RuntimeWarning saying what the camera took.")
         .def("command", WithoutLock(&ScriptCamera::Command), py::arg("name"),
              "Give a maintenance command by its t9l53ctl name (see t9l53.COMMANDS), with the "
              "waits the camera needs. Returns its notice (\"\" for none).")

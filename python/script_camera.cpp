@@ -405,7 +405,8 @@ void ScriptCamera::FailSequence(const std::string& message, std::int32_t status)
     const LinkState& link = camera_->Link();
     // A sequence that gave up waiting for the adapter finds no cause of an access.
     if (const std::optional<long> holder = link.BusyHolder()) {
-        throw AdapterError(WithCause(message, AdapterInUseText(*holder)));
+        throw AdapterError(
+            WithCause(message, WithNextStep(AdapterInUseText(*holder), CauseKind::AdapterBusy)));
     }
     const std::string text = WithCause(message, link.LastCauseText());
     if (IsAdapterFailure(ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind)) {
@@ -511,7 +512,8 @@ void ScriptCamera::FailSequenceResult(const SequenceResult& result, const std::s
         case SequenceOutcome::Refused:
             throw std::invalid_argument(result.refusal);
         case SequenceOutcome::AdapterBusy:
-            throw AdapterError(AdapterInUseText(result.busyHolder));
+            throw AdapterError(
+                WithNextStep(AdapterInUseText(result.busyHolder), CauseKind::AdapterBusy));
         case SequenceOutcome::AccessFailed:
             break;
     }
@@ -643,7 +645,8 @@ std::vector<CompareDifference> ScriptCamera::Compare(const std::string& path) {
         case CompareOutcome::FileRefused:
             throw DumpFileError(result.refusal, path, result.refusedLine);
         case CompareOutcome::AdapterBusy:
-            throw AdapterError(AdapterInUseText(result.busyHolder));
+            throw AdapterError(
+                WithNextStep(AdapterInUseText(result.busyHolder), CauseKind::AdapterBusy));
         case CompareOutcome::CameraReadFailed:
             FailAccess(FailedCompareReadText(result), result.status);
         case CompareOutcome::Same:
@@ -668,7 +671,7 @@ std::vector<std::pair<std::string, std::uint8_t>> ScriptCamera::LoadRegisters(
     return written;
 }
 
-std::array<unsigned, 3> ScriptCamera::PushToWhite(const std::string& kind) {
+std::array<unsigned, 3> ScriptCamera::PushToWhite(const std::string& kind, std::string& trouble) {
     if (kind != "auto" && kind != "manual") {
         throw std::invalid_argument("no Push to White '" + kind + "' (auto, manual)");
     }
@@ -676,17 +679,19 @@ std::array<unsigned, 3> ScriptCamera::PushToWhite(const std::string& kind) {
     const PushWhiteResult result =
         RunPushToWhite(*camera_, kind == "auto" ? kPushWhiteAuto : kPushWhiteManual, {}, true);
     if (result.busy) {
-        throw AdapterError("Push to White stopped: " + AdapterInUseText(result.busyHolder) +
-                           "; nothing written");
+        throw AdapterError(WithNextStep(
+            "Push to White stopped: " + AdapterInUseText(result.busyHolder) + "; nothing written",
+            CauseKind::AdapterBusy));
     }
     if (!result.results.Succeeded()) {
-        FailAccess(
-            "Push to White stopped: reading " + DescribeRow(*result.results.failure.failedRow),
-            result.results.failure.status);
+        FailSequence(PushWhiteStoppedText(camera_->Table(), result), result.results.failure.status);
     }
     if (result.gainWriteStatus != kAccessOk) {
-        FailAccess("Writing " + DescribeRow(*result.failedGainRow), result.gainWriteStatus);
+        FailSequence("Writing " + DescribeRow(*result.failedGainRow) + " failed " +
+                         Hex(result.gainWriteStatus) + "; " + WrittenText(result.written),
+                     result.gainWriteStatus);
     }
+    trouble = PushWhiteTroubleLine(camera_->Table(), result);
     return result.gains;
 }
 

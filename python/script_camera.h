@@ -93,8 +93,9 @@ class ScriptCamera {
     // that differ, none when equal. DumpFileError for a file that holds no dump.
     std::vector<CompareDifference> Compare(const std::string& path);
     // Push to White, "auto" or "manual": the camera measures the white; the gains it found go
-    // into the gain rows. Returns them (9 bits each): red, green, blue.
-    std::array<unsigned, 3> PushToWhite(const std::string& kind);
+    // into the gain rows. Returns them (9 bits each): red, green, blue. A start, clear or poll
+    // that failed on the way is said in `trouble` (PushWhiteTroubleLine), else "".
+    std::array<unsigned, 3> PushToWhite(const std::string& kind, std::string& trouble);
     // A maintenance command by its t9l53ctl name ("store", "reboot", ...), with the waits the
     // camera needs (scaled by SetWaitScale). Returns the command's notice ("" for none).
     std::string Command(const std::string& name);

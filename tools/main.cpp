@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "access_cause.h"
 #include "bus_log.h"
 #include "camera.h"
 #include "camera_link.h"
@@ -119,5 +120,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    t9l53::SetCauseFrontEnd(t9l53::FrontEnd::Tool);
     return Run(argc, argv);
 }

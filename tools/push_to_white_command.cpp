@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "access_cause.h"
 #include "hex_text.h"
 #include "number_arguments.h"
 #include "push_to_white.h"
@@ -23,19 +24,24 @@ static_assert(std::size(kColourNames) == kWhiteGainRows.size());
 int PushToWhite(Camera& camera, const PushWhiteKind& kind) {
     const PushWhiteResult result = RunPushToWhite(camera, kind, {}, true);
     if (result.busy) {
-        Report("Push to White stopped: " + AdapterInUseText(result.busyHolder) +
-               "; nothing written");
+        Report(WithNextStep(
+            "Push to White stopped: " + AdapterInUseText(result.busyHolder) + "; nothing written",
+            CauseKind::AdapterBusy));
         return kExitCameraFailed;
     }
     if (!result.results.Succeeded()) {
-        return ReportCameraFailure("Push to White stopped: reading register " +
-                                       HexByte(result.results.failure.failedRow->registerNumber),
-                                   result.results.failure.status);
+        Report(PushWhiteStoppedText(camera.Table(), result));
+        ReportCause(camera.Link().LastCauseText());
+        return ExitStatusForAccess(result.results.failure.status);
     }
     if (result.gainWriteStatus != kAccessOk) {
         return ReportCameraFailure(
             "Writing register " + HexByte(result.failedGainRow->registerNumber),
-            result.gainWriteStatus);
+            result.gainWriteStatus, WrittenText(result.written));
+    }
+    // The gains are written; polls that failed on the way are said all the same.
+    if (const std::string polls = PushWhiteTroubleLine(camera.Table(), result); !polls.empty()) {
+        Report(polls);
     }
     for (std::size_t colour = 0; colour < result.gains.size(); ++colour) {
         std::fprintf(ResultStream(), "%-6s%s\n", kColourNames[colour],

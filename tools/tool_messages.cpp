@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "access_cause.h"
 #include "link_state.h"
 #include "progress_bar.h"
 #include "seams.h"
@@ -48,8 +49,9 @@ int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_
     // An access that gave up waiting for another program says so; any other failure gets the
     // link's cause.
     const std::optional<long> holder = AdapterBusyHolder();
-    const std::string cause =
-        detail.empty() && holder ? AdapterInUseText(*holder) : std::string(detail);
+    const std::string cause = detail.empty() && holder
+                                  ? WithNextStep(AdapterInUseText(*holder), CauseKind::AdapterBusy)
+                                  : std::string(detail);
     Report(std::string(what) + " failed " + hex + (cause.empty() ? "" : ": ") + cause);
     if (status != kAccessOk && !holder) {
         ReportCause(LastLinkCauseText());
@@ -58,7 +60,7 @@ int ReportCameraFailure(std::string_view what, AccessStatus status, std::string_
 }
 
 int ReportAdapterBusy(long holder) {
-    Report(AdapterInUseText(holder));
+    Report(WithNextStep(AdapterInUseText(holder), CauseKind::AdapterBusy));
     return kExitAdapterBusy;
 }
 

@@ -42,13 +42,12 @@ void AdapterWatch::AccessDone(AccessStatus status, const AccessCause& cause) {
         return;
     }
     // An adapter that answered before was unplugged; one that never did was not found.
-    StartLooking(answered_ ? std::string(kAdapterUnpluggedLine)
-                           : panel_.Status().FailureText() + kAdapterAbsentEnding);
+    StartLooking(answered_ ? std::string(kAdapterUnpluggedLine) : panel_.Status().FailureText());
 }
 
 void AdapterWatch::ConnectionFailed(const AccessCause& cause) {
     if (!looking_ && AdapterAway(cause.kind)) {
-        StartLooking(panel_.Status().FailureText() + kAdapterAbsentEnding);
+        StartLooking(panel_.Status().FailureText());
     }
 }
 

@@ -16,10 +16,10 @@ namespace t9l53 {
 
 class ControlPanel;
 
-// The line while the adapter is away, and while it was not found at start-up (after the cause).
+// The line while an adapter that answered before is away (one not found at start-up keeps its
+// cause, whose next step says the window connects by itself).
 inline constexpr const char* kAdapterUnpluggedLine =
     "Adapter unplugged: plug it in again; the window reconnects by itself";
-inline constexpr const char* kAdapterAbsentEnding = "; the window connects once it is plugged in";
 // How often the panel looks for an adapter that is away.
 inline constexpr unsigned kAdapterLookPeriodMs = 1000;
 

@@ -67,7 +67,6 @@ class ControlPanel : public ControlEvents {
 
     // The value-change path (value_path.cpp).
     void ApplyParameter(std::uint32_t id, unsigned newValue);
-    void ForceCcrMode(unsigned newValue);
     void ShowRegisterValue(std::uint8_t registerNumber, std::uint8_t value);
     // The data field shows `value`, and the eight bit boxes with it (as when it is typed).
     void ShowDataField(unsigned value);

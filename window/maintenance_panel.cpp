@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "access_cause.h"
 #include "camera_link.h"
 #include "command_confirmation.h"
 #include "control_panel.h"
@@ -26,8 +27,9 @@ class WindowMaintenance : public MaintenanceObserver {
 
     bool GoOnAfterFailedWrite(const MaintenanceAction& action, AccessStatus) override {
         if (const std::optional<long> holder = panel_.TheCamera().Link().BusyHolder()) {
-            panel_.Status().SequenceStopped("\"" + std::string(action.text) +
-                                            "\" not sent: " + AdapterInUseText(*holder));
+            panel_.Status().SequenceStopped(WithNextStep(
+                "\"" + std::string(action.text) + "\" not sent: " + AdapterInUseText(*holder),
+                CauseKind::AdapterBusy));
             panel_.ShowLinkStatus();
         }
         return true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "access_cause.h"
 #include "control_panel.h"
 #include "hex_text.h"
 #include "parameter_reads.h"
@@ -102,10 +103,6 @@ bool ModeControls::EditChanged(int editId, const std::string& text) {
     return false;
 }
 
-std::uint8_t ModeControls::ReadRow(ParameterId id) {
-    return ReadParameterRow(panel_.TheCamera(), id).value;
-}
-
 std::optional<std::uint8_t> ModeControls::ReadCcrModeFor(std::string_view sequence) {
     const ParameterId rows[] = {CcrMode};
     const SequenceReads read = ReadRowsForSequence(panel_.TheCamera(), rows, sequence);
@@ -167,26 +164,6 @@ void ModeControls::ListActivated(const ListBinding& binding, int index) {
     panel_.SetDisplay(binding.displayId, value);
 }
 
-namespace {
-
-// What a Push to White that stopped at a result's read had written: its mode, and zero into
-// every result register; no measured gain.
-std::string PushToWhiteStoppedText(const CameraParameterTable& table, const SequenceReads& results,
-                                   std::uint8_t startMode) {
-    const ParameterEntry* failed = results.failure.failedRow;
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Push to White stopped: reading register 0x%02X failed 0x%X; written: 0x%02X "
-                  "to 0x%02X, 0x00 to 0x%02X..0x%02X; no measured gain written",
-                  failed != nullptr ? failed->registerNumber : 0U,
-                  static_cast<unsigned>(results.failure.status), startMode, table.Register(WbMode),
-                  table.Register(kWhiteGainRows.front().resultLow),
-                  table.Register(kWhiteGainRows.back().resultHigh));
-    return text;
-}
-
-}  // namespace
-
 void ModeControls::PushToWhite(const PushWhiteKind& kind) {
     const ControlPanel::Busy busy(panel_.View());
     const CameraParameterTable& table = panel_.Table();
@@ -200,8 +177,9 @@ void ModeControls::PushToWhite(const PushWhiteKind& kind) {
     };
     const PushWhiteResult result = RunPushToWhite(panel_.TheCamera(), kind, started);
     if (result.busy) {
-        panel_.Status().SequenceStopped(
-            "Push to White stopped: " + AdapterInUseText(result.busyHolder) + "; nothing written");
+        panel_.Status().SequenceStopped(WithNextStep(
+            "Push to White stopped: " + AdapterInUseText(result.busyHolder) + "; nothing written",
+            CauseKind::AdapterBusy));
         panel_.ShowLinkStatus();
         return;
     }
@@ -210,13 +188,12 @@ void ModeControls::PushToWhite(const PushWhiteKind& kind) {
         for (const int slider : kWhiteBalanceGainSliders) {
             panel_.EnableSlider(slider, true);
         }
-        // The mode and the cleared gains are in the camera by now: the line says so, and the
-        // mode shown is the one the camera gave last.
+        // The line says what the camera took, and the mode shown is the one it was last known
+        // to hold.
         panel_.SetDisplay(DisplayOf(WbMode), result.finalMode);
         panel_.ShowRegisterValue(table.Register(WbMode), result.finalMode);
         // No message box: the design keeps these silent; the status line says it.
-        panel_.Status().SequenceStopped(
-            PushToWhiteStoppedText(table, result.results, kind.startMode));
+        panel_.Status().SequenceStopped(PushWhiteStoppedText(table, result));
         panel_.ShowLinkStatus();
         return;
     }
@@ -232,6 +209,11 @@ void ModeControls::PushToWhite(const PushWhiteKind& kind) {
     }
     panel_.SetDisplay(DisplayOf(WbMode), result.finalMode);
     panel_.ShowRegisterValue(table.Register(WbMode), result.finalMode);
+    // Steps that failed on the way are said: the camera may not have measured.
+    if (const std::string polls = PushWhiteTroubleLine(table, result); !polls.empty()) {
+        panel_.Status().SequenceStopped(polls);
+        panel_.ShowLinkStatus();
+    }
 }
 
 void ModeControls::MatrixEditChanged(const MatrixEdit& matrixEdit, const std::string& text) {
@@ -244,24 +226,68 @@ void ModeControls::MatrixEditChanged(const MatrixEdit& matrixEdit, const std::st
     }
 }
 
-void ModeControls::ReloadMatrix() {
+ModeControls::MatrixReload ModeControls::ReloadMatrix() {
+    MatrixReload reload;
     for (const MatrixEdit& matrixEdit : kMatrixEdits) {
-        const std::uint8_t value = ReadRow(matrixEdit.row);
-        panel_.View().SetText(matrixEdit.id, FormatHex(value, 2));
+        const RowRead read = ReadParameterRow(panel_.TheCamera(), matrixEdit.row);
+        panel_.View().SetText(matrixEdit.id, FormatHex(read.value, 2));
+        if (!read.Succeeded()) {
+            if (reload.failed == 0) {
+                reload.first = {read.status, panel_.TheCamera().Table().FindById(matrixEdit.row)};
+            }
+            ++reload.failed;
+        }
     }
+    return reload;
+}
+
+bool ModeControls::ChangeCcrMode(std::string_view sequence, std::uint8_t before,
+                                 std::uint8_t value) {
+    CameraParameterTable& table = panel_.TheCamera().Table();
+    const std::uint8_t ccrRegister = table.Register(CcrMode);
+    const AccessStatus status = WriteParameterRow(panel_.TheCamera(), CcrMode, value);
+    char text[160];
+    if (status != kAccessOk) {
+        // The camera holds the mode just read: the row, the fields and the line say so.
+        table.Store(CcrMode, before);
+        panel_.ShowRegisterValue(ccrRegister, before);
+        panel_.SetDisplay(DisplayOf(CcrMode), before);
+        std::snprintf(text, sizeof text,
+                      "%.*s stopped: writing 0x%02X to register 0x%02X failed 0x%X; nothing "
+                      "written",
+                      static_cast<int>(sequence.size()), sequence.data(),
+                      static_cast<unsigned>(value), static_cast<unsigned>(ccrRegister),
+                      static_cast<unsigned>(status));
+        panel_.Status().SequenceStopped(text);
+        panel_.ShowLinkStatus();
+        return false;
+    }
+    panel_.ShowRegisterValue(ccrRegister, value);
+    panel_.SetDisplay(DisplayOf(CcrMode), value);
+    SleepMs(kMatrixSettleMs);
+    if (const MatrixReload reload = ReloadMatrix(); reload.failed > 0) {
+        const TableRead& first = reload.first;
+        std::snprintf(text, sizeof text,
+                      "%.*s: %s; reading register 0x%02X failed 0x%X (%u of %zu matrix reads "
+                      "failed): %s 0xFF",
+                      static_cast<int>(sequence.size()), sequence.data(),
+                      WrittenText({{ccrRegister, value}}).c_str(),
+                      first.failedRow != nullptr ? first.failedRow->registerNumber : 0U,
+                      static_cast<unsigned>(first.status), reload.failed, kMatrixEdits.size(),
+                      reload.failed == 1 ? "its field shows" : "their fields show");
+        panel_.Status().SequenceStopped(text);
+        panel_.ShowLinkStatus();
+    }
+    return true;
 }
 
 void ModeControls::WbToggleClicked(bool checked) {
     const ControlPanel::Busy busy(panel_.View());
     const std::optional<std::uint8_t> mode = ReadCcrModeFor("WB Toggle");
-    if (!mode) {
-        return;
+    // Nothing written: the box shows the camera's mode as it was.
+    if (!mode || !ChangeCcrMode("WB Toggle", *mode, WithBit(*mode, 1, checked))) {
+        panel_.View().SetChecked(kWbToggleBox, !checked);
     }
-    const std::uint8_t value = WithBit(*mode, 1, checked);
-    panel_.ForceCcrMode(value);
-    panel_.SetDisplay(DisplayOf(CcrMode), value);
-    SleepMs(kMatrixSettleMs);
-    ReloadMatrix();
 }
 
 void ModeControls::TableEditChanged(const std::string& text) {
@@ -275,11 +301,7 @@ void ModeControls::TableEditChanged(const std::string& text) {
         return;
     }
     const unsigned lowBits = *mode & 0x0FU;
-    const auto value = static_cast<std::uint8_t>(((table * 16U) % 256U) | lowBits);
-    panel_.ForceCcrMode(value);
-    panel_.SetDisplay(DisplayOf(CcrMode), value);
-    SleepMs(kMatrixSettleMs);
-    ReloadMatrix();
+    ChangeCcrMode("Table", *mode, static_cast<std::uint8_t>(((table * 16U) % 256U) | lowBits));
 }
 
 }  // namespace t9l53

@@ -9,6 +9,7 @@
 
 #include "camera_parameter_table.h"
 #include "control_catalogue.h"
+#include "parameter_reads.h"
 #include "push_to_white.h"
 
 namespace t9l53 {
@@ -36,11 +37,17 @@ class ModeControls {
     void PushToWhite(const PushWhiteKind& kind);
     void MatrixEditChanged(const MatrixEdit& matrixEdit, const std::string& text);
     void TableEditChanged(const std::string& text);
-    // Reads the nine matrix rows into their edits; the texts write nothing back.
-    void ReloadMatrix();
-
-    // Reads a row's register: the value read is stored; a failed read gives 0xFF, not stored.
-    std::uint8_t ReadRow(ParameterId id);
+    // Reads the nine matrix rows into their edits (0xFF for a failed read); the texts write
+    // nothing back.
+    struct MatrixReload {
+        TableRead first;      // the first failed read
+        unsigned failed = 0;  // how many failed
+    };
+    MatrixReload ReloadMatrix();
+    // "WB Toggle" and "Table": writes the matrix mode `value` (the camera held `before`), then
+    // reads the matrix again. A step that fails ends it; the status line says what was
+    // written and the fields show what the camera holds. False when nothing was written.
+    bool ChangeCcrMode(std::string_view sequence, std::uint8_t before, std::uint8_t value);
     // The CCR mode register for a sequence that writes a mode derived from it; nothing when the
     // read failed (said through the message seam).
     std::optional<std::uint8_t> ReadCcrModeFor(std::string_view sequence);

@@ -30,12 +30,6 @@ void ControlPanel::ApplyParameter(std::uint32_t id, unsigned newValue) {
     ShowRegisterValue(table_.Register(id), value);
 }
 
-void ControlPanel::ForceCcrMode(unsigned newValue) {
-    const auto value = static_cast<std::uint8_t>(newValue % 256);
-    WriteParameterRow(camera_, CcrMode, value);
-    ShowRegisterValue(table_.Register(CcrMode), value);
-}
-
 void ControlPanel::ShowRegisterValue(std::uint8_t registerNumber, std::uint8_t value) {
     view_.SetText(kRegisterField, FormatHex(registerNumber, 2));
     ShowDataField(value);

@@ -62,9 +62,9 @@ AccessCause DiagnoseUsbAdapter(const std::string& usbId, const std::string& sysf
                         "); install the udev rule 70-t9l53.rules from the t9l53 package, then "
                         "unplug the adapter and plug it in again"};
         }
-        return {CauseKind::AdapterBusy, "the adapter (USB " + usbId +
-                                            ") is in use by another program; close that "
-                                            "program and try again"};
+        // The cause's row adds the next step.
+        return {CauseKind::AdapterBusy,
+                "the adapter (USB " + usbId + ") is in use by another program"};
     }
     return {CauseKind::AdapterMissing, "no USB device " + usbId + " is connected"};
 }

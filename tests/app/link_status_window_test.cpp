@@ -60,7 +60,8 @@ TEST_F(LinkStatusWindowTest, TheWindowsTimerFindsABusMissingAtStartUp) {
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), static_cast<int>(kAdapterLookPeriodMs));
-    EXPECT_TRUE(StatusText().ends_with(kAdapterAbsentEnding)) << StatusText();
+    EXPECT_TRUE(StatusText().starts_with("No adapter: ")) << StatusText();
+    EXPECT_TRUE(StatusText().contains("the window connects by itself")) << StatusText();
     const std::size_t startMessages = messages_.size();
 
     adapter_.reset();

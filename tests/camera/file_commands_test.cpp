@@ -26,7 +26,9 @@ namespace {
 using ::testing::Each;
 using ::testing::SizeIs;
 
-constexpr const char* kNackCause = "the camera did not acknowledge (NACK at address 0x70)";
+constexpr const char* kNackCause =
+    "the camera did not acknowledge (NACK at address 0x70); check the camera's power and wiring "
+    "and its address (device = in the settings), then press \"Read Registers\"";
 
 struct Message {
     std::string text;

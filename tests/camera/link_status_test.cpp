@@ -32,17 +32,22 @@ TEST(LinkStatus, FollowsTheNewestAccess) {
     EXPECT_FALSE(status.Answering());
     EXPECT_EQ(status.Text(),
               "Last write to register 0x00 (Brightness) failed: the camera did not acknowledge; "
-              "the window may show values the camera does not have");
+              "check the camera's power and wiring and its address (device = in the settings), "
+              "then press \"Read Registers\" to bring the window back in step (it may show "
+              "values the camera does not have)");
 
     status.AccessDone(RegisterRead(0x0A, value), 0x100D, {}, settings);
     EXPECT_EQ(status.Text(),
               "Last read of register 0x0A (AeUpSpeed) failed: adapter time-out: the adapter did "
-              "not answer in time (code 13)");
+              "not answer in time (code 13); unplug the adapter and plug it in again, then press "
+              "\"Read Registers\"");
 
     status.AccessDone(RegisterRead(0x00, value), 0x1000,
                       {CauseKind::AdapterMissing, "no USB device 1209:0001 is connected"},
                       settings);
-    EXPECT_EQ(status.Text(), "No adapter: no USB device 1209:0001 is connected");
+    EXPECT_EQ(status.Text(),
+              "No adapter: no USB device 1209:0001 is connected; plug the adapter in (or name the "
+              "right one in the settings), then press \"Read Registers\"");
 
     status.AccessDone(RegisterRead(0x00, value), kAccessOk, {}, settings);
     EXPECT_EQ(status.Text(), kAnswering);

@@ -50,7 +50,8 @@ const std::string kCalibrationNotice =
     "notice Message: After restoring calibration defaults the camera needs to be rebooted.";
 const std::string kBootloaderNotice =
     "notice Warning: !!! Camera has been restarted and bootloader is now running !!!\n\nThe "
-    "camera will not respond to commands from the \nGUI controller application";
+    "camera will not respond to commands from the \nGUI controller application\n\nTo leave the "
+    "bootloader, power the camera off and on again.";
 
 struct SequenceCase {
     const char* name;

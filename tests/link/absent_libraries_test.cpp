@@ -47,7 +47,8 @@ TEST_F(AbsentLibrariesTest, ALibraryInTheWorkingFolderIsNeverLoaded) {
     EXPECT_THAT(
         messages,
         ElementsAre(std::string(kConnectionFailed) +
-                    "\nlibrary not found: libi2capi32.so not found in the system's library path"));
+                    "\nlibrary not found: libi2capi32.so not found in the system's library path"
+                    "; install the adapter maker's library, then start the program again"));
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 }
@@ -60,8 +61,9 @@ TEST_F(AbsentLibrariesTest, NoFtdiLibraryListsNoDevice) {
 TEST_F(AbsentLibrariesTest, Ft4222Debug0FailsToConnect) {
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
     EXPECT_THAT(messages, ElementsAre(std::string(kConnectionFailed) +
-                                      "\nlibrary not found: libft4222.so not found in the system's "
-                                      "library path; install FTDI's LibFT4222"));
+                                      "\nlibrary not found: libft4222.so (FTDI's LibFT4222) not "
+                                      "found in the system's library path; install the adapter "
+                                      "maker's library, then start the program again"));
     ExpectEveryAccessFails();
     CloseLink();
 }
@@ -78,7 +80,8 @@ TEST_F(AbsentLibrariesTest, I2cBirdFailsToConnect) {
     EXPECT_THAT(
         messages,
         ElementsAre(std::string(kConnectionFailed) +
-                    "\nlibrary not found: libi2capi32.so not found in the system's library path"));
+                    "\nlibrary not found: libi2capi32.so not found in the system's library path"
+                    "; install the adapter maker's library, then start the program again"));
     ExpectEveryAccessFails();
     CloseLink();
 }

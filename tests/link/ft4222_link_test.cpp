@@ -130,7 +130,9 @@ TEST_F(Ft4222LinkTest, Debug0WithNoDeviceFailsToConnectAndNoAccessReachesTheCame
     EXPECT_THAT(
         messages,
         ElementsAre(std::string("message: Could not connect to I2C Dongle!") +
-                    "\nno adapter: no FT4222 adapter (USB 0403:601c) is listed by libft4222.so"));
+                    "\nno adapter: no FT4222 adapter (USB 0403:601c) is listed by libft4222.so"
+                    "; plug the adapter in (or name the right one in the settings), then press "
+                    "\"Read Registers\""));
     EXPECT_TRUE(Ft4222Absent(Link()));
     const std::size_t connected = ftdi_.calls.size();
     std::uint8_t value = 0x66;
@@ -160,7 +162,8 @@ TEST_F(Ft4222LinkTest, AFailedInitAtTheConnectionLeavesTheDeviceForCloseLink) {
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
     EXPECT_THAT(messages, ElementsAre(std::string("message: Could not connect to I2C Dongle!") +
                                       "\nadapter in use: the FT4222 adapter could not be opened or "
-                                      "started; another program may hold it"));
+                                      "started; another program may hold it; close that program "
+                                      "and try again"));
     EXPECT_EQ(ftdi_.Count("Close"), 0u);
     CloseLink();
     EXPECT_EQ(ftdi_.calls.back(), "Close");
@@ -171,7 +174,8 @@ TEST_F(Ft4222LinkTest, AFailedOpenAtTheConnectionIsAConnectionFailureAndNothingT
     EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
     EXPECT_THAT(messages, ElementsAre(std::string("message: Could not connect to I2C Dongle!") +
                                       "\nadapter in use: the FT4222 adapter could not be opened or "
-                                      "started; another program may hold it"));
+                                      "started; another program may hold it; close that program "
+                                      "and try again"));
     const std::size_t connected = ftdi_.calls.size();
     CloseLink();
     EXPECT_EQ(ftdi_.calls.size(), connected);

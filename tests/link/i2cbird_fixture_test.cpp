@@ -68,9 +68,10 @@ TEST_F(I2cBirdFixtureTest, TheBirdInterfaceIsFoundConfiguredAndServesTheAccesses
 TEST_F(I2cBirdFixtureTest, TheSearchStopsAtTheFirstEmptyTypeName) {
     Use("Lpt,Usb");
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-    EXPECT_THAT(messages,
-                ElementsAre(std::string(kConnectionFailed) +
-                            "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"));
+    EXPECT_THAT(messages, ElementsAre(std::string(kConnectionFailed) +
+                                      "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"
+                                      "; plug the adapter in (or name the right one in the "
+                                      "settings), then press \"Read Registers\""));
     EXPECT_THAT(Calls(),
                 ElementsAre("I2cOpen 38", "I2cGetNextInterface ", "I2cGetInterfaceTypeStr IF0",
                             "I2cGetNextInterface IF0", "I2cGetInterfaceTypeStr IF1",
@@ -87,9 +88,10 @@ TEST_F(I2cBirdFixtureTest, TheSearchStopsAtTheFirstEmptyTypeName) {
 TEST_F(I2cBirdFixtureTest, AnEmptyListEndsTheSearchAtOnce) {
     Use("");
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-    EXPECT_THAT(messages,
-                ElementsAre(std::string(kConnectionFailed) +
-                            "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"));
+    EXPECT_THAT(messages, ElementsAre(std::string(kConnectionFailed) +
+                                      "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"
+                                      "; plug the adapter in (or name the right one in the "
+                                      "settings), then press \"Read Registers\""));
     EXPECT_THAT(Calls(),
                 ElementsAre("I2cOpen 38", "I2cGetNextInterface ", "I2cGetInterfaceTypeStr IF0"));
 }
@@ -103,8 +105,11 @@ TEST_F(I2cBirdFixtureTest, AfterAFailedConnectionNoAccessCallsTheLibrary) {
     };
     for (const Case& c :
          {Case{"no I2cBird interface", "Lpt,Usb", "0",
-               "no adapter: libi2capi32.so lists no \"I2cBird\" interface"},
-          Case{"I2cOpen gave 0", "I2cBird", "1", "no adapter: the adapter could not be found"}}) {
+               "no adapter: libi2capi32.so lists no \"I2cBird\" interface; plug the adapter in (or "
+               "name the right one in the settings), then press \"Read Registers\""},
+          Case{"I2cOpen gave 0", "I2cBird", "1",
+               "no adapter: the adapter could not be found; plug the adapter in (or name the right "
+               "one in the settings), then press \"Read Registers\""}}) {
         SCOPED_TRACE(c.name);
         FreshLink();
         messages.clear();

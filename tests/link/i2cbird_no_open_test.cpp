@@ -23,15 +23,16 @@ TEST_F(I2cBirdWithoutOpenTest, WithoutI2cOpenNothingIsCalledAndTheConnectionFail
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
     EXPECT_THAT(
         messages,
-        ElementsAre(
-            std::string(kConnectionFailed) +
-            "\nlibrary not found: libi2capi32.so has no I2cOpen: it is not an i2capi32 library"));
+        ElementsAre(std::string(kConnectionFailed) +
+                    "\nlibrary not found: libi2capi32.so has no I2cOpen: it is not an i2capi32 "
+                    "library; install the adapter maker's library, then start the program again"));
     std::uint8_t value = 0;
     EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);
     EXPECT_EQ(WriteCameraRegister(0x00, 1), kAccessFailed);
     // The accesses fail for the connection's reason, not for a second one.
     EXPECT_EQ(LastLinkCauseText(),
-              "library not found: libi2capi32.so has no I2cOpen: it is not an i2capi32 library");
+              "library not found: libi2capi32.so has no I2cOpen: it is not an i2capi32 library"
+              "; install the adapter maker's library, then start the program again");
     CloseLink();
     EXPECT_THAT(Calls(), IsEmpty());
 }

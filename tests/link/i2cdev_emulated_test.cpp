@@ -184,7 +184,9 @@ TEST_F(I2cDevEmulatedTest, AccessesAfterADeniedConnectionSayItsCauseUntilCloseLi
     CloseLink();
     EXPECT_EQ(WriteCameraRegister(0x00, 1), kAccessFailed);
     EXPECT_EQ(LastLinkCauseText(),
-              "no adapter: the I2C bus /dev/i2c-3 is not open (see the connection message)");
+              "no adapter: the I2C bus /dev/i2c-3 is not open (see the connection message)"
+              "; plug the adapter in (or name the right one in the settings), then press \"Read "
+              "Registers\"");
     EXPECT_THAT(Trace(), IsEmpty());
 }
 

@@ -298,7 +298,8 @@ TEST_F(ConnectInFolder, TheNextGenerationDongleAlwaysFailsToConnectAndReachesNot
     EXPECT_EQ(messages_[0].text,
               "Could not connect to I2C Dongle!\n"
               "no transport: the Kestronel Next generation I2C Dongle has no transport to the "
-              "camera");
+              "camera; name another adapter kind (dongle = in the settings) and start the program "
+              "again");
     EXPECT_EQ(messages_[0].caption, "message");
     EXPECT_EQ(CurrentLinkSettings().dongle, I2CKESTRONEL_NG);
 

@@ -37,6 +37,22 @@ def test_nack_is_camera_not_responding(cam, bus3):  # --nack "31 00": reads of B
     assert bus3.new_lines() == ["W 70 30 00 10"]
 
 
+def test_push_refused_clear_warns_what_the_camera_took(cam, bus3):  # --nack "30 61"
+    with pytest.warns(RuntimeWarning) as warned:
+        gains = cam.push_to_white("auto")
+    lines = bus3.new_lines()
+    assert "W 70 30 61 00 NACK" in lines
+    [warning] = warned
+    said = str(warning.message)
+    assert said.startswith("Push to White: writing 0x00 to 0x61 failed 0x1000; written: 0x10 to "
+                           "0x1A, 0x00 to 0x60, 0x00 to 0x62..0x65, ")
+    # The gains written, high register first, as the trace shows them.
+    for colour, low_register in zip(("red", "green", "blue"), (0x22, 0x24, 0x26)):
+        assert f"0x{gains[colour] >> 8:02X} to 0x{low_register + 1:02X}" in said
+        assert f"W 70 30 {low_register + 1:02X} {gains[colour] >> 8:02X}" in lines
+    assert "may not be measured" not in said
+
+
 def test_failed_verify_is_a_verify_error(cam, bus3, tmp_path):  # --ignore "A4 50": chunk 37
     saved = tmp_path / "saved.rgf"
     cam.save_eeprom(saved)
@@ -73,6 +89,29 @@ FAULTS = {
 }
 
 
+# Each cause's next step as the tool says it and as the module says it: a command to run again
+# in one, a Camera to open again or a call to try again in the other.
+NEXT_STEPS = [
+    ("; plug the adapter in (or name the right one in the settings) and run the command again",
+     "; plug the adapter in (or name the right one in the settings) and open the Camera again"),
+    ("; unplug the adapter and plug it in again, then run the command again",
+     "; unplug the adapter and plug it in again, then open the Camera again"),
+    ("; check the camera's power and wiring and its address (device = in the settings), or run "
+     "t9l53ctl scan",
+     "; check the camera's power and wiring and its address (device = in the settings, or "
+     "address=), then try again"),
+    ("; close that program and try again", "; close that program and try again"),
+]
+
+
+def module_words(tool_line):
+    """The tool's cause line as the module says it: the same cause, the module's next step."""
+    for tool_step, module_step in NEXT_STEPS:
+        if tool_line.endswith(tool_step):
+            return tool_line.removesuffix(tool_step) + module_step
+    return tool_line  # a cause whose detail says its own step (access denied)
+
+
 def tool_cause(settings, args, status):
     """The last line t9l53ctl writes for the fault: its cause."""
     run = subprocess.run([TOOL, "--settings", str(settings), *args], capture_output=True,
@@ -89,8 +128,10 @@ def test_each_fault_gives_the_tools_cause(tmp_path, fault):
     cause = tool_cause(settings, args, status)
     with pytest.raises(error) as failure:
         call(t9l53.Camera(settings)) if call else t9l53.Camera(settings)
-    assert cause in str(failure.value).splitlines()
-    for own_words in ("could not be opened", "did not answer", "Could not connect"):
+    assert module_words(cause) in str(failure.value).splitlines()
+    # The module's words never name the tool or a window button.
+    for own_words in ("could not be opened", "did not answer", "Could not connect", "t9l53ctl",
+                      "Read Registers"):
         assert own_words not in str(failure.value)
 
 
@@ -132,7 +173,8 @@ def test_busy_adapter_names_the_program_that_holds_it(bus3, tmp_path):
             for name, call in calls.items():
                 with pytest.raises(t9l53.AdapterError) as failure:
                     call(cam)
-                assert busy in str(failure.value).splitlines(), name
+                assert busy + "; close that program and try again" in str(
+                    failure.value).splitlines(), name
         assert not (tmp_path / "new.rgf").exists()
     finally:
         pipe.drain()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "access_cause.h"
 #include "camera.h"
 #include "link_session.h"
 #include "seams.h"
@@ -34,8 +35,12 @@ class ConnectForToolTest : public ::testing::Test {
             SetMessageFunction([this](MessageOwner, const std::string& text, const std::string&) {
                 messages_.push_back(text);
             });
+        // The tool's own words, as its main names them.
+        previousFrontEnd_ = CauseFrontEnd();
+        SetCauseFrontEnd(FrontEnd::Tool);
     }
     void TearDown() override {
+        SetCauseFrontEnd(previousFrontEnd_);
         SetMessageFunction(previousMessages_);
         fs::current_path(previousFolder_);
         fs::remove_all(folder_);
@@ -48,6 +53,7 @@ class ConnectForToolTest : public ::testing::Test {
   private:
     fs::path previousFolder_;
     MessageFunction previousMessages_;
+    FrontEnd previousFrontEnd_ = FrontEnd::Window;
 };
 
 TEST_F(ConnectForToolTest, ANamedSettingsFileThatIsMissingIsBadInput) {
@@ -68,7 +74,8 @@ TEST_F(ConnectForToolTest, AnAdapterThatCannotBeConnectedIsAnAdapterFailure) {
     EXPECT_THAT(messages_,
                 ElementsAre("Could not connect to I2C Dongle!\n"
                             "no transport: the Kestronel Next generation I2C Dongle has no "
-                            "transport to the camera"));
+                            "transport to the camera; name another adapter kind (dongle = in the "
+                            "settings) and run the command again"));
 }
 
 TEST_F(ConnectForToolTest, AConnectedAdapterGoesOnQuietly) {

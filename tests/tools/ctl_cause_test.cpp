@@ -28,53 +28,63 @@ TEST_F(CtlCause, EachFaultSaysItsCauseOnce) {
     // The bridge's faults are found at the first access: the cause follows the failed step.
     EXPECT_THAT(Run({"info"}, {"--no-adapter"}).err,
                 HasSubstr("t9l53ctl: Reading register 0xFF failed 0x1000\n"
-                          "t9l53ctl: no adapter: no USB device 1209:0001 is connected\n"));
+                          "t9l53ctl: no adapter: no USB device 1209:0001 is connected"
+                          "; plug the adapter in (or name the right one in the settings) and run "
+                          "the command again\n"));
     const FaultCase cases[] = {
         {nullptr,
          {"--no-adapter"},
          {"info"},
-         "no adapter: no USB device 1209:0001 is connected",
+         "no adapter: no USB device 1209:0001 is connected; plug the adapter in (or name the right "
+         "one in the settings) and run the command again",
          3},
         {nullptr,
          {"--silent"},
          {"get", "Brightness"},
-         "the camera did not acknowledge (NACK at address 0x70)",
+         "the camera did not acknowledge (NACK at address 0x70); check the camera's power and "
+         "wiring and its address (device = in the settings), or run t9l53ctl scan",
          1},
         {nullptr,
          {"--nack", "31 00"},
          {"get", "Brightness"},
-         "the camera did not acknowledge (NACK at address 0x70)",
+         "the camera did not acknowledge (NACK at address 0x70); check the camera's power and "
+         "wiring and its address (device = in the settings), or run t9l53ctl scan",
          1},
         {nullptr,
          {"--silent"},
          {"dump"},
-         "the camera did not acknowledge (NACK at address 0x70)",
+         "the camera did not acknowledge (NACK at address 0x70); check the camera's power and "
+         "wiring and its address (device = in the settings), or run t9l53ctl scan",
          1},
         {nullptr,
          {"--stuck-pipe", "02"},
          {"get", "Brightness"},
-         "adapter time-out: the adapter did not take the command in time (code 11)",
+         "adapter time-out: the adapter did not take the command in time (code 11); unplug the "
+         "adapter and plug it in again, then run the command again",
          3},
         {nullptr,
          {"--stuck-pipe", "02"},
          {"scan"},
-         "adapter time-out: the adapter did not take the command in time (code 11)",
+         "adapter time-out: the adapter did not take the command in time (code 11); unplug the "
+         "adapter and plug it in again, then run the command again",
          3},
         {nullptr,
          {"--stuck-pipe", "88"},
          {"set", "Brightness", "0x10"},
-         "adapter time-out: the adapter did not answer in time (code 13)",
+         "adapter time-out: the adapter did not answer in time (code 13); unplug the adapter and "
+         "plug it in again, then run the command again",
          3},
         {"dongle = I2CFT4222\n",
          {},
          {"info"},
-         "library not found: libft4222.so not found in the system's library path; install FTDI's "
-         "LibFT4222",
+         "library not found: libft4222.so (FTDI's LibFT4222) not found in the system's library "
+         "path; install the adapter maker's library and run the command again",
          3},
         {"dongle = I2CBIRD\n",
          {},
          {"info"},
-         "library not found: libi2capi32.so not found in the system's library path",
+         "library not found: libi2capi32.so not found in the system's library path; install the "
+         "adapter maker's library and run the command again",
          3},
     };
     // A stuck pipe fails its step when the bridge's time-out ends; a short one keeps this quick.
@@ -118,7 +128,9 @@ TEST_F(CtlCause, EepromWriteStoppingAtChunk21SaysHowFarAndWhereTheBackupIs) {
     const std::vector<std::filesystem::path> backups = Backups();
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_THAT(outcome.err, HasSubstr("t9l53ctl: error : 1005\n"
-                                       "the camera did not acknowledge (NACK at address 0x70)\n"
+                                       "the camera did not acknowledge (NACK at address 0x70)"
+                                       "; check the camera's power and wiring and its address "
+                                       "(device = in the settings), or run t9l53ctl scan\n"
                                        "20 of 64 chunks were written: the EEPROM is now partly "
                                        "written.\n"
                                        "The backup taken before the write: " +

@@ -153,7 +153,9 @@ TEST_F(CtlEepromSafety, AReadFailureDuringTheBackupWritesNothing) {
         EXPECT_THAT(outcome.err,
                     ::testing::MatchesRegex(
                         "t9l53ctl: Reading (serial number|EEPROM) failed 0x1005\n"
-                        "the camera did not acknowledge \\(NACK at address 0x70\\)\n"
+                        "the camera did not acknowledge \\(NACK at address 0x70\\); check the "
+                        "camera's power and wiring and its address \\(device = in the "
+                        "settings\\), or run t9l53ctl scan\n"
                         "(Nothing was written to the EEPROM\\.|The read stopped at chunk .*)\n"
                         "t9l53ctl: the backup read failed at .*; the EEPROM was not touched\n"));
         EXPECT_THAT(Writes(outcome), IsEmpty());

@@ -47,11 +47,15 @@ TEST_F(CtlFailure, SilentCamera) {
         EXPECT_EQ(outcome.out, c.out) << c.args[0];
         // The status first, then the cause once, then what the command adds.
         const std::string cause =
-            "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n";
+            "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)"
+            "; check the camera's power and wiring and its address (device = in the settings), or "
+            "run t9l53ctl scan\n";
         const std::string after =
             c.args[0] == "save-eeprom"
                 ? std::string(
-                      "the camera did not acknowledge (NACK at address 0x70)\n"
+                      "the camera did not acknowledge (NACK at address 0x70)"
+                      "; check the camera's power and wiring and its address (device = in the "
+                      "settings), or run t9l53ctl scan\n"
                       "The read stopped at chunk 0 (page 0xA0, offset 0x00).\n")
                 : cause;
         EXPECT_EQ(outcome.err, std::string(c.message) + " failed 0x1005\n" + after) << c.args[0];
@@ -64,7 +68,9 @@ TEST_F(CtlFailure, SilentCamera) {
     EXPECT_EQ(write.status, 1);
     EXPECT_EQ(write.err,
               "t9l53ctl: Reading serial number failed 0x1005\n"
-              "the camera did not acknowledge (NACK at address 0x70)\n"
+              "the camera did not acknowledge (NACK at address 0x70)"
+              "; check the camera's power and wiring and its address (device = in the settings), "
+              "or run t9l53ctl scan\n"
               "Nothing was written to the EEPROM.\n"
               "t9l53ctl: the backup read failed at the serial number; the EEPROM was not "
               "touched\n");
@@ -73,7 +79,9 @@ TEST_F(CtlFailure, SilentCamera) {
     EXPECT_EQ(unsaved.status, 1);
     EXPECT_THAT(unsaved.err,
                 StartsWith("t9l53ctl: error : 1005\n"
-                           "the camera did not acknowledge (NACK at address 0x70)\n"
+                           "the camera did not acknowledge (NACK at address 0x70)"
+                           "; check the camera's power and wiring and its address (device = in the "
+                           "settings), or run t9l53ctl scan\n"
                            "0 of 64 chunks were written: the EEPROM is now partly written.\n"
                            "No backup was taken before the write.\n"
                            "t9l53ctl: EEPROM write stopped at chunk 0 of 64"));
@@ -104,7 +112,8 @@ TEST_F(CtlFailure, AnAdapterThatCannotBeConnected) {
     EXPECT_EQ(outcome.err,
               "t9l53ctl: Could not connect to I2C Dongle!\n"
               "no transport: the Kestronel Next generation I2C Dongle has no "
-              "transport to the camera\n");
+              "transport to the camera; name another adapter kind (dongle = in the settings) and "
+              "run the command again\n");
 }
 
 TEST_F(CtlFailure, BadCommandLines) {

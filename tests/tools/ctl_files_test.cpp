@@ -97,7 +97,9 @@ TEST_F(CtlFiles, AFailedEepromReadLeavesTheOldFile) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
               "t9l53ctl: Reading EEPROM failed 0x1005\n"
-              "the camera did not acknowledge (NACK at address 0x70)\n"
+              "the camera did not acknowledge (NACK at address 0x70)"
+              "; check the camera's power and wiring and its address (device = in the settings), "
+              "or run t9l53ctl scan\n"
               "The read stopped at chunk 35 (page 0xA4, offset 0x30).\n");
     EXPECT_EQ(ReadText("eeprom.rgf"), "old contents\n");
     EXPECT_EQ(outcome.trace.size(), 16u * 2 + 4);  // pages 0xA0 and 0xA2, then 0xA4 to 0x30
@@ -113,7 +115,9 @@ TEST_F(CtlFiles, AFailedEepromWriteSaysWhereItStopped) {
               "t9l53ctl: EEPROM contents before the write saved to " + Backups()[0].string() +
                   "\n"
                   "t9l53ctl: error : 1005\n"
-                  "the camera did not acknowledge (NACK at address 0x70)\n"
+                  "the camera did not acknowledge (NACK at address 0x70)"
+                  "; check the camera's power and wiring and its address (device = in the "
+                  "settings), or run t9l53ctl scan\n"
                   "21 of 64 chunks were written: the EEPROM is now partly written.\n"
                   "The backup taken before the write: " +
                   Backups()[0].string() +

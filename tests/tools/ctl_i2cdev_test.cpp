@@ -135,7 +135,9 @@ TEST_F(CtlI2cDev, FaultsOfTheCameraAreAccessFailures) {
     EXPECT_EQ(silent.err,
               "t9l53ctl: Reading register 0xFF failed 0x1000\n"
               "t9l53ctl: the camera did not acknowledge (NACK at address 0x70): No such device or "
-              "address from /dev/i2c-3\n");
+              "address from /dev/i2c-3"
+              "; check the camera's power and wiring and its address (device = in the settings), "
+              "or run t9l53ctl scan\n");
     EXPECT_THAT(silent.trace, ElementsAre("R 70 31 FF : NACK"));
 
     const CtlOutcome nack = RunScript("ctl get 0x0A; ctl get 0x0B", WithBus3({"--nack", "31 0A"}));
@@ -143,7 +145,9 @@ TEST_F(CtlI2cDev, FaultsOfTheCameraAreAccessFailures) {
     EXPECT_EQ(nack.err,
               "t9l53ctl: Reading register 0x0A failed 0x1000\n"
               "t9l53ctl: the camera did not acknowledge (NACK at address 0x70): No such device or "
-              "address from /dev/i2c-3\n");
+              "address from /dev/i2c-3"
+              "; check the camera's power and wiring and its address (device = in the settings), "
+              "or run t9l53ctl scan\n");
     EXPECT_THAT(nack.trace, ElementsAre("R 70 31 0A : NACK", "R 70 31 0B : 03"));
 }
 

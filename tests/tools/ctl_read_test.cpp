@@ -119,7 +119,9 @@ TEST_F(CtlRead, DumpPrintsWhatItReadAndMarksTheFailedRegister) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
               "t9l53ctl: Reading register 0x0A failed 0x1005\n"
-              "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n");
+              "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)"
+              "; check the camera's power and wiring and its address (device = in the settings), "
+              "or run t9l53ctl scan\n");
     const auto lines = Lines(outcome.out);
     ASSERT_EQ(lines.size(), 12u) << outcome.out;
     // Header and rows 0 to 9 as in a whole dump (the name column as wide as its names).

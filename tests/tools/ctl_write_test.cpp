@@ -7,6 +7,7 @@
 
 #include "camera_parameter_table.h"
 #include "ctl_runner.h"
+#include "register_trace_lines.h"
 
 namespace t9l53::test {
 namespace {
@@ -232,14 +233,54 @@ TEST_F(CtlWrite, PushToWhitePrintsAndWritesTheMeasuredGains) {
     }
 }
 
+// Push to White with one step refused by the camera: its first line says what the camera took,
+// exactly the writes the trace shows acknowledged, and the exit status follows the step.
+TEST_F(CtlWrite, PushToWhiteWithAFailedStepSaysWhatTheCameraTook) {
+    const struct {
+        const char* nack;
+        int status;
+        const char* begins;
+    } cases[] = {
+        {"31 62", 1,
+         "t9l53ctl: Push to White stopped: reading register 0x62 failed 0x1005; written: 0x10 to "
+         "0x1A, 0x00 to 0x60..0x65; no measured gain written"},
+        {"30 1A", 0,
+         "t9l53ctl: Push to White: writing 0x10 to 0x1A failed 0x1005; written: 0x00 to "
+         "0x60..0x65, "},
+        {"30 61", 0,
+         "t9l53ctl: Push to White: writing 0x00 to 0x61 failed 0x1005; written: 0x10 to 0x1A, "
+         "0x00 to 0x60, 0x00 to 0x62..0x65, "},
+        {"30 25", 1,
+         "t9l53ctl: Writing register 0x25 failed 0x1005: written: 0x10 to 0x1A, 0x00 to "
+         "0x60..0x65, "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nack);
+        const CtlOutcome outcome = Run({"push-to-white", "auto"}, {"--nack", c.nack});
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        const std::string first = outcome.err.substr(0, outcome.err.find('\n'));
+        EXPECT_THAT(first, ::testing::StartsWith(c.begins));
+        std::vector<std::string> acknowledged;
+        for (const std::string& line : outcome.trace) {
+            if (line.starts_with("W ") && !line.ends_with("NACK")) {
+                acknowledged.push_back(line);
+            }
+        }
+        EXPECT_EQ(trace::WritesNamedIn(first), acknowledged);
+    }
+}
+
 TEST_F(CtlWrite, BootloaderWarnsAndTheCameraFallsSilent) {
     const CtlOutcome outcome = RunScript("ctl command bootloader --yes; ctl get 0");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
               "t9l53ctl: !!! Camera has been restarted and bootloader is now running !!!\n\n"
-              "The camera will not respond to commands from the \nGUI controller application\n"
+              "The camera will not respond to commands from the \nGUI controller application\n\n"
+              "To leave the bootloader, power the camera off and on again.\n"
               "t9l53ctl: Reading register 0x00 failed 0x1005\n"
-              "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)\n");
+              "t9l53ctl: the camera did not acknowledge (NACK at address 0x70)"
+              "; check the camera's power and wiring and its address (device = in the settings), "
+              "or run t9l53ctl scan\n");
     EXPECT_THAT(outcome.trace, ElementsAre("W 70 30 F0 A5", "R 70 31 00 : NACK"));
 }
 

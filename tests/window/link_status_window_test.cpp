@@ -77,23 +77,30 @@ INSTANTIATE_TEST_SUITE_P(
         AccessFaultCase{"NoAdapter",
                         true,
                         {},
-                        "no adapter: no USB device 1209:0001 is connected",
-                        "No adapter: no USB device 1209:0001 is connected; the window connects "
-                        "once it is plugged in",
+                        "no adapter: no USB device 1209:0001 is connected; plug the adapter in and "
+                        "the window connects by itself (or name the right one in the settings and "
+                        "start the window again)",
+                        "No adapter: no USB device 1209:0001 is connected; plug the adapter in and "
+                        "the window connects by itself (or name the right one in the settings and "
+                        "start the window again)",
                         0},
         AccessFaultCase{"StuckCommandPipe",
                         false,
                         {0x02},
-                        "adapter time-out: the adapter did not take the command in time (code 11)",
+                        "adapter time-out: the adapter did not take the command in time (code 11)"
+                        "; unplug the adapter and plug it in again, then press \"Read Registers\"",
                         "Last read of the camera failed: adapter time-out: the adapter did not "
-                        "take the command in time (code 11)",
+                        "take the command in time (code 11); unplug the adapter and plug it in "
+                        "again, then press \"Read Registers\"",
                         0},
         AccessFaultCase{"StuckStatusPipe",
                         false,
                         {0x88},
-                        "adapter time-out: the adapter did not answer in time (code 13)",
+                        "adapter time-out: the adapter did not answer in time (code 13)"
+                        "; unplug the adapter and plug it in again, then press \"Read Registers\"",
                         "Last read of the camera failed: adapter time-out: the adapter did not "
-                        "answer in time (code 13)",
+                        "answer in time (code 13); unplug the adapter and plug it in again, then "
+                        "press \"Read Registers\"",
                         0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -113,7 +120,9 @@ TEST_F(LinkStatusWindowTest, AFailedSliderWriteIsSaidUntilAGoodAccess) {
     EXPECT_THAT(messages_, ::testing::IsEmpty());
     EXPECT_EQ(StatusText(),
               "Last write to register 0x00 (Brightness) failed: the camera did not acknowledge; "
-              "the window may show values the camera does not have");
+              "check the camera's power and wiring and its address (device = in the settings), "
+              "then press \"Read Registers\" to bring the window back in step (it may show "
+              "values the camera does not have)");
 
     ClearTrace();
     view_->MoveSlider(1006, 0x2A);  // Contrast
@@ -146,11 +155,13 @@ TEST_P(ConnectCauseTest, ConnectionMessageCarriesTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ConnectCauseTest,
     ::testing::Values(
-        ConnectCase{"dongle = I2CFT4222\n",
-                    "library not found: libft4222.so not found in the system's library path; "
-                    "install FTDI's LibFT4222"},
+        ConnectCase{
+            "dongle = I2CFT4222\n",
+            "library not found: libft4222.so (FTDI's LibFT4222) not found in the system's "
+            "library path; install the adapter maker's library, then start the program again"},
         ConnectCase{"dongle = I2CBIRD\n",
-                    "library not found: libi2capi32.so not found in the system's library path"}));
+                    "library not found: libi2capi32.so not found in the system's library path"
+                    "; install the adapter maker's library, then start the program again"}));
 
 }  // namespace
 }  // namespace t9l53::testing

@@ -19,7 +19,8 @@ constexpr std::size_t kRereadTransactions = kParameterCount + 1;  // all rows, s
 
 const char* const kBootloaderWarning =
     "!!! Camera has been restarted and bootloader is now running !!!\n\nThe camera will not "
-    "respond to commands from the \nGUI controller application";
+    "respond to commands from the \nGUI controller application\n\nTo leave the bootloader, power "
+    "the camera off and on again.";
 
 struct ItemCase {
     int item;
@@ -121,7 +122,7 @@ TEST_F(MaintenanceTest, ACommandNotSentForABusyAdapterSaysSoOnTheStatusLine) {
     EXPECT_THAT(messages_, IsEmpty());
     EXPECT_EQ(view_->StatusLine(),
               "\"Reboot\" not sent: the adapter is in use by another program (PID " +
-                  std::to_string(::getpid()) + ")");
+                  std::to_string(::getpid()) + "); close that program and try again");
 }
 
 TEST_F(MaintenanceTest, RebootShowsTheCodeAndItsBits) {
@@ -138,7 +139,8 @@ TEST_F(MaintenanceTest, RebootShowsTheCodeAndItsBits) {
 constexpr const char* kBrightnessNotReadMessage =
     "Could not read registers from Camera\n"
     "Reading register 0x00 (Brightness) failed: the camera did not acknowledge (NACK at "
-    "address 0x70)\n"
+    "address 0x70); check the camera's power and wiring and its address (device = in the "
+    "settings), then press \"Read Registers\"\n"
     "Registers from 0x00 on were not read from the camera: they keep the values shown before.";
 
 // The design gives these at once; the window asks, No preselected, and No sends nothing.

@@ -161,7 +161,12 @@ TEST_F(ModeControlsTest, PushToWhiteAutoGivesUpAfterOneHundredPolls) {
     OpenWindow(options);
     view_->Press(kPushWhiteAutoButton);
     EXPECT_EQ(std::count(sleeps_.begin(), sleeps_.end(), 100u), 100);
-    EXPECT_EQ(Text(1146), "0xFF");
+    // No poll was read: the mode shown is the one written, not a made-up 0xFF; the line says
+    // the polls failed.
+    EXPECT_EQ(Text(1146), "0x10");
+    EXPECT_THAT(view_->StatusLine(),
+                ::testing::StartsWith("Push to White: reading register 0x1A failed 0x1005 in 100 "
+                                      "of 100 polls"));
     EXPECT_THAT(messages_, IsEmpty());
 }
 
@@ -301,6 +306,23 @@ TEST_F(ModeControlsTest, PushToWhiteStoppedSaysWhatItWroteAndShowsTheCamerasMode
 // matrix table) that fails ends the sequence: nothing derived from it reaches the camera.
 enum class SequenceStart { PushAuto, PushManual, TableDigit, MatrixToggle };
 
+void StartSequence(testing::RecordingView& view, SequenceStart start) {
+    switch (start) {
+        case SequenceStart::PushAuto:
+            view.Press(kPushWhiteAutoButton);
+            break;
+        case SequenceStart::PushManual:
+            view.Press(kPushWhiteManualButton);
+            break;
+        case SequenceStart::TableDigit:
+            view.Type(kMatrixTableEdit, "3");
+            break;
+        case SequenceStart::MatrixToggle:
+            view.Click(kWbToggleBox);
+            break;
+    }
+}
+
 struct FailedSequenceRead {
     const char* name;
     std::vector<std::uint8_t> nack;  // the read that fails
@@ -321,20 +343,7 @@ TEST_P(FailedSequenceReadTest, EndsTheSequenceBeforeAnythingDerivedIsWritten) {
     options.bus.nackPrefixes = {GetParam().nack};
     OpenWindow(options);
     Forget();
-    switch (GetParam().start) {
-        case SequenceStart::PushAuto:
-            view_->Press(kPushWhiteAutoButton);
-            break;
-        case SequenceStart::PushManual:
-            view_->Press(kPushWhiteManualButton);
-            break;
-        case SequenceStart::TableDigit:
-            Type(kMatrixTableEdit, "3");
-            break;
-        case SequenceStart::MatrixToggle:
-            view_->Click(kWbToggleBox);
-            break;
-    }
+    StartSequence(*view_, GetParam().start);
     for (const std::string& line : Trace()) {
         for (const std::uint8_t registerNumber : GetParam().neverWritten) {
             EXPECT_THAT(
@@ -378,6 +387,143 @@ INSTANTIATE_TEST_SUITE_P(
                            "WB Toggle stopped: reading register 0x2B failed 0x1005; nothing "
                            "written",
                            {0x2B}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A sequence stopped or troubled at one read or write: the status line says what the camera
+// took, exactly as the trace shows it acknowledged, and the fields show the mode it holds.
+struct StoppedStep {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> nacks;  // the transactions that fail
+    SequenceStart start;
+    const char* line;
+    int modeDisplay;        // the mode's value display
+    const char* modeShown;  // what it and the data field show
+    bool toggleChecked;     // the "WB Toggle" box afterwards
+};
+
+void PrintTo(const StoppedStep& step, std::ostream* out) {
+    *out << step.name;
+}
+
+class StoppedStepTest : public testing::PanelFixture,
+                        public ::testing::WithParamInterface<StoppedStep> {};
+
+TEST_P(StoppedStepTest, TheLineSaysWhatTheTraceShowsWritten) {
+    const StoppedStep& step = GetParam();
+    emu::AdapterOptions options;
+    options.bus.nackPrefixes = step.nacks;
+    OpenWindow(options, [](emu::I2cBus& bus) { SetRegister(bus, 0x2B, 0x01); });
+    Forget();
+    StartSequence(*view_, step.start);
+    EXPECT_EQ(view_->StatusLine(), step.line);
+    // The sequence's own registers: the mode and the results (the gain sliders write after it).
+    std::vector<std::string> acknowledged;
+    for (const std::string& line : Trace()) {
+        const bool own = line.starts_with(Write(0x1A, 0).substr(0, 10)) ||
+                         line.starts_with(Write(0x2B, 0).substr(0, 10)) ||
+                         line.starts_with("W 70 30 6");
+        if (own && !line.ends_with("NACK")) {
+            acknowledged.push_back(line);
+        }
+    }
+    EXPECT_EQ(trace::WritesNamedIn(step.line), acknowledged);
+    EXPECT_EQ(Text(step.modeDisplay), step.modeShown);
+    EXPECT_EQ(Text(kDataField), step.modeShown);
+    EXPECT_EQ(view_->Checked(kWbToggleBox), step.toggleChecked);
+    EXPECT_THAT(messages_, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StoppedStepTest,
+    ::testing::Values(
+        StoppedStep{"WbToggleWrite",
+                    {{0x30, 0x2B}},
+                    SequenceStart::MatrixToggle,
+                    "WB Toggle stopped: writing 0x03 to register 0x2B failed 0x1005; nothing "
+                    "written",
+                    1148,
+                    "0x01",
+                    false},
+        StoppedStep{"WbToggleFirstMatrixRead",
+                    {{0x31, 0x2C}},
+                    SequenceStart::MatrixToggle,
+                    "WB Toggle: written: 0x03 to 0x2B; reading register 0x2C failed 0x1005 (1 of "
+                    "9 matrix reads failed): its field shows 0xFF",
+                    1148,
+                    "0x03",
+                    true},
+        StoppedStep{"WbToggleLastMatrixRead",
+                    {{0x31, 0x34}},
+                    SequenceStart::MatrixToggle,
+                    "WB Toggle: written: 0x03 to 0x2B; reading register 0x34 failed 0x1005 (1 of "
+                    "9 matrix reads failed): its field shows 0xFF",
+                    1148,
+                    "0x03",
+                    true},
+        StoppedStep{"TableWrite",
+                    {{0x30, 0x2B}},
+                    SequenceStart::TableDigit,
+                    "Table stopped: writing 0x31 to register 0x2B failed 0x1005; nothing written",
+                    1148,
+                    "0x01",
+                    false},
+        StoppedStep{"TableMatrixReads",
+                    {{0x31, 0x30}, {0x31, 0x32}, {0x31, 0x34}},
+                    SequenceStart::TableDigit,
+                    "Table: written: 0x31 to 0x2B; reading register 0x30 failed 0x1005 (3 of 9 "
+                    "matrix reads failed): their fields show 0xFF",
+                    1148,
+                    "0x31",
+                    false},
+        StoppedStep{"PushAutoStart",
+                    {{0x30, 0x1A}},
+                    SequenceStart::PushAuto,
+                    "Push to White: writing 0x10 to 0x1A failed 0x1005; written: 0x00 to "
+                    "0x60..0x65; the gains may not be measured ones",
+                    1146,
+                    "0x00",
+                    false},
+        StoppedStep{"PushManualStart",
+                    {{0x30, 0x1A}},
+                    SequenceStart::PushManual,
+                    "Push to White: writing 0x90 to 0x1A failed 0x1005; written: 0x00 to "
+                    "0x60..0x65; the gains may not be measured ones",
+                    1146,
+                    "0x00",
+                    false},
+        StoppedStep{"PushAutoPolls",
+                    {{0x31, 0x1A}},
+                    SequenceStart::PushAuto,
+                    "Push to White: reading register 0x1A failed 0x1005 in 100 of 100 polls; "
+                    "written: 0x10 to 0x1A, 0x00 to 0x60..0x65; the gains may not be measured "
+                    "ones",
+                    1146,
+                    "0x10",
+                    false},
+        StoppedStep{"PushAutoFirstClear",
+                    {{0x30, 0x60}},
+                    SequenceStart::PushAuto,
+                    "Push to White: writing 0x00 to 0x60 failed 0x1005; written: 0x10 to 0x1A, "
+                    "0x00 to 0x61..0x65",
+                    1146,
+                    "0x11",
+                    false},
+        StoppedStep{"PushAutoFirstResult",
+                    {{0x31, 0x60}},
+                    SequenceStart::PushAuto,
+                    "Push to White stopped: reading register 0x60 failed 0x1005; written: 0x10 "
+                    "to 0x1A, 0x00 to 0x60..0x65; no measured gain written",
+                    1146,
+                    "0x11",
+                    false},
+        StoppedStep{"PushAutoLastClear",
+                    {{0x30, 0x65}},
+                    SequenceStart::PushAuto,
+                    "Push to White: writing 0x00 to 0x65 failed 0x1005; written: 0x10 to 0x1A, "
+                    "0x00 to 0x60..0x64",
+                    1146,
+                    "0x11",
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -307,7 +307,8 @@ TEST_F(I2cBusReconnectTest, ABusMissingAtStartUpIsOpenedOnceThere) {
     StartCamera(none);
     OpenPanel();
     ShowPanel();
-    EXPECT_THAT(view_->StatusLine(), ::testing::EndsWith(kAdapterAbsentEnding));
+    EXPECT_THAT(view_->StatusLine(), ::testing::StartsWith("No adapter: "));
+    EXPECT_THAT(view_->StatusLine(), ::testing::HasSubstr("the window connects by itself"));
     EXPECT_EQ(view_->RepeatPeriod(), kAdapterLookPeriodMs);
     const std::size_t startMessages = messages_.size();
     Look();

@@ -86,7 +86,9 @@ TEST_F(RegisterPanelTest, FailedAccessesReportTheLinkStatus) {
     EXPECT_THAT(messages_[0].text, StartsWith("[ERROR] ReadReg 0x"));
     EXPECT_NE(messages_[0].text, "[ERROR] ReadReg 0x0");
     EXPECT_THAT(messages_[0].text,
-                EndsWith("\nthe camera did not acknowledge (NACK at address 0x70)"));
+                EndsWith("\nthe camera did not acknowledge (NACK at address 0x70); check the "
+                         "camera's power and wiring and its address (device = in the settings), "
+                         "then press \"Read Registers\""));
     EXPECT_EQ(Text(kDataField), "0x44");
 
     messages_.clear();
@@ -94,7 +96,9 @@ TEST_F(RegisterPanelTest, FailedAccessesReportTheLinkStatus) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_THAT(messages_[0].text, StartsWith("[ERROR] RegWrite 0x"));
     EXPECT_THAT(messages_[0].text,
-                EndsWith("\nthe camera did not acknowledge (NACK at address 0x70)"));
+                EndsWith("\nthe camera did not acknowledge (NACK at address 0x70); check the "
+                         "camera's power and wiring and its address (device = in the settings), "
+                         "then press \"Read Registers\""));
     EXPECT_EQ(messages_[0].caption, "Error");
     EXPECT_EQ(TheParameterTable().Value(Hue), 0x44) << "the row keeps what was meant";
     EXPECT_EQ(view_->SliderPosition(1016), 0x44);

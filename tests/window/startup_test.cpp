@@ -86,12 +86,14 @@ TEST_F(StartupTest, SilentCameraIsProbed35TimesAndTheWindowShowsBuiltInValues) {
     const auto probes = std::count(trace.begin(), trace.end(), "R 70 31 FF : NACK");
     EXPECT_EQ(probes, 35);
     EXPECT_EQ(std::count(sleeps_.begin(), sleeps_.end(), 100U), 35);
-    EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
-                               std::string("Could not access Camera, continue anyway\n"
-                                           "the camera did not acknowledge (NACK at address "
-                                           "0x70)\n") +
-                                   kOpensWithDefaults,
-                               "ERROR"}));
+    EXPECT_THAT(messages_,
+                ElementsAre(CapturedMessage{
+                    std::string("Could not access Camera, continue anyway\n"
+                                "the camera did not acknowledge (NACK at address "
+                                "0x70); check the camera's power and wiring and its address "
+                                "(device = in the settings), then press \"Read Registers\"\n") +
+                        kOpensWithDefaults,
+                    "ERROR"}));
     // Nothing was read: no register read besides the probes.
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
                             [](const std::string& l) { return l.starts_with("R 70 31"); }),
@@ -115,7 +117,8 @@ TEST_F(StartupTest, FailedReadAtRowKeepsEarlierCameraValuesAndBuiltInLaterOnes) 
                 ElementsAre(CapturedMessage{
                     "Could not read registers from Camera\n"
                     "Reading register 0x0A (AeUpSpeed) failed: the camera did not acknowledge "
-                    "(NACK at address 0x70)\n"
+                    "(NACK at address 0x70); check the camera's power and wiring and its address "
+                    "(device = in the settings), then press \"Read Registers\"\n"
                     "Registers from 0x0A on were not read from the camera: they show the "
                     "program's defaults.",
                     "ERROR"}));
@@ -139,7 +142,9 @@ TEST_F(StartupTest, NoAdapterIsProbedOnceWithoutWaiting) {
     EXPECT_THAT(sleeps_, IsEmpty());
     EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
                                std::string("Could not access Camera, continue anyway\n"
-                                           "no adapter: no USB device 1209:0001 is connected\n") +
+                                           "no adapter: no USB device 1209:0001 is connected"
+                                           "; plug the adapter in (or name the right one in the "
+                                           "settings), then press \"Read Registers\"\n") +
                                    kOpensWithDefaults,
                                "ERROR"}));
 }
@@ -168,12 +173,14 @@ TEST_F(StartupTest, ProbeStatusMinusOneGivesUpAtOnce) {
     SetBridgeFunctions(previous);
     EXPECT_EQ(gProbeReads, 1);
     EXPECT_THAT(sleeps_, IsEmpty());
-    EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
-                               std::string("Could not access Camera, continue anyway\n"
-                                           "no adapter: the adapter went away during the "
-                                           "access (status -1)\n") +
-                                   kOpensWithDefaults,
-                               "ERROR"}));
+    EXPECT_THAT(messages_,
+                ElementsAre(CapturedMessage{
+                    std::string("Could not access Camera, continue anyway\n"
+                                "no adapter: the adapter went away during the "
+                                "access (status -1); plug the adapter in (or name the right one in "
+                                "the settings), then press \"Read Registers\"\n") +
+                        kOpensWithDefaults,
+                    "ERROR"}));
 }
 
 }  // namespace

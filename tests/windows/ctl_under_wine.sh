@@ -121,7 +121,7 @@ case "$case" in
     expect_status 3
     expect_out ""
     expect_err "t9l53ctl: Could not connect to I2C Dongle!
-no transport: the Kestronel Next generation I2C Dongle has no transport to the camera"
+no transport: the Kestronel Next generation I2C Dongle has no transport to the camera; name another adapter kind (dongle = in the settings) and run the command again"
     ;;
   planted-dll-ignored)
     # An i2capi32.dll in the working folder is never loaded: there is no I2C Bird library.
@@ -129,7 +129,7 @@ no transport: the Kestronel Next generation I2C Dongle has no transport to the c
     run "dongle = I2CBIRD" info
     expect_status 3
     expect_err "t9l53ctl: Could not connect to I2C Dongle!
-library not found: i2capi32.dll not found in the system's library path"
+library not found: i2capi32.dll not found in the system's library path; install the adapter maker's library and run the command again"
     [ ! -e "$marker" ] || fail "the i2capi32.dll of the working folder was loaded"
     ;;
   dll-beside-program-loaded)
@@ -138,7 +138,7 @@ library not found: i2capi32.dll not found in the system's library path"
     run "dongle = I2CBIRD" info
     expect_status 3
     expect_err "t9l53ctl: Could not connect to I2C Dongle!
-library not found: i2capi32.dll has no I2cOpen: it is not an i2capi32 library"
+library not found: i2capi32.dll has no I2cOpen: it is not an i2capi32 library; install the adapter maker's library and run the command again"
     [ -e "$marker" ] || fail "the i2capi32.dll beside the program was not loaded"
     ;;
   i2cbird-fake-beside-program)

@@ -55,7 +55,7 @@ export T9L53_STANDIN_STATE_DIR=camera T9L53_STANDIN_TRACE=bus.trace
 failures=0
 fail() { echo "FAIL ($case): $*"; failures=$((failures + 1)); }
 serial_read='R 70 25 : 54 39 4C 35 33 45 4D 55 30 30 30 30 30 30 30 31'
-no_adapter_cause='no adapter: no USB device 1209:0001 is connected, or its WinUSB driver is not installed'
+no_adapter_cause='no adapter: no USB device 1209:0001 is connected, or its WinUSB driver is not installed; plug the adapter in and the window connects by itself (or name the right one in the settings and start the window again)'
 title_kestronel='GUI Controller for T9L53 camera, Version: 1.0.0.23, Using: Kestronel I2C Dongle at address: 0x70 (6kHz)'
 
 # with_standin: the stand-in setupapi.dll and winusb.dll beside the program, native first for
