@@ -213,8 +213,8 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
     std::string startDelay;
     auto* startDelayOption = app.add_option(
         "--start-delay", startDelay,
-        "MS: the camera acknowledges nothing for MS milliseconds after the emulator started (a "
-        "camera still powering up)");
+        "MS: the camera acknowledges nothing for MS milliseconds from the first transaction on (a "
+        "camera still powering up when the program starts looking)");
     std::string lateStatus;
     auto* lateStatusOption =
         app.add_option("--late-status", lateStatus,
@@ -347,8 +347,7 @@ ParsedCommandLine ParseEmulateCommandLine(int argc, const char* const argv[]) {
             parsed.text = "--start-delay: not milliseconds (0 to 600000): " + startDelay;
             return parsed;
         }
-        adapter.bus.answersFrom =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(*delay);
+        adapter.bus.startDelay = std::chrono::milliseconds(*delay);
     }
     if (lateStatusOption->count() > 0) {
         const std::optional<std::uint64_t> command = ParseCount(lateStatus);

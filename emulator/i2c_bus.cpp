@@ -28,6 +28,9 @@ I2cBus::I2cBus(BusOptions options, CameraModel camera)
 
 bool I2cBus::Begin() {
     ++transactions_;
+    if (options_.startDelay && !answersFrom_) {
+        answersFrom_ = std::chrono::steady_clock::now() + *options_.startDelay;
+    }
     if (options_.cameraRestartAt == transactions_) {
         camera_.PowerCycle();
     }
@@ -36,7 +39,7 @@ bool I2cBus::Begin() {
 
 bool I2cBus::CameraTakes(std::uint8_t address, std::span<const std::uint8_t> written) {
     if (options_.silent || (address & 0xFE) != (options_.cameraAddress & 0xFE) ||
-        (options_.answersFrom && std::chrono::steady_clock::now() < *options_.answersFrom)) {
+        (answersFrom_ && std::chrono::steady_clock::now() < *answersFrom_)) {
         return false;
     }
     ++cameraTransactions_;

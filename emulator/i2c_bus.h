@@ -47,9 +47,11 @@ struct BusOptions {
     std::vector<std::vector<std::uint8_t>> nackPrefixes;
     std::optional<std::uint64_t> nackAfter;
     std::vector<std::vector<std::uint8_t>> ignorePrefixes;
-    // A camera still powering up: it acknowledges nothing before this moment (wall time, the
-    // one fault that is not counted: a program's wait for the camera is measured so too).
-    std::optional<std::chrono::steady_clock::time_point> answersFrom;
+    // A camera still powering up: it acknowledges nothing for this long from the first
+    // transaction on (wall time, the one fault that is not counted: a program's wait for the
+    // camera is measured so too). From the first transaction rather than the emulator's start,
+    // so that a slow start of the program under test never eats the delay.
+    std::optional<std::chrono::milliseconds> startDelay;
     std::shared_ptr<TraceSink> trace;  // none: no trace
     // The camera is power-cycled just before this transaction (counted from 1, every
     // transaction on the bus): from it on, the registers are the stored settings.
@@ -89,6 +91,7 @@ class I2cBus {
     CameraModel camera_;
     std::uint64_t cameraTransactions_ = 0;
     std::uint64_t transactions_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> answersFrom_;
 };
 
 }  // namespace t9l53::emu

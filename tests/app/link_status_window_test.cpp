@@ -61,7 +61,8 @@ TEST_F(LinkStatusWindowTest, TheWindowsTimerFindsABusMissingAtStartUp) {
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), static_cast<int>(kAdapterLookPeriodMs));
     EXPECT_TRUE(StatusText().starts_with("No adapter: ")) << StatusText();
-    EXPECT_TRUE(StatusText().contains("the window connects by itself")) << StatusText();
+    EXPECT_NE(StatusText().find("the window connects by itself"), std::string::npos)
+        << StatusText();
     const std::size_t startMessages = messages_.size();
 
     adapter_.reset();

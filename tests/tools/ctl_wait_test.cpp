@@ -1,5 +1,5 @@
-// t9l53ctl --wait-for-camera: a camera that starts answering a second after the emulator
-// started, and cameras that never do (the wait ends with what the last try found).
+// t9l53ctl --wait-for-camera: a camera that starts answering a second after its first
+// transaction, and cameras that never do (the wait ends with what the last try found).
 #include <gmock/gmock.h>
 
 #include "ctl_runner.h"
