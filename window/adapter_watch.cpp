@@ -17,9 +17,10 @@ bool AdapterAway(CauseKind kind) {
 }
 
 // What a look may meet that passes by itself: an adapter still going away (its entry not yet
-// gone, so it looks held), one held by another program, one not answering in time.
-bool LookAgainAfter(CauseKind kind) {
-    return AdapterAway(kind) || kind == CauseKind::AdapterBusy || kind == CauseKind::AdapterTimeout;
+// gone, so that it looks held though no program holds its lock). A time-out, or another program
+// holding the adapter, would cost every look its whole wait: those end the looking.
+bool LookAgainAfter(CauseKind kind, const LinkState& link) {
+    return AdapterAway(kind) || (kind == CauseKind::AdapterBusy && !link.BusyHolder());
 }
 
 std::size_t ChangedRows(const ParameterRows& before, const ParameterRows& after) {
@@ -83,7 +84,8 @@ void AdapterWatch::Look() {
     std::uint8_t probeValue = 0;
     if (const AccessStatus status = WaitForCamera(panel_.TheCamera(), probeValue);
         status != kAccessOk) {
-        if (LookAgainAfter(ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind)) {
+        if (LookAgainAfter(ResolvedCause(status, link.Settings().dongle, link.LastCause()).kind,
+                           link)) {
             return;  // the maker's dongle is only found by an access
         }
         StopLooking();
