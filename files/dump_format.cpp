@@ -1,5 +1,6 @@
 #include "dump_format.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace t9l53 {
@@ -23,6 +24,8 @@ constexpr std::size_t kVersionMinorIndex = 0xEE;
 constexpr std::size_t kEepromPageCount = kEepromImageSize / kEepromPageSize;
 constexpr std::size_t kLinesPerPage = kEepromPageSize / kBytesPerDataLine;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+// Room for the EEPROM form's comment lines: the settings file line at its longest and the rest.
+constexpr std::size_t kEepromTextHeaderRoom = kMaxDumpLineLength + 1024;
 
 void AppendLine(std::string& text, std::string_view line) {
     text += line;
@@ -43,7 +46,9 @@ bool IsUtf8Continuation(char character) {
 // same, so breaks are replaced and an over-long path keeps only its end.
 std::string SettingsFileLine(std::string_view path) {
     const std::size_t room = kMaxDumpLineLength - kSettingsFilePrefix.size();
-    std::string line(kSettingsFilePrefix);
+    std::string line;
+    line.reserve(kSettingsFilePrefix.size() + std::min(path.size(), room));
+    line += kSettingsFilePrefix;
     if (path.size() > room) {
         std::size_t start = path.size() - (room - kEllipsis.size());
         while (start < path.size() && IsUtf8Continuation(path[start])) {
@@ -73,6 +78,16 @@ void AppendCommonHeader(std::string& text, std::string_view path, const std::tm&
     AppendLine(text, kRuleLine);
 }
 
+// Where the next line ends (CR or LF), or npos; one pass over the bytes, where find_first_of
+// would search its set of two for every byte.
+std::size_t FindLineBreak(std::string_view bytes) {
+    const auto at = std::find_if(bytes.begin(), bytes.end(), [](char character) {
+        return character == '\r' || character == '\n';
+    });
+    return at == bytes.end() ? std::string_view::npos
+                             : static_cast<std::size_t>(at - bytes.begin());
+}
+
 bool IsCSpace(char character) {
     return character == ' ' || (character >= '\t' && character <= '\r');
 }
@@ -99,6 +114,9 @@ int HexDigitValue(char character) {
 std::string FormatEepromDump(std::string_view path, const EepromImage& image,
                              const std::tm& timeStamp) {
     std::string text;
+    // The whole text in one allocation: the comment lines and the data lines.
+    text.reserve(kEepromTextHeaderRoom + kEepromImageSize * 3 +
+                 kEepromImageSize / kBytesPerDataLine * 2);
     AppendCommonHeader(text, path, timeStamp);
     AppendLine(text, "// Version " + std::to_string(image[kVersionMajorIndex]) + "." +
                          std::to_string(image[kVersionMinorIndex]) + " ");
@@ -111,12 +129,15 @@ std::string FormatEepromDump(std::string_view path, const EepromImage& image,
         AppendLine(text, kColumnHeaderLine);
         for (std::size_t row = 0; row < kLinesPerPage; ++row) {
             const std::size_t first = page * kEepromPageSize + row * kBytesPerDataLine;
+            // "XX XX ... XX", made whole and appended at once.
+            char line[kBytesPerDataLine * 3];
             for (std::size_t column = 0; column < kBytesPerDataLine; ++column) {
-                if (column > 0) {
-                    text += ' ';
-                }
-                AppendHexByte(text, image[first + column]);
+                const std::uint8_t value = image[first + column];
+                line[column * 3] = kHexDigits[value >> 4];
+                line[column * 3 + 1] = kHexDigits[value & 0x0F];
+                line[column * 3 + 2] = ' ';
             }
+            text.append(line, kBytesPerDataLine * 3 - 1);
             text += kDumpLineEnd;
         }
     }
@@ -186,7 +207,7 @@ void DumpTextReader::Feed(std::string_view bytes) {
             }
             Append("\r");
         }
-        const std::size_t stop = bytes.find_first_of("\r\n");
+        const std::size_t stop = FindLineBreak(bytes);
         Append(bytes.substr(0, stop));
         if (stop == std::string_view::npos) {
             return;

@@ -132,10 +132,14 @@ ProcessLock::Attempt ProcessLock::TryTake(const std::string& name) {
         return busy ? Attempt::Busy : Attempt::Failed;
     }
     // Who holds it, for the message another program shows while it waits (not possible in a
-    // file another user made read-only: the waiter then names no process).
+    // file another user made read-only: the waiter then names no process). Written over the
+    // last holder's note and cut to its length, never emptied first: on ext4 a file cut to
+    // nothing is flushed to disk when it is closed, and the next holder's cut waits for that.
     const std::string pid = std::to_string(getpid()) + "\n";
-    if (ftruncate(descriptor, 0) == 0 && pwrite(descriptor, pid.data(), pid.size(), 0) < 0) {
-        // The lock holds without the note.
+    const auto length = static_cast<off_t>(pid.size());
+    if (pwrite(descriptor, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size()) &&
+        status.st_size != length && ftruncate(descriptor, length) != 0) {
+        // The lock holds without a clean note.
     }
     file_ = descriptor;
     return Attempt::Taken;

@@ -204,8 +204,7 @@ TEST(EmulatedI2cDevBuses, EachBusHasItsOwnCameraAndTrace) {
 
 // t9l53-emulate's option: a bus number and nothing else.
 int Emulate(const std::string& options) {
-    const std::string command =
-        std::string(T9L53_EMULATE) + " " + options + " -- true >/dev/null 2>&1";
+    const std::string command = T9L53_EMULATE " " + options + " -- true >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

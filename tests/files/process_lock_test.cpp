@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace t9l53 {
@@ -76,6 +78,23 @@ TEST_F(ProcessLockTest, OneHolderAtATimeAndTheOthersLearnItsPid) {
     EXPECT_EQ(TryInAnotherProcess("adapter-other"), kTaken) << "another adapter is free";
     lock.Release();
     EXPECT_EQ(TryInAnotherProcess("adapter-test"), kTaken);
+}
+
+// The holder's note replaces whatever an earlier holder left, whatever its length.
+TEST_F(ProcessLockTest, TheNoteNamesOnlyTheHolderWhateverTheFileHeldBefore) {
+    const std::string path = LockFilePath("adapter-test");
+    const std::string ours = std::to_string(getpid()) + "\n";
+    const std::string earlierNotes[] = {"", "1\n", std::string(ours.size(), '7'),
+                                        "123456789012345678901234567890\n"};
+    for (const std::string& before : earlierNotes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << before;
+        ProcessLock lock;
+        ASSERT_EQ(lock.TryTake("adapter-test"), ProcessLock::Attempt::Taken);
+        std::ifstream file(path, std::ios::binary);
+        const std::string note((std::istreambuf_iterator<char>(file)), {});
+        EXPECT_EQ(note, ours) << "before: \"" << before << '"';
+        EXPECT_EQ(TryInAnotherProcess("adapter-test"), kBusyNamingUs) << "before: " << before;
+    }
 }
 
 // Where the lock lives is the machine's, not the session's: a service and a desktop user (their

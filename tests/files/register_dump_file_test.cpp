@@ -148,7 +148,7 @@ TEST_F(RegisterDumpFileTest, FileLongerThanTheImageFillsItAndNoMore) {
     for (int line = 0; line < 70; ++line) {
         text += std::to_string(line + 10) + " FF\r\n";
     }
-    text += std::string(5000, '7') + "\n";  // an over-long last line, in pieces
+    text.append(5000, '7') += "\n";  // an over-long last line, in pieces
     WriteBytes(At("long.rgf"), text);
     EepromImage read{};
     ASSERT_EQ(ReadDumpFile(At("long.rgf"), read), FileCause::None);

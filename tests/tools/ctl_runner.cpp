@@ -100,7 +100,7 @@ CtlOutcome CtlTest::RunScript(const std::string& script,
     argv.insert(argv.end(), emulateOptions.begin(), emulateOptions.end());
     argv.insert(argv.end(), {"--trace", Path("trace.txt").string(), "--", "/bin/sh", "-c",
                              "ctl() { \"$T9L53CTL\" \"$@\"; }; " + script});
-    environment_.push_back(std::string("T9L53CTL=") + T9L53CTL);
+    environment_.emplace_back("T9L53CTL=" T9L53CTL);
     return Execute(argv);
 }
 

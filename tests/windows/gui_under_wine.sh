@@ -529,9 +529,10 @@ $expected_lines"
       # The wheel over the status line: down, then with Shift to the right, past the end.
       press "$window" shift
       xdotool mousemove --window "$window" 20 $((HEIGHT - 4))
-      for _ in $(seq 60); do xdotool click 5; done
+      # One xdotool for each run of notches: a process per notch cost a quarter of the case.
+      xdotool click --repeat 60 --delay 10 5
       xdotool keydown shift
-      for _ in $(seq 100); do xdotool click 5; done
+      xdotool click --repeat 100 --delay 10 5
       xdotool keyup shift
       sleep 0.5
       if [ -n "$screenshot" ]; then
