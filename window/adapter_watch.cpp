@@ -89,9 +89,8 @@ void AdapterWatch::Look() {
             return;  // the maker's dongle is only found by an access
         }
         StopLooking();
-        panel_.Status().AdapterBack(
-            "Adapter plugged in again, but the camera did not answer: " + link.LastCauseText() +
-            "; press \"Read Registers\" once it does");
+        panel_.Status().AdapterBack("Adapter plugged in again, but the camera did not answer: " +
+                                    link.LastCauseText());
         panel_.ShowLinkStatus();
         return;
     }

@@ -51,7 +51,8 @@ Context SharedContext(int& error, bool fresh) {
         if (error != LIBUSB_SUCCESS) {
             return nullptr;
         }
-        current = Context(made, libusb_exit);
+        // Called, not named: naming it would bind libusb at load time rather than at first use.
+        current = Context(made, [](libusb_context* context) { libusb_exit(context); });
     }
     return current;
 }

@@ -45,9 +45,10 @@ TEST(LinkStatus, FollowsTheNewestAccess) {
     status.AccessDone(RegisterRead(0x00, value), 0x1000,
                       {CauseKind::AdapterMissing, "no USB device 1209:0001 is connected"},
                       settings);
-    EXPECT_EQ(status.Text(),
-              "No adapter: no USB device 1209:0001 is connected; plug the adapter in (or name the "
-              "right one in the settings), then press \"Read Registers\"");
+    EXPECT_EQ(
+        status.Text(),
+        "No adapter: no USB device 1209:0001 is connected; plug the adapter in and the window "
+        "connects by itself (or name the right one in the settings and start the window again)");
 
     status.AccessDone(RegisterRead(0x00, value), kAccessOk, {}, settings);
     EXPECT_EQ(status.Text(), kAnswering);

@@ -44,8 +44,9 @@ TEST(AccessCause, TableGivesTheWords) {
         {-1,
          I2CKESTRONEL,
          {},
-         "no adapter: the adapter went away during the access (status -1); plug the adapter in "
-         "(or name the right one in the settings), then press \"Read Registers\""},
+         "no adapter: the adapter went away during the access (status -1); plug the adapter in and "
+         "the window connects by itself (or name the right one in the settings and start the "
+         "window again)"},
         {0x1000,
          I2CFT4222,
          {},
@@ -89,8 +90,8 @@ struct FrontEndCase {
 TEST(AccessCause, EachCauseEndsWithTheNextStepOfItsFrontEnd) {
     const FrontEndCase cases[] = {
         {{CauseKind::AdapterMissing, "no USB device 1209:0001 is connected"},
-         "no adapter: no USB device 1209:0001 is connected; plug the adapter in (or name the "
-         "right one in the settings), then press \"Read Registers\"",
+         "no adapter: no USB device 1209:0001 is connected; plug the adapter in and the window "
+         "connects by itself (or name the right one in the settings and start the window again)",
          "no adapter: no USB device 1209:0001 is connected; plug the adapter in (or name the "
          "right one in the settings) and run the command again",
          "no adapter: no USB device 1209:0001 is connected; plug the adapter in (or name the "

@@ -93,8 +93,8 @@ TEST_F(Ft4222FixtureTest, Debug0WithNoFt4222ListedFailsToConnectAndEveryAccessFa
         messages,
         ElementsAre(std::string(kConnectionFailed) +
                     "\nno adapter: no FT4222 adapter (USB 0403:601c) is listed by libft4222.so"
-                    "; plug the adapter in (or name the right one in the settings), then press "
-                    "\"Read Registers\""));
+                    "; plug the adapter in and the window connects by itself (or name the right "
+                    "one in the settings and start the window again)"));
     const std::size_t connected = Calls().size();
     std::uint8_t value = 0x33;
     EXPECT_EQ(ReadCameraRegister(0x00, value), kAccessFailed);

@@ -131,8 +131,8 @@ TEST_F(Ft4222LinkTest, Debug0WithNoDeviceFailsToConnectAndNoAccessReachesTheCame
         messages,
         ElementsAre(std::string("message: Could not connect to I2C Dongle!") +
                     "\nno adapter: no FT4222 adapter (USB 0403:601c) is listed by libft4222.so"
-                    "; plug the adapter in (or name the right one in the settings), then press "
-                    "\"Read Registers\""));
+                    "; plug the adapter in and the window connects by itself (or name the right "
+                    "one in the settings and start the window again)"));
     EXPECT_TRUE(Ft4222Absent(Link()));
     const std::size_t connected = ftdi_.calls.size();
     std::uint8_t value = 0x66;

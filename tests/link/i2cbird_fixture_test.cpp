@@ -68,10 +68,11 @@ TEST_F(I2cBirdFixtureTest, TheBirdInterfaceIsFoundConfiguredAndServesTheAccesses
 TEST_F(I2cBirdFixtureTest, TheSearchStopsAtTheFirstEmptyTypeName) {
     Use("Lpt,Usb");
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-    EXPECT_THAT(messages, ElementsAre(std::string(kConnectionFailed) +
-                                      "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"
-                                      "; plug the adapter in (or name the right one in the "
-                                      "settings), then press \"Read Registers\""));
+    EXPECT_THAT(messages,
+                ElementsAre(std::string(kConnectionFailed) +
+                            "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"
+                            "; plug the adapter in and the window connects by itself (or name the "
+                            "right one in the settings and start the window again)"));
     EXPECT_THAT(Calls(),
                 ElementsAre("I2cOpen 38", "I2cGetNextInterface ", "I2cGetInterfaceTypeStr IF0",
                             "I2cGetNextInterface IF0", "I2cGetInterfaceTypeStr IF1",
@@ -88,10 +89,11 @@ TEST_F(I2cBirdFixtureTest, TheSearchStopsAtTheFirstEmptyTypeName) {
 TEST_F(I2cBirdFixtureTest, AnEmptyListEndsTheSearchAtOnce) {
     Use("");
     EXPECT_EQ(Connect("dongle = I2CBIRD\n"), 0);
-    EXPECT_THAT(messages, ElementsAre(std::string(kConnectionFailed) +
-                                      "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"
-                                      "; plug the adapter in (or name the right one in the "
-                                      "settings), then press \"Read Registers\""));
+    EXPECT_THAT(messages,
+                ElementsAre(std::string(kConnectionFailed) +
+                            "\nno adapter: libi2capi32.so lists no \"I2cBird\" interface"
+                            "; plug the adapter in and the window connects by itself (or name the "
+                            "right one in the settings and start the window again)"));
     EXPECT_THAT(Calls(),
                 ElementsAre("I2cOpen 38", "I2cGetNextInterface ", "I2cGetInterfaceTypeStr IF0"));
 }
@@ -103,13 +105,14 @@ TEST_F(I2cBirdFixtureTest, AfterAFailedConnectionNoAccessCallsTheLibrary) {
         const char* openFails;
         const char* cause;  // the line the connection message gains
     };
-    for (const Case& c :
-         {Case{"no I2cBird interface", "Lpt,Usb", "0",
-               "no adapter: libi2capi32.so lists no \"I2cBird\" interface; plug the adapter in (or "
-               "name the right one in the settings), then press \"Read Registers\""},
-          Case{"I2cOpen gave 0", "I2cBird", "1",
-               "no adapter: the adapter could not be found; plug the adapter in (or name the right "
-               "one in the settings), then press \"Read Registers\""}}) {
+    for (const Case& c : {Case{"no I2cBird interface", "Lpt,Usb", "0",
+                               "no adapter: libi2capi32.so lists no \"I2cBird\" interface; plug "
+                               "the adapter in and the window connects by itself (or name the "
+                               "right one in the settings and start the window again)"},
+                          Case{"I2cOpen gave 0", "I2cBird", "1",
+                               "no adapter: the adapter could not be found; plug the adapter in "
+                               "and the window connects by itself (or name the right one in the "
+                               "settings and start the window again)"}}) {
         SCOPED_TRACE(c.name);
         FreshLink();
         messages.clear();

@@ -185,8 +185,8 @@ TEST_F(I2cDevEmulatedTest, AccessesAfterADeniedConnectionSayItsCauseUntilCloseLi
     EXPECT_EQ(WriteCameraRegister(0x00, 1), kAccessFailed);
     EXPECT_EQ(LastLinkCauseText(),
               "no adapter: the I2C bus /dev/i2c-3 is not open (see the connection message)"
-              "; plug the adapter in (or name the right one in the settings), then press \"Read "
-              "Registers\"");
+              "; plug the adapter in and the window connects by itself (or name the right one in "
+              "the settings and start the window again)");
     EXPECT_THAT(Trace(), IsEmpty());
 }
 

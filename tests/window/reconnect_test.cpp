@@ -72,9 +72,11 @@ TEST_F(ReconnectTest, AWindowStartedWithoutAdapterFindsItOncePluggedIn) {
     ShowPanel();
     ASSERT_EQ(messages_.size(), 1u);  // start-up's own message, as before
     EXPECT_EQ(messages_[0].caption, "ERROR");
-    EXPECT_EQ(view_->StatusLine(),
-              "No adapter: no USB device 1209:0001 is connected; the window connects once it is "
-              "plugged in");
+    EXPECT_EQ(
+        view_->StatusLine(),
+        "No adapter: no USB device 1209:0001 is connected; plug the adapter in and the window "
+        "connects by itself (or name the right one in the settings and start the window "
+        "again)");
     EXPECT_EQ(view_->RepeatPeriod(), kAdapterLookPeriodMs);
 
     // Still missing: the look finds nothing and says nothing more.
@@ -274,7 +276,8 @@ TEST_F(ReconnectTest, AnAdapterBackWithASilentCameraEndsTheLookAndSaysSo) {
     EXPECT_THAT(messages_, IsEmpty());
     EXPECT_EQ(view_->StatusLine(),
               "Adapter plugged in again, but the camera did not answer: the camera did not "
-              "acknowledge (NACK at address 0x70); press \"Read Registers\" once it does");
+              "acknowledge (NACK at address 0x70); check the camera's power and wiring and its "
+              "address (device = in the settings), then press \"Read Registers\"");
 }
 
 // The fifth adapter kind: a Linux I2C bus that is not there when the window starts is opened

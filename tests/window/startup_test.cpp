@@ -140,13 +140,14 @@ TEST_F(StartupTest, NoAdapterIsProbedOnceWithoutWaiting) {
     OpenPanel();
 
     EXPECT_THAT(sleeps_, IsEmpty());
-    EXPECT_THAT(messages_, ElementsAre(CapturedMessage{
-                               std::string("Could not access Camera, continue anyway\n"
-                                           "no adapter: no USB device 1209:0001 is connected"
-                                           "; plug the adapter in (or name the right one in the "
-                                           "settings), then press \"Read Registers\"\n") +
-                                   kOpensWithDefaults,
-                               "ERROR"}));
+    EXPECT_THAT(messages_,
+                ElementsAre(CapturedMessage{
+                    std::string("Could not access Camera, continue anyway\n"
+                                "no adapter: no USB device 1209:0001 is connected"
+                                "; plug the adapter in and the window connects by itself (or name "
+                                "the right one in the settings and start the window again)\n") +
+                        kOpensWithDefaults,
+                    "ERROR"}));
 }
 
 // A bridge whose transfers all report -1 (the adapter gone): the probe gives up at once.
@@ -173,14 +174,15 @@ TEST_F(StartupTest, ProbeStatusMinusOneGivesUpAtOnce) {
     SetBridgeFunctions(previous);
     EXPECT_EQ(gProbeReads, 1);
     EXPECT_THAT(sleeps_, IsEmpty());
-    EXPECT_THAT(messages_,
-                ElementsAre(CapturedMessage{
-                    std::string("Could not access Camera, continue anyway\n"
-                                "no adapter: the adapter went away during the "
-                                "access (status -1); plug the adapter in (or name the right one in "
-                                "the settings), then press \"Read Registers\"\n") +
-                        kOpensWithDefaults,
-                    "ERROR"}));
+    EXPECT_THAT(
+        messages_,
+        ElementsAre(CapturedMessage{
+            std::string("Could not access Camera, continue anyway\n"
+                        "no adapter: the adapter went away during the "
+                        "access (status -1); plug the adapter in and the window connects by itself "
+                        "(or name the right one in the settings and start the window again)\n") +
+                kOpensWithDefaults,
+            "ERROR"}));
 }
 
 }  // namespace
