@@ -27,6 +27,10 @@ Cable::~Cable() {
 
 void Cable::Pull() {
     std::lock_guard guard(lock_);
+    PullLocked();
+}
+
+void Cable::PullLocked() {
     plugged_ = false;
     if (present_) {
         ends_.pull();
@@ -34,8 +38,21 @@ void Cable::Pull() {
     }
 }
 
+bool Cable::PullIfAskedLocked() {
+    {
+        std::lock_guard request(requestLock_);
+        if (!std::exchange(pullAsked_, false)) {
+            return false;
+        }
+    }
+    PullLocked();
+    return true;
+}
+
 bool Cable::PlugIn(std::string& error) {
     std::lock_guard guard(lock_);
+    // A pull decided during a transaction comes first, or it would undo this plug-in later.
+    PullIfAskedLocked();
     if (!present_) {
         present_ = ends_.plugIn(error);
     }
@@ -70,16 +87,21 @@ void Cable::Run() {
         if (stopping_) {
             return;
         }
-        const bool pull = std::exchange(pullAsked_, false);
         request.unlock();
-        if (pull) {
-            Pull();
-            replugPending = replugAfter_.has_value();
-            replugAt = std::chrono::steady_clock::now() + replugAfter_.value_or(kNoWait);
-        } else if (replugPending && std::chrono::steady_clock::now() >= replugAt) {
-            replugPending = false;
-            if (std::string error; !PlugIn(error)) {
-                std::cerr << "t9l53-emulate: cannot plug the device in again: " << error << '\n';
+        {
+            // The request is taken under the cable's lock, so a PlugIn() meets it either still
+            // asked (and pulls first) or already carried out.
+            std::unique_lock guard(lock_);
+            if (PullIfAskedLocked()) {
+                replugPending = replugAfter_.has_value();
+                replugAt = std::chrono::steady_clock::now() + replugAfter_.value_or(kNoWait);
+            } else if (replugPending && std::chrono::steady_clock::now() >= replugAt) {
+                replugPending = false;
+                guard.unlock();
+                if (std::string error; !PlugIn(error)) {
+                    std::cerr << "t9l53-emulate: cannot plug the device in again: " << error
+                              << '\n';
+                }
             }
         }
         request.lock();

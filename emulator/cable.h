@@ -50,11 +50,15 @@ class Cable {
 
   private:
     void Run();
+    // The caller holds `lock_`.
+    void PullLocked();
+    bool PullIfAskedLocked();
 
     Ends ends_;
     std::optional<std::chrono::milliseconds> replugAfter_;
     // One change of the cable at a time. A plug-in takes the device's own lock under it, so a
-    // serving thread (which holds that lock) only ever takes `requestLock_`.
+    // serving thread (which holds that lock) only ever takes `requestLock_`, which is always
+    // taken last.
     mutable std::mutex lock_;
     bool present_;  // the node is there
     // What Plugged() says: false from the moment a pull is decided, before the node goes.
