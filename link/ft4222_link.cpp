@@ -1,5 +1,6 @@
 #include "ft4222_link.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -32,26 +33,69 @@ std::uint32_t SpeedInKhz(std::int32_t speed) {
     return static_cast<std::uint32_t>(speed) / 1000;
 }
 
-// Opens the first listed adapter and starts its I2C master; false leaves nothing open except
-// where `closeOnInitFailure` is false (the connection step's device stays for CloseLink).
-bool OpenFirstDevice(Ft4222State& state, const FtdiFunctions& ftdi, const LinkSettings& settings,
-                     bool closeOnInitFailure) {
+// How opening the first listed adapter ended: 0, or the status of the call that failed and
+// whether it says the adapter is gone (no longer attached, or pulled right after the open).
+struct OpenOutcome {
+    FtStatus status = 0;
+    bool gone = false;
+};
+
+// Opens the first listed adapter and starts its I2C master; a failure leaves nothing open
+// except where `closeOnInitFailure` is false (the connection step's device stays for CloseLink).
+OpenOutcome OpenFirstDevice(Ft4222State& state, const FtdiFunctions& ftdi,
+                            const LinkSettings& settings, bool closeOnInitFailure) {
     state.attemptLimit = kFt4222AttemptLimit;
     const std::uintptr_t location = state.devices.front().locationId;
-    if (ftdi.FT_OpenEx(reinterpret_cast<void*>(location), kFtOpenByLocation, &state.handle) != 0) {
-        return false;
+    // Opening a device another program holds gives FT_DEVICE_NOT_OPENED: only "not found" says
+    // that the listed device went away.
+    if (const FtStatus status =
+            ftdi.FT_OpenEx(reinterpret_cast<void*>(location), kFtOpenByLocation, &state.handle);
+        status != 0) {
+        return {status, status == kFtDeviceNotFound};
     }
     if (!closeOnInitFailure) {
         state.openedAtConnection = true;
     }
-    if (ftdi.FT4222_I2CMaster_Init(state.handle, SpeedInKhz(settings.speed)) != 0) {
+    if (const FtStatus status =
+            ftdi.FT4222_I2CMaster_Init(state.handle, SpeedInKhz(settings.speed));
+        status != 0) {
         if (closeOnInitFailure) {
             ftdi.FT_Close(state.handle);
         }
-        return false;
+        return {status, IsFtDeviceGone(status)};
     }
-    return true;
+    return {};
 }
+
+struct FtStatusName {
+    FtStatus status;
+    std::string_view name;
+};
+
+constexpr std::array kGoneStatusNames = {
+    FtStatusName{kFtDeviceNotFound, "FT_DEVICE_NOT_FOUND"},
+    FtStatusName{kFtDeviceNotOpened, "FT_DEVICE_NOT_OPENED"},
+    FtStatusName{kFtIoError, "FT_IO_ERROR"},
+};
+
+// A status as FTDI's documentation names it.
+std::string StatusName(FtStatus status) {
+    for (const FtStatusName& row : kGoneStatusNames) {
+        if (row.status == status) {
+            return std::string(row.name);
+        }
+    }
+    return "status " + std::to_string(status);
+}
+
+// `where`: the library that answered, or the step.
+void SetUnpluggedCause(LinkState& link, FtStatus status, const std::string& where) {
+    link.SetCause(CauseKind::AdapterUnplugged,
+                  "the FT4222 adapter went away (" + StatusName(status) + " " + where + ")");
+}
+
+constexpr const char* kFt4222NotOpened =
+    "the FT4222 adapter could not be opened or started; another program may hold it";
 
 std::int16_t RunTransfer(const Ft4222Port& port, const CameraTransfer& transfer) {
     if (transfer.IsRead()) {
@@ -115,6 +159,14 @@ bool Ft4222Absent(LinkState& link) {
 bool ConnectFt4222(LinkState& link, std::string&) {
     Ft4222State& state = State(link);
     const LinkSettings& settings = link.Settings();
+    // A connection after CloseLink (a reconnect once the adapter went away, or was missing)
+    // looks for the adapter afresh: it may be back under another location, or not back yet.
+    if (state.closed) {
+        state.devices.clear();
+        state.counted = 0;
+        state.absent = false;
+        state.closed = false;
+    }
     if (state.counted == 0) {
         state.counted = ListFt4222Devices(link);
     }
@@ -126,10 +178,15 @@ bool ConnectFt4222(LinkState& link, std::string&) {
         SetNoFt4222Cause(link);
         return false;
     }
-    if (!OpenFirstDevice(state, *ActiveFtdiFunctions(), settings, false)) {
-        link.SetCause(CauseKind::AdapterBusy,
-                      "the FT4222 adapter could not be opened or started; another program may "
-                      "hold it");
+    if (const OpenOutcome opened = OpenFirstDevice(state, *ActiveFtdiFunctions(), settings, false);
+        opened.status != 0) {
+        if (opened.gone) {
+            link.SetCause(CauseKind::AdapterMissing,
+                          "the FT4222 adapter went away as it was opened (" +
+                              StatusName(opened.status) + ")");
+        } else {
+            link.SetCause(CauseKind::AdapterBusy, kFt4222NotOpened);
+        }
         return false;
     }
     return true;
@@ -159,18 +216,32 @@ AccessStatus Ft4222Access(LinkState& link, const CameraTransfer& transfer) {
         SetNoFt4222Cause(link);
         return kAccessFailed;
     }
-    if (perAccess && !OpenFirstDevice(state, *ftdi, settings, true)) {
-        link.SetCause(CauseKind::AdapterBusy,
-                      "the FT4222 adapter could not be opened or started; another program may "
-                      "hold it");
-        return kAccessFailed;
-    }
-    const Ft4222Port port{ftdi, state.handle, SevenBitAddress(settings.device), state.absent,
-                          state.attemptLimit};
-    const std::int16_t result = RunTransfer(port, transfer);
     if (perAccess) {
+        if (const OpenOutcome opened = OpenFirstDevice(state, *ftdi, settings, true);
+            opened.status != 0) {
+            if (opened.gone) {
+                SetUnpluggedCause(link, opened.status, "when opening it");
+            } else {
+                link.SetCause(CauseKind::AdapterBusy, kFt4222NotOpened);
+            }
+            return kAccessFailed;
+        }
+    }
+    FtStatus gone = 0;
+    const Ft4222Port port{ftdi,         state.handle,       SevenBitAddress(settings.device),
+                          state.absent, state.attemptLimit, &gone};
+    const std::int16_t result = RunTransfer(port, transfer);
+    // A handle whose adapter went away stays dead even once the adapter is back: it is closed
+    // at once, and the next connection opens the adapter afresh.
+    if (perAccess || gone != 0) {
         ftdi->FT4222_UnInitialize(state.handle);
         ftdi->FT_Close(state.handle);
+    }
+    if (gone != 0) {
+        state.handle = nullptr;
+        state.openedAtConnection = false;
+        SetUnpluggedCause(link, gone, std::string("from ") + kFt4222LibraryName);
+        return kAccessFailed;
     }
     if (result != 0) {
         link.SetCause(CauseKind::BusError,

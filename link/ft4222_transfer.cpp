@@ -29,8 +29,21 @@ class PollBudget {
     std::int16_t left_ = kFt4222PollBudget;
 };
 
+// Whether the adapter has been found gone during this transfer.
+bool Gone(const Ft4222Port& port) {
+    return port.gone != nullptr && *port.gone != 0;
+}
+
+// Whether a call failed; the first status that says the adapter is gone is kept.
+bool Failed(const Ft4222Port& port, FtStatus status) {
+    if (IsFtDeviceGone(status) && port.gone != nullptr && *port.gone == 0) {
+        *port.gone = status;
+    }
+    return status != 0;
+}
+
 bool QueryStatus(const Ft4222Port& port, std::uint8_t& controllerStatus) {
-    return port.ftdi->FT4222_I2CMaster_GetStatus(port.handle, &controllerStatus) == 0;
+    return !Failed(port, port.ftdi->FT4222_I2CMaster_GetStatus(port.handle, &controllerStatus));
 }
 
 enum class Attempt { Finished, TryAgain };
@@ -43,7 +56,9 @@ std::int16_t AwaitWritePhase(const Ft4222Port& port, PollBudget& budget) {
         std::uint8_t controllerStatus = 0;
         if (!QueryStatus(port, controllerStatus)) {
             status = -1;
-            RecoverBus(port);
+            if (!Gone(port)) {
+                RecoverBus(port);
+            }
         } else if ((controllerStatus & kWritePhaseMask) == kWritePhaseOver) {
             polling = false;
             if ((controllerStatus & kErrorBit) != 0) {
@@ -52,6 +67,9 @@ std::int16_t AwaitWritePhase(const Ft4222Port& port, PollBudget& budget) {
             } else {
                 status = 0;
             }
+        }
+        if (Gone(port)) {
+            return -1;
         }
         if (budget.SpendAndRunOut()) {
             RecoverBus(port);
@@ -66,9 +84,9 @@ Attempt ReadAttempt(const Ft4222Port& port, const std::uint8_t* writeBytes,
                     PollBudget& budget, std::int16_t& status) {
     std::uint16_t transferred = 0;
     // The library takes the buffer as writable but only sends from it.
-    if (port.ftdi->FT4222_I2CMaster_WriteEx(port.handle, port.address, kFt4222StartNoStop,
-                                            const_cast<std::uint8_t*>(writeBytes), writeCount,
-                                            &transferred) != 0) {
+    if (Failed(port, port.ftdi->FT4222_I2CMaster_WriteEx(
+                         port.handle, port.address, kFt4222StartNoStop,
+                         const_cast<std::uint8_t*>(writeBytes), writeCount, &transferred))) {
         status = -1;
         return Attempt::TryAgain;
     }
@@ -77,8 +95,9 @@ Attempt ReadAttempt(const Ft4222Port& port, const std::uint8_t* writeBytes,
         return Attempt::TryAgain;
     }
     std::uint16_t received = 0;
-    if (port.ftdi->FT4222_I2CMaster_ReadEx(port.handle, port.address, kFt4222RepeatedStartAndStop,
-                                           readBuffer, readCount, &received) != 0) {
+    if (Failed(port, port.ftdi->FT4222_I2CMaster_ReadEx(port.handle, port.address,
+                                                        kFt4222RepeatedStartAndStop, readBuffer,
+                                                        readCount, &received))) {
         status = -1;
         return Attempt::TryAgain;
     }
@@ -92,7 +111,7 @@ Attempt ReadAttempt(const Ft4222Port& port, const std::uint8_t* writeBytes,
         return Attempt::Finished;
     }
     if ((controllerStatus & kErrorAndBusyMask) == kErrorBit) {
-        port.ftdi->FT4222_I2CMaster_Reset(port.handle);
+        Failed(port, port.ftdi->FT4222_I2CMaster_Reset(port.handle));
     }
     // Not acknowledged or still busy: nothing was read, whether or not another attempt follows.
     status = -1;
@@ -103,9 +122,9 @@ Attempt WriteAttempt(const Ft4222Port& port, const std::uint8_t* bytes, std::uin
                      PollBudget& budget, std::int16_t& status) {
     status = 0;
     std::uint16_t transferred = 0;
-    if (port.ftdi->FT4222_I2CMaster_Write(port.handle, port.address,
-                                          const_cast<std::uint8_t*>(bytes), count,
-                                          &transferred) != 0) {
+    if (Failed(port, port.ftdi->FT4222_I2CMaster_Write(port.handle, port.address,
+                                                       const_cast<std::uint8_t*>(bytes), count,
+                                                       &transferred))) {
         status = -1;
         return Attempt::TryAgain;
     }
@@ -115,6 +134,9 @@ Attempt WriteAttempt(const Ft4222Port& port, const std::uint8_t* bytes, std::uin
         std::uint8_t controllerStatus = 0;
         if (!QueryStatus(port, controllerStatus)) {
             status = -1;
+            if (Gone(port)) {
+                return Attempt::TryAgain;
+            }
         } else if (controllerStatus == kCleanWrite) {
             status = 0;
             polling = false;
@@ -134,12 +156,21 @@ Attempt WriteAttempt(const Ft4222Port& port, const std::uint8_t* bytes, std::uin
     }
 }
 
+// An adapter found gone ends the transfer: another attempt would only meet it again.
 template <typename RunAttempt>
-std::int16_t RunAttempts(const Ft4222Port& port, std::int16_t status, RunAttempt runAttempt) {
+std::int16_t RunAttempts(const Ft4222Port& given, std::int16_t status, RunAttempt runAttempt) {
+    FtStatus gone = 0;
+    Ft4222Port port = given;
+    if (port.gone == nullptr) {
+        port.gone = &gone;
+    }
     PollBudget budget;
     for (std::uint16_t attempts = 0; attempts < port.attemptLimit; ++attempts) {
-        if (runAttempt(budget, status) == Attempt::Finished) {
+        if (runAttempt(port, budget, status) == Attempt::Finished) {
             break;
+        }
+        if (Gone(port)) {
+            return -1;
         }
     }
     return status;
@@ -150,10 +181,15 @@ std::int16_t RunAttempts(const Ft4222Port& port, std::int16_t status, RunAttempt
 void RecoverBus(const Ft4222Port& port) {
     std::uint8_t scratch = 0;
     std::uint16_t received = 0;
-    port.ftdi->FT4222_I2CMaster_Reset(port.handle);
-    port.ftdi->FT4222_I2CMaster_ReadEx(port.handle, port.address, kFt4222RepeatedStartAndStop,
-                                       &scratch, 1, &received);
-    port.ftdi->FT4222_I2CMaster_Reset(port.handle);
+    const auto gone = [&](FtStatus status) {
+        return Failed(port, status) && IsFtDeviceGone(status);
+    };
+    if (gone(port.ftdi->FT4222_I2CMaster_Reset(port.handle)) ||
+        gone(port.ftdi->FT4222_I2CMaster_ReadEx(
+            port.handle, port.address, kFt4222RepeatedStartAndStop, &scratch, 1, &received))) {
+        return;
+    }
+    Failed(port, port.ftdi->FT4222_I2CMaster_Reset(port.handle));
 }
 
 std::int16_t Ft4222Read(const Ft4222Port& port, const std::uint8_t* writeBytes,
@@ -162,18 +198,20 @@ std::int16_t Ft4222Read(const Ft4222Port& port, const std::uint8_t* writeBytes,
     if (port.absent) {
         return 0;
     }
-    return RunAttempts(port, -1, [&](PollBudget& budget, std::int16_t& status) {
-        return ReadAttempt(port, writeBytes, writeCount, readBuffer, readCount, budget, status);
-    });
+    return RunAttempts(
+        port, -1, [&](const Ft4222Port& used, PollBudget& budget, std::int16_t& status) {
+            return ReadAttempt(used, writeBytes, writeCount, readBuffer, readCount, budget, status);
+        });
 }
 
 std::int16_t Ft4222Write(const Ft4222Port& port, const std::uint8_t* bytes, std::uint16_t count) {
     if (port.absent) {
         return 0;
     }
-    return RunAttempts(port, -1, [&](PollBudget& budget, std::int16_t& status) {
-        return WriteAttempt(port, bytes, count, budget, status);
-    });
+    return RunAttempts(port, -1,
+                       [&](const Ft4222Port& used, PollBudget& budget, std::int16_t& status) {
+                           return WriteAttempt(used, bytes, count, budget, status);
+                       });
 }
 
 }  // namespace t9l53

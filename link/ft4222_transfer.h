@@ -18,6 +18,9 @@ struct Ft4222Port {
     std::uint16_t address = 0;  // 7-bit form
     bool absent = false;        // no adapter: the transfers make no call and return 0
     std::uint16_t attemptLimit = kFt4222AttemptLimit;
+    // Receives the status of the first call that found the adapter gone (IsFtDeviceGone: a
+    // pulled cable); from then on the transfer calls nothing and fails. Starts at 0; may be null.
+    FtStatus* gone = nullptr;
 };
 
 // Sends `writeBytes` (the sub-address), then reads `readCount` bytes after a repeated START.
@@ -27,7 +30,8 @@ std::int16_t Ft4222Read(const Ft4222Port& port, const std::uint8_t* writeBytes,
                         std::uint16_t readCount);
 // One complete write, START to STOP. Returns 0 or -1.
 std::int16_t Ft4222Write(const Ft4222Port& port, const std::uint8_t* bytes, std::uint16_t count);
-// Resets the controller, clocks one byte out of the camera to free the bus, resets again.
+// Resets the controller, clocks one byte out of the camera to free the bus, resets again. The
+// results are ignored, except that an adapter found gone is not called again.
 void RecoverBus(const Ft4222Port& port);
 
 }  // namespace t9l53

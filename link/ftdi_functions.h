@@ -25,6 +25,17 @@ struct FtDeviceRecord {
 static_assert(sizeof(FtDeviceRecord) == 96 + (sizeof(void*) == 4 ? 4 : 8));
 
 inline constexpr std::uint32_t kFtOpenByLocation = 4;
+
+// D2XX statuses (LibFT4222 hands them on) that say the device itself is gone rather than that
+// one transfer failed: what a pulled cable gives on a handle opened before, and what opening a
+// device no longer attached gives.
+inline constexpr FtStatus kFtDeviceNotFound = 2;
+inline constexpr FtStatus kFtDeviceNotOpened = 3;
+inline constexpr FtStatus kFtIoError = 4;
+
+constexpr bool IsFtDeviceGone(FtStatus status) {
+    return status == kFtDeviceNotFound || status == kFtDeviceNotOpened || status == kFtIoError;
+}
 inline constexpr std::uint8_t kFt4222StartNoStop = 0x02;           // write phase of a read
 inline constexpr std::uint8_t kFt4222RepeatedStartAndStop = 0x07;  // read phase, recovery read
 

@@ -124,7 +124,7 @@ TEST_F(Ft4222TransferTest, AReadPollBudgetIsSharedByAllAttemptsOfTheCall) {
 }
 
 TEST_F(Ft4222TransferTest, AFailedWriteExEndsTheAttemptAndAFailedStatusCallRecovers) {
-    ftdi_.writeExResults = {4};
+    ftdi_.writeExResults = {10};  // FT_FAILED_TO_WRITE_DEVICE: a failed transfer, not a pull
     ftdi_.statuses = {{1, 0}, {0, 0x40}, {0, 0x20}};
     std::uint8_t value = 0;
     EXPECT_EQ(ReadRegister00(value), 0);
@@ -196,6 +196,86 @@ TEST_F(Ft4222TransferTest, AnAbsentAdapterIsNeverCalled) {
     EXPECT_EQ(Ft4222Write(port, bytes, 3), 0);
     EXPECT_TRUE(ftdi_.calls.empty());
     EXPECT_EQ(value, 0x77);
+}
+
+// A cable pulled at each call of a transfer: the call's status says the device is gone, the
+// transfer records it and calls nothing more (no recovery, no other attempt).
+struct GoneCase {
+    const char* step;
+    void (*script)(ScriptedFtdi& ftdi, FtStatus gone);
+    bool read;
+    std::vector<std::string> calls;
+};
+
+const GoneCase kGoneCases[] = {
+    {"the write phase",
+     [](ScriptedFtdi& f, FtStatus gone) { f.writeExResults = {gone}; },
+     true,
+     {"WriteEx 38 02 [31 00]"}},
+    {"the write phase's poll",
+     [](ScriptedFtdi& f, FtStatus gone) {
+         f.statuses = {{gone, 0}};
+     },
+     true,
+     {"WriteEx 38 02 [31 00]", "GetStatus"}},
+    {"the read phase",
+     [](ScriptedFtdi& f, FtStatus gone) {
+         f.statuses = {{0, 0x40}};
+         f.reads = {{gone, 0}};
+     },
+     true,
+     {"WriteEx 38 02 [31 00]", "GetStatus", "ReadEx 38 07 1"}},
+    {"the read's final status",
+     [](ScriptedFtdi& f, FtStatus gone) {
+         f.statuses = {{0, 0x40}, {gone, 0}};
+     },
+     true,
+     {"WriteEx 38 02 [31 00]", "GetStatus", "ReadEx 38 07 1", "GetStatus"}},
+    {"a later attempt's write phase",
+     [](ScriptedFtdi& f, FtStatus gone) {
+         f.statuses = {{0, 0x40}, {0, 0x24}};
+         f.writeExResults = {0, gone};
+     },
+     true,
+     {"WriteEx 38 02 [31 00]", "GetStatus", "ReadEx 38 07 1", "GetStatus",
+      "WriteEx 38 02 [31 00]"}},
+    {"a write",
+     [](ScriptedFtdi& f, FtStatus gone) { f.writeResults = {gone}; },
+     false,
+     {"Write 38 [30 FF 01]"}},
+    {"a write's poll",
+     [](ScriptedFtdi& f, FtStatus gone) {
+         f.statuses = {{0, 0x21}, {gone, 0}};
+     },
+     false,
+     {"Write 38 [30 FF 01]", "GetStatus", "GetStatus"}},
+};
+
+TEST_F(Ft4222TransferTest, AnAdapterFoundGoneEndsTheTransferAtOnce) {
+    for (const FtStatus goneStatus : {kFtDeviceNotFound, kFtDeviceNotOpened, kFtIoError}) {
+        for (const GoneCase& c : kGoneCases) {
+            SCOPED_TRACE(std::string(c.step) + ", status " + std::to_string(goneStatus));
+            ScriptedFtdi ftdi;
+            c.script(ftdi, goneStatus);
+            FtStatus gone = 0;
+            Ft4222Port port{&ftdi.Table(), &ftdi, 0x38, false, kFt4222AttemptLimit, &gone};
+            std::uint8_t value = 0x77;
+            const std::uint8_t subAddress[] = {0x31, 0x00};
+            const std::uint8_t bytes[] = {0x30, 0xFF, 1};
+            const std::int16_t result =
+                c.read ? Ft4222Read(port, subAddress, 2, &value, 1) : Ft4222Write(port, bytes, 3);
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(gone, goneStatus);
+            EXPECT_THAT(ftdi.calls, ElementsAreArray(c.calls));
+        }
+    }
+}
+
+TEST_F(Ft4222TransferTest, AnAdapterFoundGoneEndsTheTransferEvenWithNowhereToRecordIt) {
+    ftdi_.statuses = {{kFtIoError, 0}};
+    std::uint8_t value = 0;
+    EXPECT_EQ(ReadRegister00(value), -1);
+    EXPECT_THAT(ftdi_.calls, ElementsAre("WriteEx 38 02 [31 00]", "GetStatus"));
 }
 
 TEST_F(Ft4222TransferTest, TheAttemptLimitBoundsTheAttempts) {

@@ -67,6 +67,13 @@ class LinkSession : public ::testing::Test {
         ASSERT_TRUE(trace_ != nullptr && calls_ != nullptr && reset != nullptr);
         reset();
     }
+    // One of the loaded fake library's own control functions.
+    template <typename Function>
+    Function* FakeControl(const char* name) const {
+        auto* function = reinterpret_cast<Function*>(dlsym(fake_, name));
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
     std::vector<std::string> Trace() const { return Lines(trace_()); }
     std::vector<std::string> Calls() const { return Lines(calls_()); }
     // The calls from index `first` on.
