@@ -1,6 +1,7 @@
 // t9l53ctl when the cable is pulled: every subcommand ends with the unplugged cause and exit
 // status 3, on the maker's dongle and on a Linux I2C bus; a cut EEPROM write says how far it got
-// and where the backup is; --wait-for-camera waits for an adapter plugged in later.
+// and where the backup is; the next command after a replug works, and nothing of the cut one is
+// written again; --wait-for-camera waits for an adapter plugged in later.
 #include <gmock/gmock.h>
 
 #include "ctl_runner.h"
@@ -8,8 +9,10 @@
 namespace t9l53::test {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 using CtlUnplug = CtlTest;
@@ -19,24 +22,36 @@ struct UnplugCase {
     const char* unplugAt;  // the transaction the pull cuts
 };
 
+const UnplugCase kCutCases[] = {
+    {{"get", "Brightness"}, "1"},          // the first access
+    {{"set", "Brightness", "0x40"}, "1"},  //
+    {{"info"}, "3"},                       // in the middle of a sequence
+    {{"dump"}, "40"},                      //
+    {{"save-registers", "r.rgf"}, "17"},   //
+    {{"save-eeprom", "e.rgf"}, "30"},      //
+    {{"push-to-white"}, "3"},              // while the camera measures
+    {{"command", "store"}, "1"},           //
+};
+
 constexpr const char* kI2cBus3 = "dongle = I2CDEV\nbus = 3\n";
 
+// The emulator's options for a cable on the dongle or on /dev/i2c-3.
+std::vector<std::string> OnCable(bool onI2cBus, std::vector<std::string> options) {
+    if (onI2cBus) {
+        options.insert(options.end(), {"--i2c-dev", "3"});
+    }
+    return options;
+}
+
+// The next command once the adapter is back: the wait's probe, then the read.
+constexpr const char* kNextCommand = "ctl --wait-for-camera 20 get Contrast";
+
 TEST_F(CtlUnplug, EverySubcommandEndsWithTheUnpluggedCauseAndStatus3) {
-    const UnplugCase cases[] = {
-        {{"get", "Brightness"}, "1"},          // the first access
-        {{"set", "Brightness", "0x40"}, "1"},  //
-        {{"info"}, "3"},                       // in the middle of a sequence
-        {{"dump"}, "40"},                      //
-        {{"save-registers", "r.rgf"}, "17"},   //
-        {{"save-eeprom", "e.rgf"}, "30"},      //
-        {{"push-to-white"}, "3"},              // while the camera measures
-        {{"command", "store"}, "1"},           //
-    };
     for (const bool onI2cBus : {false, true}) {
         if (onI2cBus) {
             WriteText("settings.cfg", kI2cBus3);
         }
-        for (const UnplugCase& c : cases) {
+        for (const UnplugCase& c : kCutCases) {
             SCOPED_TRACE(c.args[0] + (onI2cBus ? " on /dev/i2c-3" : " on the dongle"));
             std::vector<std::string> emulate = {"--unplug-at", c.unplugAt};
             if (onI2cBus) {
@@ -53,20 +68,100 @@ TEST_F(CtlUnplug, EverySubcommandEndsWithTheUnpluggedCauseAndStatus3) {
     }
 }
 
+TEST_F(CtlUnplug, AfterEachCutTheNextCommandWorksOnceTheAdapterIsBack) {
+    for (const bool onI2cBus : {false, true}) {
+        if (onI2cBus) {
+            WriteText("settings.cfg", kI2cBus3);
+        }
+        for (const UnplugCase& c : kCutCases) {
+            SCOPED_TRACE(c.args[0] + (onI2cBus ? " on /dev/i2c-3" : " on the dongle"));
+            std::string cut = "ctl";
+            for (const std::string& arg : c.args) {
+                cut += " " + arg;
+            }
+            const CtlOutcome outcome =
+                RunScript(cut + "; echo $?; " + kNextCommand,
+                          OnCable(onI2cBus, {"--unplug-at", c.unplugAt, "--replug-after", "0"}));
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_THAT(outcome.out, EndsWith("3\n0x40\n"));
+            // What came before the cut, then only the next command's probe and read.
+            const std::size_t before = std::stoul(c.unplugAt) - 1;
+            ASSERT_THAT(outcome.trace, SizeIs(before + 2));
+            EXPECT_EQ(outcome.trace[before], "R 70 31 FF : 01");
+            EXPECT_EQ(outcome.trace[before + 1], "R 70 31 01 : 40");
+        }
+    }
+}
+
 TEST_F(CtlUnplug, ACutEepromWriteSaysHowManyChunksAreWrittenAndWhereTheBackupIs) {
-    ASSERT_EQ(Run({"save-eeprom", "e.rgf"}).status, 0);
-    // The serial number and 64 chunks of backup, then the 21st chunk written.
-    const CtlOutcome outcome = Run({"write-eeprom", "e.rgf"}, {"--unplug-at", "86"});
-    EXPECT_EQ(outcome.status, 3);
-    ASSERT_THAT(Backups(), SizeIs(1));
-    const std::string backup = Backups()[0].string();
-    EXPECT_THAT(outcome.err, HasSubstr("adapter unplugged: "));
-    EXPECT_THAT(outcome.err,
-                EndsWith("t9l53ctl: EEPROM write cut by the adapter's unplug: 20 of 64 chunks "
-                         "written; the contents before the write are in " +
-                         backup + "\n"));
-    EXPECT_THAT(outcome.trace, SizeIs(85));
-    EXPECT_THAT(outcome.trace.back(), HasSubstr("W 70 A2 30 "));
+    for (const bool onI2cBus : {false, true}) {
+        SCOPED_TRACE(onI2cBus ? "on /dev/i2c-3" : "on the dongle");
+        if (onI2cBus) {
+            WriteText("settings.cfg", kI2cBus3);
+        }
+        const std::vector<std::string> bus = OnCable(onI2cBus, {});
+        ASSERT_EQ(Run({"save-eeprom", "e.rgf"}, bus).status, 0);
+        const std::size_t backupsBefore = Backups().size();
+        // The serial number and 64 chunks of backup, then the 21st chunk written; the next
+        // command once the adapter is back.
+        const CtlOutcome outcome =
+            RunScript(std::string("ctl write-eeprom e.rgf; echo $?; ") + kNextCommand,
+                      OnCable(onI2cBus, {"--unplug-at", "86", "--replug-after", "0"}));
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, "3\n0x40\n");
+        ASSERT_THAT(Backups(), SizeIs(backupsBefore + 1));
+        const std::string backup = Backups().back().string();
+        EXPECT_THAT(outcome.err, HasSubstr("adapter unplugged: "));
+        EXPECT_THAT(outcome.err,
+                    EndsWith("t9l53ctl: EEPROM write cut by the adapter's unplug: 20 of 64 "
+                             "chunks written; the contents before the write are in " +
+                             backup + "\n"));
+        ASSERT_THAT(outcome.trace, SizeIs(87));
+        EXPECT_THAT(outcome.trace[84], HasSubstr("W 70 A2 30 "));
+        EXPECT_EQ(outcome.trace[85], "R 70 31 FF : 01");
+    }
+}
+
+TEST_F(CtlUnplug, WaitForCameraRidesOverAnUnplugAtItsFirstTry) {
+    for (const bool onI2cBus : {false, true}) {
+        SCOPED_TRACE(onI2cBus ? "on /dev/i2c-3" : "on the dongle");
+        if (onI2cBus) {
+            WriteText("settings.cfg", kI2cBus3);
+        }
+        const CtlOutcome outcome =
+            Run({"--wait-for-camera", "20", "get", "Brightness"},
+                OnCable(onI2cBus, {"--unplug-at", "1", "--replug-after", "300"}));
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, "0x80\n");
+        // The tries before the last say nothing of their own (the bridge may still print
+        // that it did not find the adapter).
+        EXPECT_THAT(outcome.err, Not(HasSubstr("unplugged")));
+        EXPECT_THAT(outcome.err, Not(HasSubstr("no camera answered")));
+        EXPECT_THAT(outcome.trace, ElementsAre("R 70 31 FF : 01", "R 70 31 00 : 80"));
+    }
+}
+
+TEST_F(CtlUnplug, AnAdapterPulledBetweenCommandsIsSaidAndWaitedFor) {
+    for (const bool onI2cBus : {false, true}) {
+        SCOPED_TRACE(onI2cBus ? "on /dev/i2c-3" : "on the dongle");
+        if (onI2cBus) {
+            WriteText("settings.cfg", kI2cBus3);
+        }
+        // Pulled (SIGUSR1) while no command runs; plugged in again (SIGUSR2) while the last
+        // one waits.
+        const std::string node = onI2cBus ? "/dev/i2c-3" : "/dev/bus/usb/001/002";
+        const CtlOutcome outcome =
+            RunScript("ctl get Brightness; kill -USR1 $PPID; while [ -e " + node +
+                          " ]; do sleep 0.01; done; ctl get Brightness; echo $?; "
+                          "(sleep 0.5; kill -USR2 $PPID) & ctl --wait-for-camera 20 get Contrast",
+                      OnCable(onI2cBus, {}));
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, "0x80\n3\n0x40\n");
+        EXPECT_THAT(outcome.err, HasSubstr(onI2cBus ? "There is no I2C bus /dev/i2c-3"
+                                                    : "no adapter: no USB device 1209:0001"));
+        EXPECT_THAT(outcome.trace,
+                    ElementsAre("R 70 31 00 : 80", "R 70 31 FF : 01", "R 70 31 01 : 40"));
+    }
 }
 
 TEST_F(CtlUnplug, WaitForCameraWaitsForAnAdapterPluggedInLater) {
