@@ -7,6 +7,7 @@ to t9l53-emulate, this process's parent, and plug it back with SIGUSR2."""
 import os
 import select
 import signal
+import threading
 
 import pytest
 import t9l53
@@ -52,6 +53,35 @@ def test_unplug_while_idle_then_reconnect(settings, bus3):
         assert cam["Brightness"] == 0x42
 
 
+def test_wait_for_an_adapter_plugged_in_while_it_waits(settings, bus3):
+    # Pulled before the camera is opened, plugged in again while Camera(wait=) tries.
+    cable(signal.SIGUSR1, NODE)
+    threading.Timer(0.5, os.kill, (os.getppid(), signal.SIGUSR2)).start()
+    with t9l53.Camera(settings, wait=20) as cam:
+        assert cam["Brightness"] == 0x80
+    assert bus3.new_lines() == ["R 70 31 FF : 01", "R 70 31 00 : 80"]
+
+
+def test_unplug_during_start_up_then_wait_rides_over_it(settings, bus3):
+    # --unplug-at 1 --replug-after 300: the opening's first probe is cut; wait= tries until the
+    # adapter is back and the camera answers.
+    with t9l53.Camera(settings, wait=20) as cam:
+        assert cam["Brightness"] == 0x80
+    assert bus3.new_lines() == ["R 70 31 FF : 01", "R 70 31 00 : 80"]
+
+
+def test_unplug_during_push_to_white_then_reconnect(settings, bus3):
+    # --unplug-at 3 --replug-after 0: cut after the sequence started the measurement.
+    with t9l53.Camera(settings) as cam:
+        with pytest.raises(t9l53.AdapterError, match="adapter unplugged: "):
+            cam.push_to_white("auto")
+        assert bus3.new_lines() == ["W 70 30 1A 10", "R 70 31 1A : 10"]
+        cam.reconnect(timeout=20)
+        assert cam["Brightness"] == 0x80
+        # Nothing of the cut sequence is written afterwards.
+        assert bus3.new_lines() == ["R 70 31 FF : 01", "R 70 31 00 : 80"]
+
+
 def test_unplug_during_a_call_is_said_and_reconnect_opens_afresh(settings, bus3):
     # --unplug-at 3 --replug-after 0: the dump's third read is cut.
     with t9l53.Camera(settings) as cam:
@@ -69,8 +99,8 @@ def test_unplug_during_a_call_is_said_and_reconnect_opens_afresh(settings, bus3)
 
 
 def test_eeprom_write_cut_by_an_unplug_says_what_was_written(settings, bus3, tmp_path):
-    # --unplug-at 150: the save reads 64 chunks, the write's backup 65 transactions, then the
-    # 21st chunk written is cut.
+    # --unplug-at 150 --replug-after 0: the save reads 64 chunks, the write's backup 65
+    # transactions, then the 21st chunk written is cut.
     dump = tmp_path / "e.rgf"
     with t9l53.Camera(settings) as cam:
         cam.save_eeprom(dump)
@@ -83,3 +113,8 @@ def test_eeprom_write_cut_by_an_unplug_says_what_was_written(settings, bus3, tmp
         assert ("EEPROM write cut by the adapter's unplug: 20 of 64 chunks written; the "
                 f"contents before the write are in {backups[0]}") in text
         assert "adapter unplugged: " in text
+        # Once back, the next call works and nothing of the cut write is written again.
+        bus3.new_lines()
+        cam.reconnect(timeout=20)
+        assert cam["Brightness"] == 0x80
+        assert bus3.new_lines() == ["R 70 31 FF : 01", "R 70 31 00 : 80"]
