@@ -181,5 +181,15 @@ TEST_F(Ft4222LinkTest, AFailedOpenAtTheConnectionIsAConnectionFailureAndNothingT
     EXPECT_EQ(ftdi_.calls.size(), connected);
 }
 
+TEST_F(Ft4222LinkTest, AListedDeviceNotFoundWhenOpenedIsAMissingAdapterNotABusyOne) {
+    ftdi_.openResult = kFtDeviceNotFound;
+    EXPECT_EQ(Connect("dongle = I2CFT4222\n"), 0);
+    EXPECT_THAT(messages, ElementsAre(std::string("message: Could not connect to I2C Dongle!") +
+                                      "\nno adapter: the FT4222 adapter went away as it was "
+                                      "opened (FT_DEVICE_NOT_FOUND); plug the adapter in and the "
+                                      "window connects by itself (or name the right one in the "
+                                      "settings and start the window again)"));
+}
+
 }  // namespace
 }  // namespace t9l53
