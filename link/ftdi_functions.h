@@ -36,6 +36,7 @@ inline constexpr FtStatus kFtIoError = 4;
 constexpr bool IsFtDeviceGone(FtStatus status) {
     return status == kFtDeviceNotFound || status == kFtDeviceNotOpened || status == kFtIoError;
 }
+
 inline constexpr std::uint8_t kFt4222StartNoStop = 0x02;           // write phase of a read
 inline constexpr std::uint8_t kFt4222RepeatedStartAndStop = 0x07;  // read phase, recovery read
 
