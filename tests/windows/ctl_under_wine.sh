@@ -155,6 +155,38 @@ library not found: i2capi32.dll has no I2cOpen: it is not an i2capi32 library; i
     adapter_case "dongle = I2CKESTRONEL" "Kestronel I2C Dongle" standin/setupapi.dll \
       standin/winusb.dll
     ;;
+  kestronel-standin-unplug)
+    # The stand-in adapter pulled out at a chosen WinUSB transfer (three a transaction: command
+    # packet, data, status): the subcommand ends with the unplugged cause and exit status 3, and
+    # nothing reaches the bus after the pull. The cable stays in for the runs without a pull.
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winusb,setupapi=n,b" T9L53_STANDIN_TRACE=bus.trace
+    cp "$fixtures/standin/setupapi.dll" "$fixtures/standin/winusb.dll" "$scratch/bin/"
+    unplugged="adapter unplugged: the adapter went away (code 25); plug it in again and run the command again"
+    # pulled_run TRANSFER TRACE_LINES ARGS...: the tool with the pull at that transfer.
+    pulled_run() {
+      at=$1 lines=$2
+      shift 2
+      rm -f "$scratch/work/bus.trace"
+      export T9L53_STANDIN_UNPLUG_AT=$at
+      run "dongle = I2CKESTRONEL" "$@"
+      unset T9L53_STANDIN_UNPLUG_AT
+      expect_status 3
+      expect_out ""
+      expect_err_has "$unplugged"
+      traced=$(tr -d '\r' < "$scratch/work/bus.trace" | wc -l)
+      [ "$traced" -eq "$lines" ] || fail "$*: $traced bus transactions, expected $lines"
+    }
+    # The first access's command packet; the third access's data (its read was made).
+    pulled_run 1 0 get Brightness
+    pulled_run 8 3 info
+    run "dongle = I2CKESTRONEL" save-eeprom e.rgf
+    expect_status 0
+    # The serial number and 64 chunks of backup, then the 21st chunk's data cut.
+    pulled_run 257 85 write-eeprom e.rgf
+    backup=$(printf '%s\n' "$err" | sed -n "s/^t9l53ctl: EEPROM write cut by the adapter's unplug: 20 of 64 chunks written; the contents before the write are in //p")
+    [ -n "$backup" ] || fail "write-eeprom said '$err'"
+    [ -f "$(prefix_path "$backup")" ] || fail "no backup at $backup"
+    ;;
   *)
     fail "unknown case"
     ;;

@@ -369,6 +369,49 @@ EOF
       end_with Escape
     fi
     ;;
+  unplug)
+    # The stand-in adapter pulled out in the middle of a slider's write (the start-up's 112
+    # accesses take three WinUSB transfers each; the write's data is the 338th): the line says
+    # so, a second move while it is out reaches nothing, and once plugged in again (the cable
+    # file) the window's look, once a second, reconnects and re-reads the table and the serial
+    # number, and the slider shows the camera's value. No write is replayed.
+    with_standin
+    cp "$fixtures/window_reader.exe" "$scratch/bin/"
+    printf 'dongle = I2CKESTRONEL\n' > "$scratch/work/settings.cfg"
+    export T9L53_STANDIN_UNPLUG_AT=$((112 * 3 + 2)) T9L53_STANDIN_CABLE=cable
+    reader() { (cd "$scratch/work" && "$wine" ../bin/window_reader.exe "$@" | tr -d '\r'); }
+    unplugged_line='Adapter unplugged: plug it in again; the window reconnects by itself'
+    back_line="Adapter plugged in again: reconnected, and every control shows the camera's values"
+    start_program
+    if main_window; then
+      for _ in $(seq 300); do
+        [ "$(trace_lines)" -ge 112 ] && break
+        sleep 0.1
+      done
+      expect_startup_reads
+      # The slider, focused from its partner edit, moved by one key: the write the pull cuts.
+      read -r x y <<<"$(reader place 1172)"
+      xdotool mousemove "$x" "$y" click 1
+      press "$window" shift+Tab Right
+      line=$(reader await "$unplugged_line" 20) || fail "status line '$line' after the pull"
+      [ "$line" = "$unplugged_line" ] || fail "status line '$line' after the pull"
+      press "$window" Right
+      [ "$(trace_lines)" -eq 112 ] || fail "bus traffic while pulled out: $(trace | sed -n '113,$p')"
+      printf 'in\n' > "$scratch/work/cable"
+      line=$(reader await "$back_line" 20) || fail "status line '$line' after the replug"
+      [ "$line" = "$back_line (1 register differed from what the window showed)" ] ||
+        fail "status line '$line' after the replug"
+      # The re-read: the probe, the 110 rows with the start-up's values, the serial number.
+      [ "$(trace | sed -n '113,$p')" = "$(trace | sed -n '1,112p')" ] ||
+        fail "the re-read after the replug: $(trace | sed -n '113,$p')"
+      ! trace | grep -q '^W ' || fail "a write reached the camera: $(trace | grep '^W ')"
+      [ "$(reader text 1172)" = 0x80 ] || fail "the partner edit shows $(reader text 1172), not the camera's 0x80"
+      end_with Escape
+      # The bridge's discovery line at most once, however many looks came while it was out.
+      [ "$(tr -d '\r' < "$scratch/err" | grep -c '^SetupDi')" -le 1 ] ||
+        fail "the discovery line: $(cat "$scratch/err")"
+    fi
+    ;;
   actions)
     # The table of actions (window_actions.txt), also run against the window core on Linux
     # (t9l53_window_actions_test): each action by mouse and keys, and the bus trace lines it caused compared with the

@@ -1,7 +1,8 @@
 // busbridge.dll's WinUSB transport end to end: the real DLL over the stand-in setupapi.dll and
 // winusb.dll, which serve the emulator's adapter firmware and camera (standin/). Discovery with
 // the record sizes Windows checks, the pipe policies, every transfer kind, a camera that does
-// not acknowledge, a pipe that never answers and a status that arrives late. Run with the
+// not acknowledge, a pipe that never answers, a status that arrives late, and an adapter pulled
+// out and plugged in again. Run with the
 // stand-ins beside the program and WINEDLLOVERRIDES="winusb,setupapi=n,b".
 #include <windows.h>
 // windows.h first: the SetupAPI header builds on its types.
@@ -33,6 +34,10 @@ struct StandIns {
     StandInTraceFunction trace;
     StandInUsbCallsFunction usbCalls;
     StandInCameraRegisterFunction cameraRegister;
+    StandInUnplugFunction unplug;
+    StandInReplugFunction replug;
+    StandInPlugFunction plug;
+    StandInFailTransfersFunction failTransfers;
     decltype(&SetupDiGetClassDevsA) getClassDevs;
     decltype(&SetupDiEnumDeviceInterfaces) enumInterfaces;
     decltype(&SetupDiGetDeviceInterfaceDetailA) getDetail;
@@ -55,6 +60,10 @@ StandIns FindStandIns() {
         Find<StandInTraceFunction>("winusb.dll", "StandInTrace"),
         Find<StandInUsbCallsFunction>("winusb.dll", "StandInUsbCalls"),
         Find<StandInCameraRegisterFunction>("winusb.dll", "StandInCameraRegister"),
+        Find<StandInUnplugFunction>("winusb.dll", "StandInUnplug"),
+        Find<StandInReplugFunction>("winusb.dll", "StandInReplug"),
+        Find<StandInPlugFunction>("winusb.dll", "StandInPlug"),
+        Find<StandInFailTransfersFunction>("winusb.dll", "StandInFailTransfers"),
         Find<decltype(&SetupDiGetClassDevsA)>("setupapi.dll", "SetupDiGetClassDevsA"),
         Find<decltype(&SetupDiEnumDeviceInterfaces)>("setupapi.dll", "SetupDiEnumDeviceInterfaces"),
         Find<decltype(&SetupDiGetDeviceInterfaceDetailA)>("setupapi.dll",
@@ -319,12 +328,119 @@ void VersionsOfTheLibrary() {
     IICClose(h);
 }
 
+// What WinUSB reports for a transfer on a device that went away: the first two always mean it,
+// the others only when the device list no longer has it.
+constexpr DWORD kUnplugErrors[] = {ERROR_DEVICE_NOT_CONNECTED, 433 /* ERROR_NO_SUCH_DEVICE */,
+                                   ERROR_GEN_FAILURE, ERROR_BAD_COMMAND, ERROR_FILE_NOT_FOUND};
+
+std::string Named(const char* what, DWORD error) {
+    return std::string(what) + " (error " + std::to_string(error) + ")";
+}
+
+// After a pull IICInit looks through SetupAPI and says once that nothing is there; plugged in
+// again the adapter is a new device path, found and opened, and the camera answers.
+void FoundAgainAfterReplug(const std::string& name) {
+    const std::string discovery =
+        "SetupDiEnumDeviceInterfaces failed, " + SystemText(ERROR_NO_MORE_ITEMS) + ".\n";
+    for (const bool first : {true, false}) {
+        const InitRun run = IICInitCapturingOutput();
+        CHECK_EQ(run.handle, -1, name + ": IICInit while pulled out");
+        CHECK_EQ(ErrorStringNow(), "USB device not found", name + ": code while pulled out");
+        CHECK_EQ(run.errors, first ? discovery : "", name + ": the discovery line, said once");
+    }
+    standIns->replug();
+    CHECK_EQ(standIns->plug(), 2, name + ": plugged in again as a new device");
+    const InitRun run = IICInitCapturingOutput();
+    CHECK_EQ(run.handle, 0, name + ": IICInit after the replug");
+    CHECK_EQ(run.output + run.errors, "", name + ": nothing printed when found again");
+    const auto h = static_cast<BusBridgeHandle>(run.handle);
+    SetAddress(h, kCamera);
+    std::uint8_t value = 0x33;
+    CHECK_EQ(SendSub(h, 2, 0x3003, &value, 1, 0), 0, name + ": a write after the replug");
+    CHECK_EQ(standIns->cameraRegister(0x03), 0x33, name + ": the camera took it");
+    IICClose(h);
+}
+
+// Pulled out between two accesses: the next transfer gives code 25 with its text, the dead
+// WinUSB handle and device file are released at once (Windows removes a device only when its
+// last handle is closed), and nothing more touches them.
+void UnplugWhileIdle() {
+    for (const DWORD error : kUnplugErrors) {
+        const std::string name = Named("pulled out while idle", error);
+        const auto h = static_cast<BusBridgeHandle>(OpenFresh());
+        std::uint8_t value = 0x5A;
+        CHECK_EQ(SendSub(h, 2, 0x3001, &value, 1, 0), 0, name + ": the write before");
+        standIns->unplug(error, 0);
+        const std::string callsBefore = standIns->usbCalls();
+        CHECK_EQ(SendSub(h, 2, 0x3002, &value, 1, 0), 25, name + ": the write after");
+        CHECK_EQ(ErrorStringNow(), "USB device unplugged", name + ": its text");
+        CHECK_EQ(std::string(standIns->usbCalls()).substr(callsBefore.size()),
+                 "WinUsb_WritePipe 02 failed " + std::to_string(error) + "\nWinUsb_Free\n",
+                 name + ": the failed command packet, then the handle released");
+        const std::string released = standIns->usbCalls();
+        CHECK_EQ(ReceiveSub(h, 2, 0x3101, &value, 1, 0), 25, name + ": a read on the same handle");
+        IICClose(h);
+        CHECK_EQ(standIns->usbCalls(), released,
+                 name + ": no call on the dead handle, no 2nd free");
+        CHECK_EQ(standIns->trace(), "W 70 30 01 5A\n", name + ": only the write before on the bus");
+        FoundAgainAfterReplug(name);
+    }
+}
+
+// Pulled out in the middle of a transaction (its command packet taken, then its data or its
+// status lost): code 25 at once, never the step's own code, never a wait.
+void UnplugDuringATransfer() {
+    struct Case {
+        const char* name;
+        bool write;
+        std::uint32_t transfersServed;
+    };
+    constexpr Case kCases[] = {
+        {"pulled out before a write's data", true, 1},
+        {"pulled out before a write's status", true, 2},
+        {"pulled out before a read's data", false, 1},
+        {"pulled out before a read's status", false, 2},
+    };
+    for (const Case& c : kCases) {
+        const auto h = static_cast<BusBridgeHandle>(OpenFresh());
+        standIns->unplug(ERROR_DEVICE_NOT_CONNECTED, c.transfersServed);
+        std::uint8_t value = 0x44;
+        const BusBridgeStatus status =
+            c.write ? SendSub(h, 2, 0x3004, &value, 1, 0) : ReceiveSub(h, 2, 0x3104, &value, 1, 0);
+        CHECK_EQ(status, 25, std::string(c.name) + ": status");
+        CHECK_EQ(standIns->plug(), 0, std::string(c.name) + ": the adapter is out");
+        CHECK_TRUE(Contains(standIns->usbCalls(), "WinUsb_Free\n"),
+                   std::string(c.name) + ": the dead handle released");
+        IICClose(h);
+        FoundAgainAfterReplug(c.name);
+    }
+}
+
+// The same errors from an adapter that is still listed (a stalled pipe gives ERROR_GEN_FAILURE
+// too) are failed steps, not a pull: the step's code, the handle kept until IICClose, and the
+// next access works.
+void FailuresOfAPresentAdapterAreNoUnplug() {
+    for (const DWORD error : {ERROR_GEN_FAILURE, ERROR_BAD_COMMAND, ERROR_FILE_NOT_FOUND}) {
+        const std::string name = Named("a failed transfer, adapter still there", error);
+        const auto h = static_cast<BusBridgeHandle>(OpenFresh());
+        standIns->failTransfers(error);
+        std::uint8_t value = 0x66;
+        CHECK_EQ(SendSub(h, 2, 0x3006, &value, 1, 0), 11, name + ": the command step's code");
+        CHECK_TRUE(!Contains(standIns->usbCalls(), "WinUsb_Free"), name + ": handle kept");
+        standIns->failTransfers(0);
+        CHECK_EQ(SendSub(h, 2, 0x3006, &value, 1, 0), 0, name + ": the next write on the handle");
+        IICClose(h);
+        CHECK_EQ(standIns->cameraRegister(0x06), 0x66, name + ": the camera took it");
+    }
+}
+
 }  // namespace
 
 int main() {
     const StandIns found = FindStandIns();
     const bool complete = found.setPresent && found.setupCalls && found.reset && found.trace &&
-                          found.usbCalls && found.cameraRegister && found.getClassDevs &&
+                          found.usbCalls && found.cameraRegister && found.unplug && found.replug &&
+                          found.plug && found.failTransfers && found.getClassDevs &&
                           found.enumInterfaces && found.getDetail && found.destroyList;
     CHECK_TRUE(complete,
                "the stand-in setupapi.dll and winusb.dll replace wine's own (WINEDLLOVERRIDES)");
@@ -342,5 +458,8 @@ int main() {
     StuckPipesTimeOut();
     LateStatusIsNotTakenForTheNextOne();
     VersionsOfTheLibrary();
+    UnplugWhileIdle();
+    UnplugDuringATransfer();
+    FailuresOfAPresentAdapterAreNoUnplug();
     return check::Summary();
 }

@@ -31,7 +31,19 @@ std::string calls;
 struct InterfaceList {
     DWORD magic = 0x53545344;
     bool listsAdapter = false;
+    uint32_t plug = 0;
 };
+
+// The adapter's plug number from the stand-in winusb.dll, which knows the cable; 1 (plugged in
+// once) when that DLL is not loaded.
+uint32_t CurrentPlug() {
+    const HMODULE winusb = GetModuleHandleA("winusb.dll");
+    const auto plug = winusb == nullptr
+                          ? nullptr
+                          : reinterpret_cast<StandInPlugFunction>(
+                                reinterpret_cast<void*>(GetProcAddress(winusb, "StandInPlug")));
+    return plug != nullptr ? plug() : 1;
+}
 
 InterfaceList* FromHandle(HDEVINFO handle) {
     auto* list = static_cast<InterfaceList*>(handle);
@@ -66,10 +78,11 @@ STANDIN_EXPORT HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* classGuid, PCSTR
         return INVALID_HANDLE_VALUE;
     }
     auto* list = new InterfaceList;
-    list->listsAdapter = present && (flags & DIGCF_DEVICEINTERFACE) != 0 && classGuid != nullptr &&
-                         IsEqualGUID(*classGuid, kAdapterInterfaceClass);
-    const std::string device = standin::AdapterDeviceFile();
-    if (present) {
+    list->plug = CurrentPlug();
+    list->listsAdapter = present && list->plug != 0 && (flags & DIGCF_DEVICEINTERFACE) != 0 &&
+                         classGuid != nullptr && IsEqualGUID(*classGuid, kAdapterInterfaceClass);
+    const std::string device = standin::AdapterDeviceFile(list->plug == 0 ? 1 : list->plug);
+    if (present && list->plug != 0) {
         // The device node exists while the adapter is plugged in.
         CloseHandle(CreateFileA(device.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -132,7 +145,7 @@ STANDIN_EXPORT BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
         (detail != nullptr && detail->cbSize != kDetailDataSize)) {
         return Fail(ERROR_INVALID_USER_BUFFER);
     }
-    const std::string path = standin::AdapterDeviceFile();
+    const std::string path = standin::AdapterDeviceFile(list->plug);
     const DWORD needed = kDevicePathOffset + static_cast<DWORD>(path.size()) + 1;
     if (requiredSize != nullptr) {
         *requiredSize = needed;

@@ -7,6 +7,10 @@
 // pipe) fails at once with ERROR_SEM_TIMEOUT, as WinUSB fails it once the pipe's
 // PIPE_TRANSFER_TIMEOUT has passed; nobody waits for the time to pass. Without that policy
 // WinUSB would wait for ever: the stand-in then ends the process with a message instead.
+//
+// The adapter can be pulled out and plugged in again (standin_control.h): the handles of the
+// plug that went fail every call with the pull's Windows error, as WinUSB's do after a surprise
+// removal, and the next plug has fresh firmware in front of the same camera.
 #include <windows.h>
 // windows.h first: the WinUSB header builds on its types.
 #include <winusb.h>
@@ -44,12 +48,20 @@ struct Adapter {
     std::unique_ptr<emu::AdapterFirmware> firmware;
     UCHAR stuckPipe = 0;
     std::string calls;
+    uint32_t plug = 1;      // 0 while pulled out
+    uint32_t lastPlug = 1;  // the plug number the next replug follows
+    DWORD pullError = ERROR_DEVICE_NOT_CONNECTED;
+    std::optional<uint64_t> transfersBeforePull;
+    DWORD transferError = 0;
+    std::string cableFile;  // T9L53_STANDIN_CABLE
+    std::string cableSeen;  // its contents when last acted on
 };
 
-// One WinUsb_Initialize: the pipe policies are the handle's.
+// One WinUsb_Initialize: the pipe policies are the handle's, and so is the plug it was opened on.
 struct Interface {
     DWORD magic = kInterfaceMagic;
     std::array<ULONG, kPipes.size()> timeoutMs{};  // 0: wait for ever, WinUSB's default
+    uint32_t plug = 0;
 };
 
 std::unique_ptr<Adapter>& TheAdapter() {
@@ -96,13 +108,76 @@ Adapter& Current() {
             std::exit(kFailureExitCode);
         }
         Build(StandInAdapterOptions{}, std::move(*camera), std::move(trace));
+        Adapter& adapter = *TheAdapter();
+        const char* unplugAt = std::getenv("T9L53_STANDIN_UNPLUG_AT");
+        if (unplugAt != nullptr && std::atoll(unplugAt) > 0) {
+            adapter.transfersBeforePull = std::atoll(unplugAt) - 1;
+        }
+        const char* cable = std::getenv("T9L53_STANDIN_CABLE");
+        adapter.cableFile = cable != nullptr ? cable : "";
     }
     return *TheAdapter();
+}
+
+void Pull(Adapter& adapter, DWORD error) {
+    adapter.plug = 0;
+    adapter.pullError = error;
+    adapter.transfersBeforePull.reset();
+    adapter.calls += "pulled out (" + std::to_string(error) + ")\n";
+}
+
+void PlugIn(Adapter& adapter) {
+    adapter.plug = ++adapter.lastPlug;
+    adapter.firmware = std::make_unique<emu::AdapterFirmware>(*adapter.bus, 0);
+    adapter.calls += "plugged in as " + std::to_string(adapter.plug) + "\n";
+}
+
+// The adapter after what the cable file says, when that changed since the last look.
+Adapter& Plugged() {
+    Adapter& adapter = Current();
+    if (adapter.cableFile.empty()) {
+        return adapter;
+    }
+    std::string text;
+    if (std::FILE* file = std::fopen(adapter.cableFile.c_str(), "rb")) {
+        char buffer[64] = {};
+        text.assign(buffer, std::fread(buffer, 1, sizeof buffer - 1, file));
+        std::fclose(file);
+    }
+    if (text == adapter.cableSeen) {
+        return adapter;
+    }
+    adapter.cableSeen = text;
+    if (text.rfind("out", 0) == 0 && adapter.plug != 0) {
+        const unsigned long error = std::strtoul(text.c_str() + 3, nullptr, 10);
+        Pull(adapter, error != 0 ? error : ERROR_DEVICE_NOT_CONNECTED);
+    } else if (text.rfind("in", 0) == 0 && adapter.plug == 0) {
+        PlugIn(adapter);
+    }
+    return adapter;
 }
 
 Interface* FromHandle(WINUSB_INTERFACE_HANDLE handle) {
     auto* opened = static_cast<Interface*>(handle);
     return opened != nullptr && opened->magic == kInterfaceMagic ? opened : nullptr;
+}
+
+// Whether `opened` belongs to a plug that has gone (its calls then fail with the pull's error).
+bool Gone(const Interface& opened) {
+    return opened.plug != Plugged().plug;
+}
+
+// Counts a pipe transfer against a pull planned for a later one; true when the adapter is out.
+bool PulledBefore(const Interface& opened) {
+    Adapter& adapter = Plugged();
+    if (adapter.transfersBeforePull) {
+        if (*adapter.transfersBeforePull == 0) {
+            Pull(adapter, adapter.pullError);
+        } else {
+            --*adapter.transfersBeforePull;
+        }
+    }
+    return Gone(opened);
 }
 
 std::optional<std::size_t> PipeIndex(UCHAR pipe) {
@@ -142,11 +217,16 @@ BOOL TimedOut(const Interface& opened, std::size_t index, const char* call) {
     return FALSE;
 }
 
-// Whether `file` is the adapter's device node (a handle of anything else is no WinUSB device).
+// Whether `file` is the device node of the adapter plugged in now (a handle of anything else is
+// no WinUSB device).
 bool IsAdapterNode(HANDLE file) {
+    const uint32_t plug = Plugged().plug;
+    if (plug == 0) {
+        return false;
+    }
     char path[MAX_PATH] = {};
     const DWORD length = GetFinalPathNameByHandleA(file, path, MAX_PATH, FILE_NAME_NORMALIZED);
-    const std::string expected = standin::AdapterDeviceFile();
+    const std::string expected = standin::AdapterDeviceFile(plug);
     const std::string name = expected.substr(expected.find_last_of('\\') + 1);
     const std::string found(path, length < MAX_PATH ? length : 0);
     return found.size() >= name.size() &&
@@ -178,6 +258,28 @@ STANDIN_EXPORT uint8_t StandInCameraRegister(uint8_t number) {
     return Current().bus->Camera().Register(number);
 }
 
+STANDIN_EXPORT void StandInUnplug(uint32_t error, uint32_t afterTransfers) {
+    Adapter& adapter = Current();
+    adapter.pullError = error;
+    if (afterTransfers == 0) {
+        Pull(adapter, error);
+    } else {
+        adapter.transfersBeforePull = afterTransfers;
+    }
+}
+
+STANDIN_EXPORT void StandInReplug() {
+    PlugIn(Current());
+}
+
+STANDIN_EXPORT uint32_t StandInPlug() {
+    return Plugged().plug;
+}
+
+STANDIN_EXPORT void StandInFailTransfers(uint32_t error) {
+    Current().transferError = error;
+}
+
 STANDIN_EXPORT BOOL WINAPI WinUsb_Initialize(HANDLE file, PWINUSB_INTERFACE_HANDLE handle) {
     if (handle == nullptr) {
         return Fail("WinUsb_Initialize", ERROR_INVALID_PARAMETER);
@@ -186,7 +288,9 @@ STANDIN_EXPORT BOOL WINAPI WinUsb_Initialize(HANDLE file, PWINUSB_INTERFACE_HAND
         return Fail("WinUsb_Initialize", ERROR_INVALID_HANDLE);
     }
     Current().calls += "WinUsb_Initialize\n";
-    *handle = new Interface;
+    auto* opened = new Interface;
+    opened->plug = Current().plug;
+    *handle = opened;
     return TRUE;
 }
 
@@ -195,6 +299,7 @@ STANDIN_EXPORT BOOL WINAPI WinUsb_Free(WINUSB_INTERFACE_HANDLE handle) {
     if (opened == nullptr) {
         return Fail("WinUsb_Free", ERROR_INVALID_HANDLE);
     }
+    // Freeing the handle of a device that went away succeeds, as it must for the device to go.
     Current().calls += "WinUsb_Free\n";
     opened->magic = 0;
     delete opened;
@@ -210,6 +315,9 @@ STANDIN_EXPORT BOOL WINAPI WinUsb_SetPipePolicy(WINUSB_INTERFACE_HANDLE handle, 
     const std::optional<std::size_t> index = PipeIndex(pipe);
     if (!index || value == nullptr) {
         return Fail("WinUsb_SetPipePolicy " + Hex(pipe), ERROR_INVALID_PARAMETER);
+    }
+    if (Gone(*opened)) {
+        return Fail("WinUsb_SetPipePolicy " + Hex(pipe), Current().pullError);
     }
     if (policy != PIPE_TRANSFER_TIMEOUT) {
         Current().calls +=
@@ -242,6 +350,12 @@ STANDIN_EXPORT BOOL WINAPI WinUsb_WritePipe(WINUSB_INTERFACE_HANDLE handle, UCHA
     }
     *transferred = 0;
     Adapter& adapter = Current();
+    if (PulledBefore(*opened)) {
+        return Fail("WinUsb_WritePipe " + Hex(pipe), adapter.pullError);
+    }
+    if (adapter.transferError != 0) {
+        return Fail("WinUsb_WritePipe " + Hex(pipe), adapter.transferError);
+    }
     if (pipe == adapter.stuckPipe || !adapter.firmware->HostOut(pipe, {buffer, length})) {
         return TimedOut(*opened, *index, "WinUsb_WritePipe");
     }
@@ -263,6 +377,12 @@ STANDIN_EXPORT BOOL WINAPI WinUsb_ReadPipe(WINUSB_INTERFACE_HANDLE handle, UCHAR
     }
     *transferred = 0;
     Adapter& adapter = Current();
+    if (PulledBefore(*opened)) {
+        return Fail("WinUsb_ReadPipe " + Hex(pipe), adapter.pullError);
+    }
+    if (adapter.transferError != 0) {
+        return Fail("WinUsb_ReadPipe " + Hex(pipe), adapter.transferError);
+    }
     std::optional<std::vector<std::uint8_t>> bytes;
     if (pipe != adapter.stuckPipe) {
         bytes = adapter.firmware->HostIn(pipe, length);
