@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "preload_socket_server.h"
 
@@ -16,6 +17,9 @@ namespace t9l53::emu {
 namespace {
 
 constexpr char kPreloadLibrary[] = "libumockdev-preload.so.0";
+constexpr char kYieldLibrary[] = T9L53_PRELOAD_YIELD_NAME;
+// From the installed program's folder to its private library folder.
+constexpr char kInstalledYieldFolder[] = T9L53_PRELOAD_YIELD_INSTALLED;
 constexpr int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t childPid = 0;
@@ -45,6 +49,28 @@ void ResetSignals() {
     }
 }
 
+// Our usleep for the command (preload_yield.cpp): beside this program in the build, in its
+// library folder once installed. Empty when neither holds it, or when its path holds a character
+// that separates LD_PRELOAD's entries: the command then runs with umockdev's yields as they
+// are, only slower.
+std::string YieldLibrary() {
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed) {
+        return {};
+    }
+    const std::filesystem::path folder = program.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / kYieldLibrary, folder / kInstalledYieldFolder / kYieldLibrary}) {
+        const std::string path = candidate.lexically_normal().string();
+        if (std::filesystem::is_regular_file(candidate, failed) &&
+            path.find_first_of(" :\t") == std::string::npos) {
+            return path;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 void SignalCommand(int signal) {
@@ -54,6 +80,7 @@ void SignalCommand(int signal) {
 }
 
 int RunUnderPreload(const std::vector<std::string>& command, std::string& error) {
+    const std::string yield = YieldLibrary();
     // The child reports a failed exec through this pipe (closed on a successful exec).
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
@@ -69,6 +96,9 @@ int RunUnderPreload(const std::vector<std::string>& command, std::string& error)
         ::close(report[0]);
         ResetSignals();
         ShortenPreloadYields();
+        if (!yield.empty()) {
+            Prepend("LD_PRELOAD", yield);
+        }
         Prepend("LD_PRELOAD", kPreloadLibrary);
         Prepend("ASAN_OPTIONS", "verify_asan_link_order=0");
         std::vector<char*> argv;

@@ -78,8 +78,8 @@ class PreloadSocketServer {
 
 // umockdev's preload yields (usleep(0)) after every forwarded call; under the default timer
 // slack of 50 us that yield sleeps about that long, a dozen times per emulated register access.
-// With a slack of 1 ns it is a plain yield. Applies to the calling thread and to the processes
-// it starts from then on.
+// With a slack of 1 ns it is a short timer sleep (preload_yield.cpp removes it where it is
+// loaded). Applies to the calling thread and to the processes it starts from then on.
 void ShortenPreloadYields();
 
 }  // namespace t9l53::emu

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <span>
 
 namespace t9l53::emu {
@@ -106,6 +107,8 @@ IoctlResult UsbdevfsServer::Submit(std::uint64_t client, IoctlCall& call) {
             header.endpoint,
             std::max(header.buffer_length, 0),
             {}};
+    std::memcpy(urb.result.data(), reinterpret_cast<const std::uint8_t*>(&header) + kResultFirst,
+                urb.result.size());
     const bool in = (urb.endpoint & kDirectionIn) != 0;
     // Only an OUT transfer's bytes are the device's to read; an IN buffer is written on reaping.
     if (!in && urb.length > 0) {
@@ -148,14 +151,18 @@ IoctlResult UsbdevfsServer::Reap(std::uint64_t client, IoctlCall& call) {
         ++statistics_.emptyReaps;
         return Failure(EAGAIN);
     }
-    const Urb urb = std::move(*found);
+    Urb urb = std::move(*found);
     completed_.erase(found);
     if ((urb.endpoint & kDirectionIn) != 0 && urb.buffer != 0) {
         call.WriteMemory(urb.buffer, urb.bytes.data(), urb.bytes.size());
     }
-    call.WriteMemory(urb.address + offsetof(usbdevfs_urb, status), &urb.status, sizeof urb.status);
-    call.WriteMemory(urb.address + offsetof(usbdevfs_urb, actual_length), &urb.actualLength,
-                     sizeof urb.actualLength);
+    // The fields between status and length go back as submitted: that is what the client's
+    // memory holds, as an URB is not the client's to change until it is reaped.
+    std::memcpy(urb.result.data() + (offsetof(usbdevfs_urb, status) - kResultFirst), &urb.status,
+                sizeof urb.status);
+    std::memcpy(urb.result.data() + (offsetof(usbdevfs_urb, actual_length) - kResultFirst),
+                &urb.actualLength, sizeof urb.actualLength);
+    call.WriteMemory(urb.address + kResultFirst, urb.result.data(), urb.result.size());
     // The argument is where the caller wants the reaped URB's address.
     const auto* reaped = reinterpret_cast<void*>(urb.address);
     call.WriteMemory(call.Argument(), &reaped, sizeof reaped);

@@ -15,6 +15,10 @@
 // -ESHUTDOWN and can be reaped; after them every call fails with ENODEV, as on Linux.
 #pragma once
 
+#include <linux/usbdevice_fs.h>
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -48,6 +52,12 @@ class UsbdevfsServer {
     void UnplugLocked();
 
   private:
+    // What reaping an URB writes into it: its status and actual length and, as submitted, the
+    // fields between them, so that the client takes them in one message.
+    static constexpr std::size_t kResultFirst = offsetof(usbdevfs_urb, status);
+    static constexpr std::size_t kResultEnd =
+        offsetof(usbdevfs_urb, actual_length) + sizeof(usbdevfs_urb::actual_length);
+
     struct Urb {
         std::uint64_t client;
         unsigned long address;  // the usbdevfs_urb in the client's memory
@@ -57,6 +67,8 @@ class UsbdevfsServer {
         std::vector<std::uint8_t> bytes;  // OUT: the bytes sent; IN: the bytes received
         int status = 0;
         int actualLength = 0;
+        // The URB's memory from its status to its actual length, as the client submitted it.
+        std::array<std::uint8_t, kResultEnd - kResultFirst> result{};
     };
 
     IoctlResult Submit(std::uint64_t client, IoctlCall& call);

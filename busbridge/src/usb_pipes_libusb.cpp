@@ -122,6 +122,43 @@ std::optional<AdapterInterface> FindAdapterInterface(libusb_device* device) {
     return found;
 }
 
+// The adapter interface last found, on a device of the context that listed it. A device stays
+// the same libusb object for as long as it is plugged in (a replug is a new one), so its
+// interface is looked up in its descriptors once rather than at every open; each lookup reads
+// the active configuration from sysfs. The reference keeps the object, so its address cannot
+// come back as another device's. Forgotten when opening or claiming it fails.
+struct KnownAdapter {
+    Context context;  // the device's; released after the device
+    libusb_device* device = nullptr;
+    AdapterInterface adapter{};
+};
+
+KnownAdapter& Known() {
+    static auto* known = new KnownAdapter;
+    return *known;
+}
+
+void ForgetKnownAdapter() {
+    KnownAdapter& known = Known();
+    if (known.device != nullptr) {
+        libusb_unref_device(known.device);
+    }
+    known = KnownAdapter{};
+}
+
+std::optional<AdapterInterface> AdapterInterfaceOf(const Context& context, libusb_device* device) {
+    const KnownAdapter& known = Known();
+    if (known.device == device && known.context == context) {
+        return known.adapter;
+    }
+    const std::optional<AdapterInterface> found = FindAdapterInterface(device);
+    if (found) {
+        ForgetKnownAdapter();
+        Known() = KnownAdapter{context, libusb_ref_device(device), *found};
+    }
+    return found;
+}
+
 bool MatchesId(libusb_device* device, const std::optional<UsbId>& wanted) {
     if (!wanted) {
         return true;
@@ -228,7 +265,7 @@ std::unique_ptr<UsbPipes> OpenListedAdapter(const std::optional<UsbId>& wanted, 
     std::optional<AdapterInterface> adapter;
     for (ssize_t i = 0; i < count && !adapter; ++i) {
         if (MatchesId(devices[i], wanted)) {
-            adapter = FindAdapterInterface(devices[i]);
+            adapter = AdapterInterfaceOf(context, devices[i]);
             device = devices[i];
         }
     }
@@ -243,10 +280,14 @@ std::unique_ptr<UsbPipes> OpenListedAdapter(const std::optional<UsbId>& wanted, 
     error = libusb_open(device, &handle);
     libusb_free_device_list(devices, 1);
     if (error != LIBUSB_SUCCESS) {
+        ForgetKnownAdapter();
         failure = StepFailure("libusb_open", error);
         return nullptr;
     }
     error = ClaimAdapter(handle, *adapter);
+    if (error != LIBUSB_SUCCESS) {
+        ForgetKnownAdapter();  // perhaps set to another configuration: look again next time
+    }
     if (error == LIBUSB_ERROR_NO_DEVICE) {
         // Gone between the list and the claim: a stale list, like a device that is not there.
         failure = StepFailure("libusb_claim_interface", error);

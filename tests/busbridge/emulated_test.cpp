@@ -235,6 +235,28 @@ TEST_F(BridgeEmulatedTest, UnpluggedAdapterFailsWith25AndIICInitFindsItsReplug) 
     EXPECT_THAT(trace->Lines(), ElementsAre("W 70 30 01 5A", "R 70 31 01 : 5A"));
 }
 
+// Pulled and plugged in again between two accesses, with no access in between, twice: each
+// next IICInit opens the new device, never the one found before.
+TEST_F(BridgeEmulatedTest, AReplugBetweenAccessesIsOpenedAsTheNewDevice) {
+    Start();
+    std::uint8_t value = 0x5A;
+    BusBridgeHandle handle = Open();
+    EXPECT_EQ(SendSub(handle, 2, 0x3001, &value, 1, 0), 0) << ErrorText();
+    IICClose(handle);
+    for (const char* node : {"/dev/bus/usb/001/003", "/dev/bus/usb/001/004"}) {
+        adapter->Unplug();
+        std::string error;
+        ASSERT_TRUE(adapter->Replug(error)) << error;
+        ASSERT_EQ(adapter->DeviceNode(), node);
+        handle = Open();
+        std::uint8_t readBack = 0;
+        EXPECT_EQ(ReceiveSub(handle, 2, 0x3101, &readBack, 1, 0), 0) << node << ErrorText();
+        EXPECT_EQ(readBack, 0x5A) << node;
+        IICClose(handle);
+    }
+    EXPECT_THAT(trace->Lines(), ElementsAre("W 70 30 01 5A", "R 70 31 01 : 5A", "R 70 31 01 : 5A"));
+}
+
 // The pull in the middle of a transfer: the transfer under way ends with 25 too.
 TEST_F(BridgeEmulatedTest, AnUnplugDuringATransferEndsItWith25) {
     options.cable.unplugAt = 1;

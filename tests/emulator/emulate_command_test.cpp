@@ -196,6 +196,22 @@ TEST_F(EmulateCommand, CommandSeesTheUmockdevEnvironment) {
     EXPECT_NE(outcome.out.find("libumockdev-preload.so"), std::string::npos) << outcome.out;
 }
 
+// umockdev's preload yields with usleep(0) after every forwarded call; the command's usleep is
+// the emulator's, which skips the zero-length sleep.
+TEST_F(EmulateCommand, CommandsPreloadTakesTheEmulatorsUsleep) {
+    const Outcome outcome = Emulate({}, {"env", "LD_DEBUG=bindings", "LD_BIND_NOW=1", "true"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::istringstream lines(outcome.err);
+    std::string line;
+    bool bound = false;
+    while (std::getline(lines, line)) {
+        bound = bound || (line.find("libumockdev-preload.so") != std::string::npos &&
+                          line.find("libt9l53-preload-yield.so") != std::string::npos &&
+                          line.find("`usleep'") != std::string::npos);
+    }
+    EXPECT_TRUE(bound) << outcome.err.substr(0, 2000);
+}
+
 // A command that waits for ever ends on SIGTERM or SIGINT, sent to it or to the emulator (which
 // passes it on): the command starts with no signal blocked. It used to need SIGKILL.
 TEST_F(EmulateCommand, AWaitingCommandEndsOnTerminationSignals) {

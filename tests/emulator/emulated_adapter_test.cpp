@@ -3,7 +3,9 @@
 // umockdev's preload (t9l53_add_umockdev_gtest).
 #include "emulated_adapter.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -45,6 +47,24 @@ AdapterUsbClient OpenClient() {
 }
 
 const Bytes kReadRegister0A = {0x08, 0x00, 0x01, 0x38, 0x0A, 0x31};
+
+// umockdev's preload yields with usleep(0) after every forwarded call. A program that hosts the
+// emulator brings its own usleep, which the preload binds to: no sleep for no time, and any
+// other length sleeps at least that long.
+TEST(EmulatedAdapterYield, ThePreloadBindsToTheProgramsUsleep) {
+    Dl_info bound{};
+    Dl_info program{};
+    ASSERT_NE(::dladdr(::dlsym(RTLD_DEFAULT, "usleep"), &bound), 0);
+    ASSERT_NE(::dladdr(reinterpret_cast<void*>(&Host), &program), 0);
+    EXPECT_EQ(bound.dli_fbase, program.dli_fbase) << bound.dli_fname;
+
+    using Clock = std::chrono::steady_clock;
+    for (const useconds_t length : {0U, 1500U}) {
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(::usleep(length), 0) << length;
+        EXPECT_GE(Clock::now() - start, std::chrono::microseconds(length)) << length;
+    }
+}
 
 TEST(EmulatedAdapter, WriteAndReadBackThroughLibusb) {
     Hosted hosted = Host();

@@ -17,6 +17,7 @@ app=org.t9l53.control
 for file in \
   bin/quorin_gui_T9L53 bin/t9l53ctl bin/t9l53-emulate \
   "$libdir/libbusbridge.so.3.0.1" "$libdir/libbusbridge.so.3" "$libdir/libbusbridge.so" \
+  "$libdir/t9l53-emulate/libt9l53-preload-yield.so" \
   include/busbridge.h \
   "$libdir/pkgconfig/busbridge.pc" \
   "$libdir/cmake/busbridge/busbridge-config.cmake" \
@@ -91,6 +92,11 @@ if ! (cd "$work" && "$prefix/bin/t9l53-emulate" -- "$prefix/bin/t9l53ctl" get 0x
   fail "installed t9l53ctl under the installed t9l53-emulate"; cat "$work/emulated.out" >&2
 fi
 grep -qx "0x01" "$work/emulated.out" || fail "firmware register read: $(cat "$work/emulated.out")"
+# Behind umockdev's preload the command gets the emulator's usleep from the prefix.
+preloaded=$("$prefix/bin/t9l53-emulate" -- sh -c 'echo "$LD_PRELOAD"')
+expected="libumockdev-preload.so.0:$prefix/$libdir/t9l53-emulate/libt9l53-preload-yield.so"
+[[ "$preloaded" == "$expected" || "$preloaded" == "$expected:"* ]] ||
+  fail "the installed emulator's command preloads: $preloaded"
 
 # The Python module imports from the prefix's site folder, with its stubs beside it (only in
 # builds that make it).

@@ -41,7 +41,7 @@ expect_files t9l53 /usr/bin/quorin_gui_T9L53 /usr/bin/t9l53ctl \
   /usr/share/man/man1/t9l53ctl.1.gz /usr/share/man/man1/quorin_gui_T9L53.1.gz \
   /usr/share/doc/t9l53/copyright
 expect_files t9l53-emulator /usr/bin/t9l53-emulate /usr/share/man/man1/t9l53-emulate.1.gz \
-  /usr/share/doc/t9l53-emulator/copyright
+  '/usr/lib/(.*/)?t9l53-emulate/libt9l53-preload-yield\.so' /usr/share/doc/t9l53-emulator/copyright
 expect_files libbusbridge3 '/usr/lib/(.*/)?libbusbridge\.so\.3\.0\.1' '/usr/lib/(.*/)?libbusbridge\.so\.3' \
   /usr/share/doc/libbusbridge3/copyright
 expect_files libbusbridge-dev /usr/include/busbridge.h '/usr/lib/(.*/)?libbusbridge\.so' \
