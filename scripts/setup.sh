@@ -18,6 +18,8 @@ RUN_PACKAGES=(
 )
 TEST_PACKAGES=(
   clang-format
+  # a faster linker, which the build takes when it is installed
+  mold
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # the Python module and its tests

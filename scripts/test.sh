@@ -44,9 +44,11 @@ fi
 
 stage() { printf '\n=== %s\n' "$*"; }
 
+# Every build with line tables for debug information (stack traces keep file:line) and, where
+# the compiler can use it, mold or lld as linker: much less to compile, write and link.
 run_build() {  # dir, extra cmake arguments...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DT9L53_DEBUG_LEVEL=1 "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -75,6 +77,8 @@ for arch in x86_64 i686; do
     stage "Windows bridge library, t9l53ctl.exe, the window and installer ($arch)"
     timed "Windows $arch build" run_build "build-win-$arch" \
       -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DT9L53_GUI=OFF -DT9L53_BENCHMARKS=OFF
-    timed "Windows $arch test" ctest --test-dir "build-win-$arch" --output-on-failure
+    # In parallel: each wine test has a prefix and a display of its own, and the window's
+    # cases, which share one prefix, hold a lock on it.
+    timed "Windows $arch test" ctest --test-dir "build-win-$arch" --output-on-failure -j "$jobs"
   fi
 done
