@@ -74,6 +74,12 @@ void DumpContentCheck::Feed(std::string_view bytes) {
             bytes.remove_prefix(stop + 1);
             continue;
         }
+        // A line that goes on in the next piece and still fits.
+        if (stop == std::string_view::npos &&
+            line_.size() + bytes.size() <= kMaxDumpLineLength + 1) {
+            line_.append(bytes.data(), bytes.size());
+            return;
+        }
         const std::string_view piece = bytes.substr(0, stop);
         // One character more than a line may hold, to tell a CR before the LF from an overlong
         // line; the rest of an overlong line is not kept.
