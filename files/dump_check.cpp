@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dump_characters.h"
+
 namespace t9l53 {
 namespace {
 
@@ -16,6 +18,12 @@ bool IsBlankOnly(std::string_view line) {
 
 // Splits a data line into its sixteen values; on failure says what is wrong.
 bool ParseStrictDataLine(std::string_view line, DataLineValues& values, std::string& reason) {
+    // The form the program writes, judged whole; only blanks may follow it.
+    constexpr std::size_t kEven = dump_characters::kEvenLineLength;
+    if (line.size() >= kEven && line.find_first_not_of(kBlanks, kEven) == std::string_view::npos &&
+        dump_characters::ReadEvenDataLine(line, dump_characters::Separators::Blank, values)) {
+        return true;
+    }
     std::size_t count = 0;
     std::size_t position = line.find_first_not_of(kBlanks);
     while (position != std::string_view::npos) {
@@ -56,6 +64,22 @@ void DumpContentCheck::Feed(std::string_view bytes) {
     }
     while (!bytes.empty() && !Refused()) {
         const std::size_t stop = bytes.find('\n');
+        // A whole line in this piece is judged where it lies.
+        if (line_.empty() && stop <= kMaxDumpLineLength + 1) {
+            std::string_view line(bytes.data(), stop);
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
+            TakeLine(line);
+            bytes.remove_prefix(stop + 1);
+            continue;
+        }
+        // A line that goes on in the next piece and still fits.
+        if (stop == std::string_view::npos &&
+            line_.size() + bytes.size() <= kMaxDumpLineLength + 1) {
+            line_.append(bytes.data(), bytes.size());
+            return;
+        }
         const std::string_view piece = bytes.substr(0, stop);
         // One character more than a line may hold, to tell a CR before the LF from an overlong
         // line; the rest of an overlong line is not kept.

@@ -1,11 +1,18 @@
 #include "dump_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "dump_characters.h"
 
 namespace t9l53 {
 
 namespace {
+
+using dump_characters::OneCharacter;
 
 constexpr std::string_view kSettingsFilePrefix = "// Settings file: ";
 constexpr std::string_view kRuleLine = "///////////////////////////////////////////////";
@@ -24,6 +31,7 @@ constexpr std::size_t kVersionMinorIndex = 0xEE;
 constexpr std::size_t kEepromPageCount = kEepromImageSize / kEepromPageSize;
 constexpr std::size_t kLinesPerPage = kEepromPageSize / kBytesPerDataLine;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr std::size_t kDataLineLength = kBytesPerDataLine * 3 - 1;  // "XX XX ... XX"
 // Room for the EEPROM form's comment lines: the settings file line at its longest and the rest.
 constexpr std::size_t kEepromTextHeaderRoom = kMaxDumpLineLength + 1024;
 
@@ -37,6 +45,18 @@ void AppendHexByte(std::string& text, std::uint8_t value) {
     text += kHexDigits[value & 0x0F];
 }
 
+// The upper-case digit of a value 0 to 15, computed (10 and above gain the 7 characters between
+// '9' and 'A').
+char HexDigit(unsigned value) {
+    return static_cast<char>('0' + value + (value + 6) / 16 * 7);
+}
+
+void AppendDecimal(std::string& text, std::size_t value) {
+    char digits[20];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    text.append(std::begin(digits), end);
+}
+
 bool IsUtf8Continuation(char character) {
     return (static_cast<unsigned char>(character) & 0xC0) == 0x80;
 }
@@ -44,23 +64,26 @@ bool IsUtf8Continuation(char character) {
 // The path as it can stand in the first line: a line break in a file name would turn the rest
 // of the name into a data line, and a line longer than the reader takes at once would do the
 // same, so breaks are replaced and an over-long path keeps only its end.
-std::string SettingsFileLine(std::string_view path) {
+void AppendSettingsFileLine(std::string& text, std::string_view path) {
     const std::size_t room = kMaxDumpLineLength - kSettingsFilePrefix.size();
-    std::string line;
-    line.reserve(kSettingsFilePrefix.size() + std::min(path.size(), room));
-    line += kSettingsFilePrefix;
+    text += kSettingsFilePrefix;
     if (path.size() > room) {
         std::size_t start = path.size() - (room - kEllipsis.size());
         while (start < path.size() && IsUtf8Continuation(path[start])) {
             ++start;
         }
-        line += kEllipsis;
+        text += kEllipsis;
         path.remove_prefix(start);
     }
-    for (char character : path) {
-        line += (character == '\r' || character == '\n') ? '?' : character;
+    const std::size_t pathStart = text.size();
+    text += path;
+    for (const char lineBreak : {'\r', '\n'}) {
+        for (std::size_t at = pathStart; (at = text.find(lineBreak, at)) != std::string::npos;
+             ++at) {
+            text[at] = '?';
+        }
     }
-    return line;
+    text += kDumpLineEnd;
 }
 
 std::string DateTimeLine(const std::tm& timeStamp) {
@@ -73,75 +96,74 @@ std::string DateTimeLine(const std::tm& timeStamp) {
 }
 
 void AppendCommonHeader(std::string& text, std::string_view path, const std::tm& timeStamp) {
-    AppendLine(text, SettingsFileLine(path));
+    AppendSettingsFileLine(text, path);
     AppendLine(text, DateTimeLine(timeStamp));
     AppendLine(text, kRuleLine);
 }
 
-// Where the next line ends (CR or LF), or npos; one pass over the bytes, where find_first_of
-// would search its set of two for every byte.
-std::size_t FindLineBreak(std::string_view bytes) {
-    const auto at = std::find_if(bytes.begin(), bytes.end(), [](char character) {
-        return character == '\r' || character == '\n';
-    });
-    return at == bytes.end() ? std::string_view::npos
-                             : static_cast<std::size_t>(at - bytes.begin());
-}
-
 bool IsCSpace(char character) {
-    return character == ' ' || (character >= '\t' && character <= '\r');
+    return dump_characters::CSpaces(OneCharacter(character)) != 0;
 }
 
+// Character by character: a string comparison here would be intercepted for every line.
 bool IsSkippedLine(std::string_view line) {
-    return line.starts_with("//") || line.starts_with(' ');
+    return line.starts_with(' ') || (line.starts_with('/') && line.size() > 1 && line[1] == '/');
 }
 
 }  // namespace
 
 int HexDigitValue(char character) {
-    if (character >= '0' && character <= '9') {
-        return character - '0';
-    }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
-    }
-    if (character >= 'A' && character <= 'F') {
-        return character - 'A' + 10;
-    }
-    return -1;
+    const dump_characters::Word lane = OneCharacter(character);
+    return dump_characters::HexDigits(lane) != 0
+               ? static_cast<int>(dump_characters::HexValues(lane))
+               : -1;
 }
 
 std::string FormatEepromDump(std::string_view path, const EepromImage& image,
                              const std::tm& timeStamp) {
     std::string text;
+    FormatEepromDump(text, path, image, timeStamp);
+    return text;
+}
+
+void FormatEepromDump(std::string& text, std::string_view path, const EepromImage& image,
+                      const std::tm& timeStamp) {
+    text.clear();
     // The whole text in one allocation: the comment lines and the data lines.
     text.reserve(kEepromTextHeaderRoom + kEepromImageSize * 3 +
                  kEepromImageSize / kBytesPerDataLine * 2);
     AppendCommonHeader(text, path, timeStamp);
-    AppendLine(text, "// Version " + std::to_string(image[kVersionMajorIndex]) + "." +
-                         std::to_string(image[kVersionMinorIndex]) + " ");
+    text += "// Version ";
+    AppendDecimal(text, image[kVersionMajorIndex]);
+    text += '.';
+    AppendDecimal(text, image[kVersionMinorIndex]);
+    AppendLine(text, " ");
     for (std::string_view note : kEepromNoteLines) {
         AppendLine(text, note);
     }
     AppendLine(text, kRuleLine);
     for (std::size_t page = 0; page < kEepromPageCount; ++page) {
-        AppendLine(text, "// Start of page: " + std::to_string(page));
+        text += "// Start of page: ";
+        AppendDecimal(text, page);
+        text += kDumpLineEnd;
         AppendLine(text, kColumnHeaderLine);
         for (std::size_t row = 0; row < kLinesPerPage; ++row) {
             const std::size_t first = page * kEepromPageSize + row * kBytesPerDataLine;
-            // "XX XX ... XX", made whole and appended at once.
-            char line[kBytesPerDataLine * 3];
+            // "XX XX ... XX" and the line end, made whole and appended at once; the unrolled loop
+            // indexes with constants only.
+            std::uint8_t bytes[kBytesPerDataLine];
+            std::memcpy(bytes, image.data() + first, sizeof bytes);
+            char line[kDataLineLength + kDumpLineEnd.size()];
+#pragma GCC unroll 16
             for (std::size_t column = 0; column < kBytesPerDataLine; ++column) {
-                const std::uint8_t value = image[first + column];
-                line[column * 3] = kHexDigits[value >> 4];
-                line[column * 3 + 1] = kHexDigits[value & 0x0F];
+                line[column * 3] = HexDigit(bytes[column] >> 4);
+                line[column * 3 + 1] = HexDigit(bytes[column] & 0x0F);
                 line[column * 3 + 2] = ' ';
             }
-            text.append(line, kBytesPerDataLine * 3 - 1);
-            text += kDumpLineEnd;
+            kDumpLineEnd.copy(line + kDataLineLength, kDumpLineEnd.size());
+            text.append(line, sizeof line);
         }
     }
-    return text;
 }
 
 std::string FormatRegisterDump(std::string_view path, const std::tm& timeStamp,
@@ -163,6 +185,10 @@ std::string FormatRegisterDump(std::string_view path, const std::tm& timeStamp,
 // number 0 with the "x" consumed. Numbers wider than 64 bits also give their low eight bits
 // (scanf on some platforms would saturate them to 0xFF instead).
 std::size_t ParseDataLine(std::string_view line, DataLineValues& values) {
+    // The form the program writes, read whole: the sixteenth value ends where no digit follows.
+    if (dump_characters::ReadEvenDataLine(line, dump_characters::Separators::CSpace, values)) {
+        return values.size();
+    }
     std::size_t count = 0;
     std::size_t position = 0;
     while (count < values.size()) {
@@ -196,8 +222,11 @@ std::size_t ParseDataLine(std::string_view line, DataLineValues& values) {
     return count;
 }
 
+// Lines end in LF; one CR before it belongs to the line end, any other CR to the line. The end
+// is found with memchr: the text is read a line at a time, not a character at a time.
 void DumpTextReader::Feed(std::string_view bytes) {
-    while (!bytes.empty()) {
+    // Nothing after the last row of the image changes it.
+    while (!bytes.empty() && writePosition_ < image_.size()) {
         if (carriageReturnPending_) {
             carriageReturnPending_ = false;
             if (bytes.front() == '\n') {
@@ -207,14 +236,26 @@ void DumpTextReader::Feed(std::string_view bytes) {
             }
             Append("\r");
         }
-        const std::size_t stop = FindLineBreak(bytes);
-        Append(bytes.substr(0, stop));
-        if (stop == std::string_view::npos) {
+        const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+        if (found == nullptr) {
+            // The line goes on in the next piece; a CR at the end may yet be part of its end.
+            carriageReturnPending_ = bytes.back() == '\r';
+            if (carriageReturnPending_) {
+                bytes.remove_suffix(1);
+            }
+            Append(bytes);
             return;
         }
-        if (bytes[stop] == '\r') {
-            carriageReturnPending_ = true;
+        const std::size_t stop =
+            static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+        std::string_view line(bytes.data(), stop);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (line_.empty() && line.size() <= kMaxDumpLineLength) {
+            TakeLine(line);  // a whole line in this piece is read where it lies
         } else {
+            Append(line);
             EndLine();
         }
         bytes.remove_prefix(stop + 1);
@@ -236,6 +277,10 @@ EepromImage DumpTextReader::Finish() {
 
 // A line longer than the reader takes at once goes on as a line of its own.
 void DumpTextReader::Append(std::string_view characters) {
+    if (line_.size() + characters.size() <= kMaxDumpLineLength) {
+        line_.append(characters.data(), characters.size());
+        return;
+    }
     while (!characters.empty()) {
         if (line_.size() == kMaxDumpLineLength) {
             EndLine();
@@ -257,9 +302,7 @@ void DumpTextReader::TakeLine(std::string_view line) {
     }
     DataLineValues values{};
     const std::size_t count = ParseDataLine(line, values);
-    for (std::size_t place = 0; place < count; ++place) {
-        image_[writePosition_ + place] = values[place];
-    }
+    std::memcpy(image_.data() + writePosition_, values.data(), count);
     writePosition_ += kBytesPerDataLine;
 }
 

@@ -33,6 +33,9 @@ using RegisterValueSource = std::function<std::uint8_t(std::uint8_t registerNumb
 // time of the save.
 std::string FormatEepromDump(std::string_view path, const EepromImage& image,
                              const std::tm& timeStamp);
+// The same into `text` (its content replaced, its storage kept for the next text).
+void FormatEepromDump(std::string& text, std::string_view path, const EepromImage& image,
+                      const std::tm& timeStamp);
 std::string FormatRegisterDump(std::string_view path, const std::tm& timeStamp,
                                const RegisterValueSource& valueOf);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,51 @@ TEST(DumpCheck, FilesThatHoldNoDumpAreRefusedAtTheirFirstBadLine) {
         EXPECT_EQ(check.line, c.line);
         EXPECT_EQ(check.reason, c.reason);
         EXPECT_EQ(check.image, EepromImage{});
+    }
+}
+
+int HexValue(char character) {
+    const std::string digits = "0123456789abcdef";
+    const std::size_t at =
+        digits.find(static_cast<char>(std::tolower(static_cast<unsigned char>(character))));
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+// Every byte value put at every place of a data line (and after its end): the line is taken
+// only where a digit stays a digit and a separator a blank or tab, and then gives its values.
+TEST(DumpCheck, DataLinesWithAnyOneCharacterChangedAreJudgedByTheirItems) {
+    const std::string written = "0A 1b C2 d3 E4 F5 60 79 88 97 A6 b5 C4 D3 e2 F1";
+    constexpr std::size_t kChangedLine = 5;
+    for (std::size_t place = 0; place <= written.size(); ++place) {
+        for (int byte = 1; byte < 256; ++byte) {
+            const char character = static_cast<char>(byte);
+            if (character == '\n') {
+                continue;  // another line
+            }
+            std::string line = written;
+            if (place == written.size()) {
+                line += character;
+            } else {
+                line[place] = character;
+            }
+            const bool separator = place % 3 == 2;
+            const bool takes =
+                separator ? character == ' ' || character == '\t' : HexValue(character) >= 0;
+            const std::string text = DataLines(kChangedLine - 1) + line + "\r\n" +
+                                     DataLines(kRegisterFormDataLines - kChangedLine);
+            const DumpCheckResult check = CheckDumpText(text);
+            SCOPED_TRACE("byte " + std::to_string(byte) + " at " + std::to_string(place));
+            ASSERT_EQ(check.Accepted(), takes) << check.reason;
+            if (!takes) {
+                ASSERT_EQ(check.line, kChangedLine);
+                continue;
+            }
+            for (std::size_t item = 0; item < kBytesPerDataLine; ++item) {
+                ASSERT_EQ(check.image[(kChangedLine - 1) * kBytesPerDataLine + item],
+                          HexValue(line[item * 3]) * 16 + HexValue(line[item * 3 + 1]));
+            }
+            ASSERT_EQ(check.image, ParseDumpText(text));
+        }
     }
 }
 

@@ -133,6 +133,37 @@ TEST(DumpFormat, DataLinesParseAsTheCLibraryDoes) {
     EXPECT_GT(compared, 10000);
 }
 
+// A line as the program writes it with every byte value put at every place (and after its end),
+// read by the C library and by us: the line read whole must be read exactly as the character
+// by character reading reads it.
+TEST(DumpFormat, WrittenLinesWithAnyOneCharacterChangedParseAsTheCLibraryDoes) {
+    const std::string written = "0A 1b C2 d3 E4 F5 60 79 88 97 A6 b5 C4 D3 e2 F1";
+    for (std::size_t place = 0; place <= written.size(); ++place) {
+        for (int byte = 1; byte < 256; ++byte) {
+            std::string line = written;
+            if (place == written.size()) {
+                line += static_cast<char>(byte);
+            } else {
+                line[place] = static_cast<char>(byte);
+            }
+            unsigned char expected[16] = {};
+            int expectedCount = std::sscanf(
+                line.c_str(),
+                "%hhX %hhX %hhX %hhX %hhX %hhX %hhX %hhX %hhX %hhX %hhX %hhX %hhX %hhX %hhX %hhX",
+                &expected[0], &expected[1], &expected[2], &expected[3], &expected[4], &expected[5],
+                &expected[6], &expected[7], &expected[8], &expected[9], &expected[10],
+                &expected[11], &expected[12], &expected[13], &expected[14], &expected[15]);
+            expectedCount = expectedCount < 0 ? 0 : expectedCount;
+            DataLineValues values{};
+            const std::size_t count = ParseDataLine(line, values);
+            ASSERT_EQ(count, static_cast<std::size_t>(expectedCount))
+                << "byte " << byte << " at " << place;
+            ASSERT_EQ(Bytes(values.begin(), values.end()), Bytes(expected, expected + 16))
+                << "byte " << byte << " at " << place;
+        }
+    }
+}
+
 // ---- whole texts --------------------------------------------------------------------------
 
 struct TextCase {
@@ -187,6 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Placed({{0, 0xAA}, {16, 0x33}})},
         TextCase{"LongerLineIsReadInPieces", "AA" + Spaces(997) + "BB" + Spaces(997) + "CC\n",
                  Placed({{0, 0xAA}, {16, 0xBB}, {32, 0xCC}})},
+        TextCase{"CarriageReturnBeforeTheLineEndsCarriageReturnIsKept", "11\r\r\n22\n",
+                 Placed({{0, 0x11}, {16, 0x22}})},
+        TextCase{"CarriageReturnAfterAFullLineStartsTheNext", "AA" + Spaces(997) + "\rBB\n33\n",
+                 Placed({{0, 0xAA}, {16, 0xBB}, {32, 0x33}})},
         TextCase{"PieceLedByABlankIsSkipped", "AA" + Spaces(998) + "BB\n33\n",
                  Placed({{0, 0xAA}, {16, 0x33}})},
         TextCase{"LongCommentGoesOnAsData", "//" + std::string(997, '-') + "12\n",
@@ -312,6 +347,14 @@ TEST(DumpFormat, EepromFormReadsBackAsTheSameImage) {
         }
     }
     EXPECT_EQ(ParseDumpText(withLineFeedsOnly), image);
+}
+
+TEST(DumpFormat, FormattingIntoATextReplacesWhatItHeld) {
+    std::string text = "left over from an earlier text\r\n";
+    for (const EepromImage& image : {CountingImage(), EepromImage{}}) {
+        FormatEepromDump(text, "/tmp/x.rgf", image, FixedTime());
+        EXPECT_EQ(text, FormatEepromDump("/tmp/x.rgf", image, FixedTime()));
+    }
 }
 
 TEST(DumpFormat, RegisterFormReadsBackIntoTheFirstPage) {

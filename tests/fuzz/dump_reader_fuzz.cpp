@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the checked reading gives an accepted text's image, a refused one none");
 
     // Any bytes may be in the path named in the header.
-    const std::string headerPath(text.substr(0, 1200));
-    const std::string written = t9l53::FormatEepromDump(headerPath, image, std::tm{});
+    static std::string written;  // one text's storage for every input
+    t9l53::FormatEepromDump(written, text.substr(0, 1200), image, std::tm{});
     Check(t9l53::ParseDumpText(written) == image, "written image reads back");
     return 0;
 }
