@@ -4,6 +4,12 @@
 // written again; --wait-for-camera waits for an adapter plugged in later.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "ctl_runner.h"
 
 namespace t9l53::test {
@@ -101,7 +107,7 @@ TEST_F(CtlUnplug, ACutEepromWriteSaysHowManyChunksAreWrittenAndWhereTheBackupIs)
         }
         const std::vector<std::string> bus = OnCable(onI2cBus, {});
         ASSERT_EQ(Run({"save-eeprom", "e.rgf"}, bus).status, 0);
-        const std::size_t backupsBefore = Backups().size();
+        const std::vector<std::filesystem::path> backupsBefore = Backups();
         // The serial number and 64 chunks of backup, then the 21st chunk written; the next
         // command once the adapter is back.
         const CtlOutcome outcome =
@@ -109,8 +115,12 @@ TEST_F(CtlUnplug, ACutEepromWriteSaysHowManyChunksAreWrittenAndWhereTheBackupIs)
                       OnCable(onI2cBus, {"--unplug-at", "86", "--replug-after", "0"}));
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out, "3\n0x40\n");
-        ASSERT_THAT(Backups(), SizeIs(backupsBefore + 1));
-        const std::string backup = Backups().back().string();
+        // Both rounds may fall in one second: the second backup's name then has a "-2" and
+        // sorts before the first, so the new one is the name that was not there before.
+        std::vector<std::filesystem::path> added;
+        std::ranges::set_difference(Backups(), backupsBefore, std::back_inserter(added));
+        ASSERT_THAT(added, SizeIs(1));
+        const std::string backup = added.front().string();
         EXPECT_THAT(outcome.err, HasSubstr("adapter unplugged: "));
         EXPECT_THAT(outcome.err,
                     EndsWith("t9l53ctl: EEPROM write cut by the adapter's unplug: 20 of 64 "
