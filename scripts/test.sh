@@ -65,7 +65,7 @@ if [ -f tests/fuzz/CMakeLists.txt ]; then
   stage "fuzzers (clang libFuzzer)"
   CC=clang CXX=clang++ timed "fuzz build" run_build build-fuzz -DT9L53_FUZZ=ON \
     -DT9L53_BENCHMARKS=OFF
-  timed "fuzz run" ctest --test-dir build-fuzz --output-on-failure
+  timed "fuzz run" ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 fi
 
 for arch in x86_64 i686; do
