@@ -21,8 +21,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::SizeIs;
 
-using CtlUnplug = CtlTest;
-
 struct UnplugCase {
     std::vector<std::string> args;
     const char* unplugAt;  // the transaction the pull cuts
@@ -52,51 +50,52 @@ std::vector<std::string> OnCable(bool onI2cBus, std::vector<std::string> options
 // The next command once the adapter is back: the wait's probe, then the read.
 constexpr const char* kNextCommand = "ctl --wait-for-camera 20 get Contrast";
 
-TEST_F(CtlUnplug, EverySubcommandEndsWithTheUnpluggedCauseAndStatus3) {
-    for (const bool onI2cBus : {false, true}) {
-        if (onI2cBus) {
-            WriteText("settings.cfg", kI2cBus3);
-        }
-        for (const UnplugCase& c : kCutCases) {
-            SCOPED_TRACE(c.args[0] + (onI2cBus ? " on /dev/i2c-3" : " on the dongle"));
-            std::vector<std::string> emulate = {"--unplug-at", c.unplugAt};
+class CtlUnplug : public CtlTest {
+  protected:
+    // Runs `check` for every cut case on the dongle, then on /dev/i2c-3.
+    template <typename Check>
+    void ForEachCutOnBothCables(Check check) {
+        for (const bool onI2cBus : {false, true}) {
             if (onI2cBus) {
-                emulate.insert(emulate.end(), {"--i2c-dev", "3"});
+                WriteText("settings.cfg", kI2cBus3);
             }
-            const CtlOutcome outcome = Run(c.args, emulate);
-            EXPECT_EQ(outcome.status, 3) << outcome.err;
-            EXPECT_THAT(outcome.err, HasSubstr("adapter unplugged: "));
-            // The cut transaction never reached the bus, and nothing came after it.
-            EXPECT_THAT(outcome.trace, SizeIs(std::stoul(c.unplugAt) - 1));
-            EXPECT_FALSE(fs::exists(Path("r.rgf")));
-            EXPECT_FALSE(fs::exists(Path("e.rgf")));
+            for (const UnplugCase& c : kCutCases) {
+                SCOPED_TRACE(c.args[0] + (onI2cBus ? " on /dev/i2c-3" : " on the dongle"));
+                check(c, onI2cBus);
+            }
         }
     }
+};
+
+TEST_F(CtlUnplug, EverySubcommandEndsWithTheUnpluggedCauseAndStatus3) {
+    ForEachCutOnBothCables([&](const UnplugCase& c, bool onI2cBus) {
+        const CtlOutcome outcome = Run(c.args, OnCable(onI2cBus, {"--unplug-at", c.unplugAt}));
+        EXPECT_EQ(outcome.status, 3) << outcome.err;
+        EXPECT_THAT(outcome.err, HasSubstr("adapter unplugged: "));
+        // The cut transaction never reached the bus, and nothing came after it.
+        EXPECT_THAT(outcome.trace, SizeIs(std::stoul(c.unplugAt) - 1));
+        EXPECT_FALSE(fs::exists(Path("r.rgf")));
+        EXPECT_FALSE(fs::exists(Path("e.rgf")));
+    });
 }
 
 TEST_F(CtlUnplug, AfterEachCutTheNextCommandWorksOnceTheAdapterIsBack) {
-    for (const bool onI2cBus : {false, true}) {
-        if (onI2cBus) {
-            WriteText("settings.cfg", kI2cBus3);
+    ForEachCutOnBothCables([&](const UnplugCase& c, bool onI2cBus) {
+        std::string cut = "ctl";
+        for (const std::string& arg : c.args) {
+            cut += " " + arg;
         }
-        for (const UnplugCase& c : kCutCases) {
-            SCOPED_TRACE(c.args[0] + (onI2cBus ? " on /dev/i2c-3" : " on the dongle"));
-            std::string cut = "ctl";
-            for (const std::string& arg : c.args) {
-                cut += " " + arg;
-            }
-            const CtlOutcome outcome =
-                RunScript(cut + "; echo $?; " + kNextCommand,
-                          OnCable(onI2cBus, {"--unplug-at", c.unplugAt, "--replug-after", "0"}));
-            EXPECT_EQ(outcome.status, 0) << outcome.err;
-            EXPECT_THAT(outcome.out, EndsWith("3\n0x40\n"));
-            // What came before the cut, then only the next command's probe and read.
-            const std::size_t before = std::stoul(c.unplugAt) - 1;
-            ASSERT_THAT(outcome.trace, SizeIs(before + 2));
-            EXPECT_EQ(outcome.trace[before], "R 70 31 FF : 01");
-            EXPECT_EQ(outcome.trace[before + 1], "R 70 31 01 : 40");
-        }
-    }
+        const CtlOutcome outcome =
+            RunScript(cut + "; echo $?; " + kNextCommand,
+                      OnCable(onI2cBus, {"--unplug-at", c.unplugAt, "--replug-after", "0"}));
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_THAT(outcome.out, EndsWith("3\n0x40\n"));
+        // What came before the cut, then only the next command's probe and read.
+        const std::size_t before = std::stoul(c.unplugAt) - 1;
+        ASSERT_THAT(outcome.trace, SizeIs(before + 2));
+        EXPECT_EQ(outcome.trace[before], "R 70 31 FF : 01");
+        EXPECT_EQ(outcome.trace[before + 1], "R 70 31 01 : 40");
+    });
 }
 
 TEST_F(CtlUnplug, ACutEepromWriteSaysHowManyChunksAreWrittenAndWhereTheBackupIs) {
